@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Runs every test suite of a build tree; the window suite runs under its own X server (Xvfb).
+set -euo pipefail
+build="${1:-build}"
+cd "$build"
+ctest -LE window --output-on-failure -j "$(nproc)"
+if ctest -N -L window | grep -q 'Total Tests: [1-9]'; then
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest -L window --output-on-failure
+fi
