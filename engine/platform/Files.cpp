@@ -1,0 +1,257 @@
+#include "engine/platform/Files.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace engine {
+namespace {
+
+std::string reason(int err) {
+    return std::error_code(err, std::generic_category()).message();
+}
+
+std::function<void(files::WriteStage)>& writeHook() {
+    static std::function<void(files::WriteStage)> hook;
+    return hook;
+}
+
+void stage(files::WriteStage s) {
+    if (writeHook()) {
+        writeHook()(s);
+    }
+}
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    // Closing can report a late write error (NFS, quotas), so the writer checks it.
+    int close() {
+        const int rc = ::close(fd_);
+        fd_ = -1;
+        return rc;
+    }
+
+private:
+    int fd_;
+};
+
+void writeAllOrThrow(int fd, const char* data, std::size_t size, const std::string& what) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw FileError("cannot write " + what + ": " + reason(errno));
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+// Removes the temporary file unless the rename has taken it over.
+class TempFile {
+public:
+    explicit TempFile(std::string path) : path_(std::move(path)) {}
+    ~TempFile() {
+        if (!path_.empty()) {
+            ::unlink(path_.c_str());
+        }
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    const std::string& path() const { return path_; }
+    void release() { path_.clear(); }
+
+private:
+    std::string path_;
+};
+
+std::string withoutTrailingSeparator(std::filesystem::path p) {
+    std::string s = p.lexically_normal().string();
+    while (s.size() > 1 && s.back() == '/') {
+        s.pop_back();
+    }
+    return s;
+}
+
+std::string ensureDirectory(const std::string& dir, const char* what) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        throw FileError(std::string("cannot create the ") + what + " " + dir + ": " + ec.message());
+    }
+    if (!std::filesystem::is_directory(dir, ec)) {
+        throw FileError(std::string("the ") + what + " " + dir + " is not a directory");
+    }
+    return dir;
+}
+
+// XDG base directories count only when set to an absolute path.
+std::string environmentDir(const char* xdgVariable, const char* homeFallback, const char* what) {
+    if (const char* xdg = std::getenv(xdgVariable); xdg && xdg[0] == '/') {
+        return withoutTrailingSeparator(std::filesystem::path(xdg) / "barnfling");
+    }
+    if (const char* home = std::getenv("HOME"); home && home[0] != '\0') {
+        return withoutTrailingSeparator(std::filesystem::path(home) / homeFallback / "barnfling");
+    }
+    throw FileError(std::string("cannot find the ") + what + ": neither " + xdgVariable + " nor HOME is set");
+}
+
+struct Overrides {
+    std::string data;
+    std::string config;
+};
+
+Overrides& overrides() {
+    static Overrides o;
+    return o;
+}
+
+std::string explicitDir(const std::string& dir) {
+    if (dir.empty()) {
+        return {};
+    }
+    return withoutTrailingSeparator(std::filesystem::absolute(dir));
+}
+
+} // namespace
+
+namespace files {
+
+bool exists(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+std::string readText(const std::filesystem::path& path) {
+    const std::string name = path.string();
+    Fd fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        throw FileError("cannot read " + name + ": " + reason(errno));
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) {
+        throw FileError("cannot read " + name + ": " + reason(errno));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        throw FileError("cannot read " + name + ": not a regular file");
+    }
+    std::string out;
+    out.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw FileError("cannot read " + name + ": " + reason(errno));
+        }
+        if (n == 0) {
+            break;
+        }
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    return out;
+}
+
+void writeAtomic(const std::filesystem::path& path, std::string_view data) {
+    const std::string target = path.string();
+    if (path.filename().empty()) {
+        throw FileError("cannot write " + target + ": not a file name");
+    }
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    std::string tempName = ".";
+    tempName += path.filename().string();
+    tempName += ".tmp-XXXXXX";
+    std::string pattern = (folder / tempName).string();
+    const int raw = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (raw < 0) {
+        throw FileError("cannot write " + target + ": cannot create a temporary file in " + folder.string() +
+                        ": " + reason(errno));
+    }
+    Fd fd(raw);
+    TempFile temp(pattern);
+    stage(WriteStage::TempCreated);
+
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        if (::fchmod(fd.get(), old.st_mode & 07777) != 0) {
+            throw FileError("cannot write " + target + ": " + reason(errno));
+        }
+    }
+
+    const std::size_t half = data.size() / 2;
+    writeAllOrThrow(fd.get(), data.data(), half, target);
+    stage(WriteStage::PartWritten);
+    writeAllOrThrow(fd.get(), data.data() + half, data.size() - half, target);
+    stage(WriteStage::Written);
+
+    if (::fsync(fd.get()) != 0) {
+        throw FileError("cannot write " + target + ": sync failed: " + reason(errno));
+    }
+    stage(WriteStage::Synced);
+    if (fd.close() != 0) {
+        throw FileError("cannot write " + target + ": " + reason(errno));
+    }
+    if (::rename(temp.path().c_str(), target.c_str()) != 0) {
+        throw FileError("cannot write " + target + ": cannot replace it: " + reason(errno));
+    }
+    temp.release();
+
+    // Makes the rename itself durable. The new content is already in place, so a failure here
+    // is not reported as a failed write.
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) {
+        ::fsync(dir.get());
+    }
+}
+
+void setWriteHook(std::function<void(WriteStage)> hook) {
+    writeHook() = std::move(hook);
+}
+
+} // namespace files
+
+namespace paths {
+
+std::string dataDir() {
+    const std::string& set = overrides().data;
+    return ensureDirectory(set.empty() ? environmentDir("XDG_DATA_HOME", ".local/share", "data directory")
+                                       : set,
+                           "data directory");
+}
+
+void setDataDir(const std::string& dir) {
+    overrides().data = explicitDir(dir);
+}
+
+std::string configDir() {
+    const std::string& set = overrides().config;
+    return ensureDirectory(set.empty() ? environmentDir("XDG_CONFIG_HOME", ".config", "config directory")
+                                       : set,
+                           "config directory");
+}
+
+void setConfigDir(const std::string& dir) {
+    overrides().config = explicitDir(dir);
+}
+
+} // namespace paths
+} // namespace engine

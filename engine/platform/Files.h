@@ -1,0 +1,56 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// A file that cannot be read or written, or a directory that cannot be created. The message names
+// the path and the system's reason.
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+namespace files {
+
+// True when a regular file (or a link to one) is at the path; false for a directory or nothing.
+bool exists(const std::filesystem::path& path);
+
+// The whole content, byte for byte. Throws FileError when the file is missing or unreadable.
+std::string readText(const std::filesystem::path& path);
+
+// Replaces the whole file so that a reader (or the next start after a crash) sees either the old
+// content or the new one, never a mix: the data goes to a temporary file in the same folder, is
+// synced to the disk and then renamed over the target. On any failure the temporary file is
+// removed, the old file is left as it was, and FileError is thrown. A replaced file keeps its
+// permission bits; a new one is private to the user (0600).
+void writeAtomic(const std::filesystem::path& path, std::string_view data);
+
+// For tests: called at each stage of writeAtomic. Throwing from it simulates a failure at that
+// point (PartWritten comes when half of the data is in the temporary file). Empty = no hook.
+enum class WriteStage { TempCreated, PartWritten, Written, Synced };
+void setWriteHook(std::function<void(WriteStage)> hook);
+
+} // namespace files
+
+// Where the game keeps its files. Each directory is created (with its parents) when asked for, so
+// the first use makes it. Paths are absolute and have no trailing separator, so a file name is
+// appended as dir + "/name".
+namespace paths {
+
+// $XDG_DATA_HOME/barnfling, else $HOME/.local/share/barnfling, unless set explicitly.
+std::string dataDir();
+// An explicit directory (from --data-dir); relative paths are taken from the current directory.
+// An empty text returns to the environment's default.
+void setDataDir(const std::string& dir);
+
+// $XDG_CONFIG_HOME/barnfling, else $HOME/.config/barnfling, unless set explicitly (--config-dir).
+std::string configDir();
+void setConfigDir(const std::string& dir);
+
+} // namespace paths
+} // namespace engine

@@ -1,0 +1,170 @@
+#include "engine/platform/Files.h"
+
+#include "TestDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <optional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using engine::FileError;
+using namespace engine;
+using platform_test::readAll;
+using platform_test::ScopedEnv;
+using platform_test::TestDir;
+
+namespace {
+
+std::vector<std::string> entries(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct HookReset {
+    ~HookReset() { files::setWriteHook({}); }
+};
+
+TEST(Files, ReadWriteAndExists) {
+    TestDir dir;
+    const std::string path = dir.file("stats.dat");
+    EXPECT_FALSE(files::exists(path));
+    EXPECT_FALSE(files::exists(dir.path())); // a directory is not a file
+    try {
+        files::readText(path);
+        FAIL() << "read a missing file";
+    } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(files::readText(dir.path()), FileError);
+
+    const std::string binary("a\0b\xff\n", 5);
+    files::writeAtomic(path, binary);
+    EXPECT_TRUE(files::exists(path));
+    EXPECT_EQ(files::readText(path), binary);
+    files::writeAtomic(path, "shorter");
+    EXPECT_EQ(files::readText(path), "shorter");
+    files::writeAtomic(path, "");
+    EXPECT_EQ(files::readText(path), "");
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"stats.dat"}); // no temporary left behind
+}
+
+TEST(Files, FailureAtAnyStageLeavesTheOldFileAndNoTemporary) {
+    HookReset reset;
+    for (auto failAt : {files::WriteStage::TempCreated, files::WriteStage::PartWritten,
+                        files::WriteStage::Written, files::WriteStage::Synced}) {
+        SCOPED_TRACE(static_cast<int>(failAt));
+        TestDir dir;
+        const std::string path = dir.file("stats.dat");
+        const std::string old = "old content that must survive " + std::string(1000, 'o');
+        files::writeAtomic(path, old);
+        files::setWriteHook([&](files::WriteStage s) {
+            if (s == failAt) {
+                throw FileError("injected failure");
+            }
+        });
+        EXPECT_THROW(files::writeAtomic(path, std::string(5000, 'n')), FileError);
+        files::setWriteHook({});
+        EXPECT_EQ(readAll(path), old);
+        EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"stats.dat"});
+    }
+}
+
+// A real failure of the system call part-way through: the file size limit stops the write after
+// a few bytes (the way a full disk would).
+TEST(Files, RealWriteErrorPartWayLeavesTheOldFile) {
+    TestDir dir;
+    const std::string path = dir.file("stats.dat");
+    const std::string old = "old";
+    files::writeAtomic(path, old);
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string message;
+    try {
+        files::writeAtomic(path, std::string(4096, 'n'));
+    } catch (const FileError& e) {
+        message = e.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_NE(message.find("cannot write " + path), std::string::npos) << message;
+    EXPECT_EQ(readAll(path), old);
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"stats.dat"});
+}
+
+TEST(Files, WriteIntoAMissingFolderFails) {
+    TestDir dir;
+    EXPECT_THROW(files::writeAtomic(dir.file("no/such/stats.dat"), "x"), FileError);
+}
+
+TEST(Files, ReplacedFileKeepsItsPermissionsNewFileIsPrivate) {
+    TestDir dir;
+    const std::string shared = dir.file("shared");
+    platform_test::writeAll(shared, "x");
+    ASSERT_EQ(chmod(shared.c_str(), 0644), 0);
+    files::writeAtomic(shared, "y");
+    struct stat st {};
+    ASSERT_EQ(stat(shared.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+
+    const std::string fresh = dir.file("fresh");
+    files::writeAtomic(fresh, "z");
+    ASSERT_EQ(stat(fresh.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(Paths, DataAndConfigDirsFollowTheEnvironmentAndFlags) {
+    TestDir dir;
+    const std::string root = dir.path().string();
+    ScopedEnv home("HOME", root.c_str());
+    struct Case {
+        std::optional<std::string> xdgData; // nullopt: unset
+        std::optional<std::string> xdgConfig;
+        std::string data;
+        std::string config;
+    };
+    const Case cases[] = {
+        {root + "/xd", root + "/xc/", root + "/xd/barnfling", root + "/xc/barnfling"},
+        {std::nullopt, std::nullopt, root + "/.local/share/barnfling", root + "/.config/barnfling"},
+        {"", "relative/not/used", root + "/.local/share/barnfling", root + "/.config/barnfling"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv data("XDG_DATA_HOME", c.xdgData ? c.xdgData->c_str() : nullptr);
+        ScopedEnv config("XDG_CONFIG_HOME", c.xdgConfig ? c.xdgConfig->c_str() : nullptr);
+        EXPECT_EQ(paths::dataDir(), c.data);
+        EXPECT_EQ(paths::configDir(), c.config);
+        EXPECT_TRUE(std::filesystem::is_directory(c.data)); // created on first use
+        EXPECT_TRUE(std::filesystem::is_directory(c.config));
+    }
+
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    paths::setDataDir("flag-data/");
+    paths::setConfigDir(root + "/flag-config");
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(paths::dataDir(), root + "/flag-data");
+    EXPECT_EQ(paths::configDir(), root + "/flag-config");
+    EXPECT_TRUE(std::filesystem::is_directory(root + "/flag-data"));
+    paths::setDataDir("");
+    paths::setConfigDir("");
+    EXPECT_EQ(paths::dataDir(), root + "/.local/share/barnfling");
+
+    platform_test::writeAll(dir.file("plainfile"), "x");
+    paths::setDataDir(dir.file("plainfile"));
+    EXPECT_THROW(paths::dataDir(), FileError);
+    paths::setDataDir("");
+}
+
+} // namespace
