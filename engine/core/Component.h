@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class World;
+// Declared by the physics layer.
+class Collision;
+class Collider;
+
+// Base of every component. Override the lifecycle callbacks you need; the world calls them:
+//   awake      once, the first time the object is active in hierarchy (disabled components too)
+//   onEnable   each time the component becomes active and enabled (after awake the first time)
+//   start      once, before the first update or fixedUpdate
+//   update     every frame; fixedUpdate every fixed step
+//   onDisable  each time it stops being active and enabled (also before onDestroy)
+//   onDestroy  when destroyed, if it had been awake
+// An exception escaping a callback is logged at error level and the frame goes on.
+class Component {
+public:
+    Component();
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    SceneObject& sceneObject() const { return *object_; }
+    Transform& transform() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    // The component is enabled and its object is active in hierarchy (onEnable has run).
+    bool isActiveAndEnabled() const { return enabledCalled_; }
+    // destroy() was called on it or on its object; it stays until the end of the frame.
+    bool isDestroyed() const;
+
+    // Shortcuts to the object's lookups.
+    template <class T> T* getComponent() const;
+    template <class T> std::vector<T*> getComponents() const;
+    template <class T> T* getComponentInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+    template <class T> T* getComponentInParent(bool includeInactive = false) const;
+
+    template <class T> Ref<T> ref(T* self) { return Ref<T>(self); }
+    Ref<Component> ref() { return Ref<Component>(this); }
+
+    // Routines are owned by this component. They run inside startRoutine up to their first wait,
+    // and stop when the object is destroyed or deactivated (not when only this component is
+    // disabled). Starting one on an inactive object logs an error and returns an empty handle.
+    RoutineHandle startRoutine(Routine routine);
+    void stopRoutine(RoutineHandle handle);
+    void stopAllRoutines();
+    bool isRoutineRunning(RoutineHandle handle) const;
+
+    // Physics delivers contacts through these; an exception in the callback is logged.
+    void sendCollisionEnter(const Collision& collision);
+    void sendTriggerEnter(Collider& other);
+    void sendTriggerExit(Collider& other);
+
+protected:
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void fixedUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+
+    virtual void onCollisionEnter(const Collision&) {}
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
+
+private:
+    friend class World;
+    friend class SceneObject;
+    friend const detail::LifeToken& detail::lifeOf(const Component*);
+
+    SceneObject* object_ = nullptr;
+    detail::LifeToken life_;
+    std::size_t registryIndex_ = 0;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false; // onEnable delivered, onDisable not yet
+    bool startQueued_ = false;
+    bool destroyRequested_ = false;
+};
+
+} // namespace engine
+
+// The template members above are defined after SceneObject.
+#include "engine/core/SceneObject.h"

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class SceneObject;
+
+// A loaded scene: its root objects in order. Owned by the world; it and its objects go away
+// when another scene replaces it.
+class Scene {
+public:
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene();
+
+    // The last part of the registered name ("Scenes/Farm" -> "Farm").
+    const std::string& name() const { return name_; }
+    // The name it was registered under.
+    const std::string& path() const { return path_; }
+    const std::vector<SceneObject*>& rootObjects() const { return roots_; }
+    std::size_t rootCount() const { return roots_.size(); }
+    bool isLoaded() const { return loaded_; }
+
+private:
+    friend class World;
+    friend class SceneObject;
+    explicit Scene(std::string path);
+
+    std::string path_;
+    std::string name_;
+    std::vector<SceneObject*> roots_; // owned
+    bool loaded_ = true;
+};
+
+// Scene builders by name, kept across World::reset(). A name is found as registered or by its
+// last part: "Farm" finds "Scenes/Farm" when that is the only registered scene ending so.
+class SceneRegistry {
+public:
+    using Builder = std::function<void(Scene&)>;
+    static void add(std::string name, Builder builder);
+    static bool has(std::string_view name);
+    static bool remove(std::string_view name);
+    static void clear();
+    static std::vector<std::string> names();
+    // The registered name that `name` refers to; throws std::invalid_argument for an unknown one.
+    static const std::string& resolve(std::string_view name);
+    static const Builder& builder(std::string_view name);
+};
+
+} // namespace engine
