@@ -1,0 +1,75 @@
+#include "engine/platform/Resources.h"
+
+#include "engine/platform/Files.h"
+
+#include <filesystem>
+
+namespace engine {
+namespace {
+
+std::string& assetsOverride() {
+    static std::string dir;
+    return dir;
+}
+
+void checkPath(std::string_view path) {
+    const auto refuse = [&](const char* why) {
+        throw ResourceError("invalid resource path \"" + std::string(path) + "\": " + why);
+    };
+    if (path.empty()) {
+        refuse("empty");
+    }
+    if (path.find('\0') != std::string_view::npos) {
+        refuse("contains a NUL character");
+    }
+    const std::filesystem::path p(path);
+    if (p.is_absolute() || path.front() == '/') {
+        refuse("absolute paths are not resources");
+    }
+    for (const auto& part : p) {
+        if (part == "..") {
+            refuse("\"..\" would leave the assets directory");
+        }
+    }
+}
+
+} // namespace
+
+std::string Resources::assetsDir() {
+    if (!assetsOverride().empty()) {
+        return assetsOverride();
+    }
+#ifdef BARNFLING_ASSETS_DIR
+    return BARNFLING_ASSETS_DIR;
+#else
+    return "assets";
+#endif
+}
+
+void Resources::setAssetsDir(const std::string& dir) {
+    assetsOverride() =
+        dir.empty() ? std::string() : std::filesystem::absolute(dir).lexically_normal().string();
+}
+
+std::optional<std::string> Resources::tryLoadText(std::string_view path) {
+    checkPath(path);
+    const std::filesystem::path base = std::filesystem::path(assetsDir()) / std::filesystem::path(path);
+    for (const char* extension : {".json", ".txt", ""}) {
+        std::filesystem::path candidate = base;
+        candidate += extension;
+        if (files::exists(candidate)) {
+            return files::readText(candidate);
+        }
+    }
+    return std::nullopt;
+}
+
+std::string Resources::loadText(std::string_view path) {
+    if (auto text = tryLoadText(path)) {
+        return std::move(*text);
+    }
+    throw ResourceError("resource \"" + std::string(path) + "\" not found in " + assetsDir() +
+                        " (tried .json, .txt and no extension)");
+}
+
+} // namespace engine

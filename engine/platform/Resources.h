@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// A packaged resource that is not there (or a path that may not name one).
+class ResourceError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Packaged text resources, addressed like the editor's resource folder: a relative path without
+// extension ("LevelConfigs/levels"), looked up below the assets directory as <path>.json, then
+// <path>.txt, then <path> as given.
+class Resources {
+public:
+    // The text of the first candidate file. Throws ResourceError naming the path and the assets
+    // directory when none exists; FileError when one exists but cannot be read.
+    static std::string loadText(std::string_view path);
+    // The same, but std::nullopt when no candidate exists (for callers that log and go on).
+    static std::optional<std::string> tryLoadText(std::string_view path);
+
+    // Both throw ResourceError for a path that could leave the assets directory (absolute, or with
+    // a ".." part) or is empty; no file is looked at then.
+
+    // BARNFLING_ASSETS_DIR (the source tree's content/assets) unless set (--assets); an empty text
+    // returns to that default.
+    static std::string assetsDir();
+    static void setAssetsDir(const std::string& dir);
+};
+
+} // namespace engine

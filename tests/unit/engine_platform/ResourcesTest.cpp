@@ -1,0 +1,58 @@
+#include "engine/platform/Resources.h"
+
+#include "TestDir.h"
+
+#include <gtest/gtest.h>
+
+using engine::ResourceError;
+using engine::Resources;
+using platform_test::TestDir;
+
+namespace {
+
+struct AssetsReset {
+    ~AssetsReset() { Resources::setAssetsDir(""); }
+};
+
+TEST(Resources, FindsTextByPathTryingExtensionsInOrder) {
+    AssetsReset reset;
+    TestDir dir;
+    std::filesystem::create_directories(dir.path() / "assets/LevelConfigs");
+    platform_test::writeAll(dir.path() / "assets/LevelConfigs/levels.json", "json");
+    platform_test::writeAll(dir.path() / "assets/LevelConfigs/levels.txt", "txt");
+    platform_test::writeAll(dir.path() / "assets/LevelConfigs/notes.txt", "notes");
+    platform_test::writeAll(dir.path() / "assets/LevelConfigs/plain", "plain");
+    std::filesystem::create_directories(dir.path() / "assets/Folder.json"); // a directory is no resource
+    platform_test::writeAll(dir.path() / "assets/Folder.txt", "folder text");
+    platform_test::writeAll(dir.path() / "secret.json", "outside");
+    Resources::setAssetsDir(dir.file("assets"));
+
+    EXPECT_EQ(Resources::loadText("LevelConfigs/levels"), "json");
+    EXPECT_EQ(Resources::loadText("LevelConfigs/notes"), "notes");
+    EXPECT_EQ(Resources::loadText("LevelConfigs/plain"), "plain");
+    EXPECT_EQ(Resources::loadText("LevelConfigs/levels.txt"), "txt");
+    EXPECT_EQ(Resources::loadText("Folder"), "folder text");
+
+    EXPECT_FALSE(Resources::tryLoadText("LevelConfigs/missing").has_value());
+    try {
+        Resources::loadText("LevelConfigs/missing");
+        FAIL();
+    } catch (const ResourceError& e) {
+        EXPECT_NE(std::string(e.what()).find("\"LevelConfigs/missing\" not found in " + dir.file("assets")),
+                  std::string::npos)
+            << e.what();
+    }
+    for (const char* escaping : {"../secret", "LevelConfigs/../../secret", "/etc/hostname", ""}) {
+        EXPECT_THROW(Resources::loadText(escaping), ResourceError) << escaping;
+        EXPECT_THROW(Resources::tryLoadText(escaping), ResourceError) << escaping;
+    }
+}
+
+TEST(Resources, DefaultsToThePackagedAssets) {
+    AssetsReset reset;
+    Resources::setAssetsDir("");
+    EXPECT_EQ(std::filesystem::path(Resources::assetsDir()),
+              std::filesystem::path(BARNFLING_SOURCE_DIR) / "content/assets");
+}
+
+} // namespace
