@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+// The two moments at start-up where static operations run, like the game engine's
+// "run on load" attributes.
+enum class AppStartPhase { BeforeSplash, BeforeFirstScene };
+
+// Static operations registered for a start-up phase. The app runner calls run(BeforeSplash), then
+// run(BeforeFirstScene) just before it loads the first scene.
+//
+// Register from registerContent() (or code it calls): a static registrar object in a file of a
+// static library that nothing else references is dropped by the linker and never runs.
+class AppStart {
+public:
+    // `name` appears in the log if the operation fails.
+    static void add(AppStartPhase phase, std::string name, std::function<void()> operation);
+    // Runs the phase's operations in registration order (those registered while it runs wait for
+    // the next run). An error escaping one is logged at error level and the next one still runs.
+    static void run(AppStartPhase phase);
+    // Forgets every registration (tests).
+    static void clear();
+
+    struct Registrar {
+        Registrar(AppStartPhase phase, std::string name, std::function<void()> operation) {
+            add(phase, std::move(name), std::move(operation));
+        }
+    };
+};
+
+} // namespace engine

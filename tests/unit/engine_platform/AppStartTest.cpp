@@ -1,0 +1,39 @@
+#include "engine/platform/AppStart.h"
+
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using engine::AppStart;
+using engine::AppStartPhase;
+
+namespace {
+
+TEST(AppStart, RunsEachPhaseInOrderAndSurvivesAFailingOperation) {
+    AppStart::clear();
+    std::vector<std::string> calls;
+    AppStart::add(AppStartPhase::BeforeFirstScene, "portals", [&] { calls.push_back("portals"); });
+    AppStart::add(AppStartPhase::BeforeSplash, "analytics", [&] { calls.push_back("analytics"); });
+    AppStart::add(AppStartPhase::BeforeSplash, "broken", [&] {
+        calls.push_back("broken");
+        throw std::runtime_error("no sdk");
+    });
+    AppStart::Registrar late(AppStartPhase::BeforeSplash, "late", [&] {
+        calls.push_back("late");
+        // Registered while the phase runs: waits for the next run.
+        AppStart::add(AppStartPhase::BeforeSplash, "nested", [&] { calls.push_back("nested"); });
+    });
+
+    engine::log::Capture capture;
+    AppStart::run(AppStartPhase::BeforeSplash);
+    EXPECT_EQ(calls, (std::vector<std::string>{"analytics", "broken", "late"}));
+    EXPECT_EQ(capture.errors(), std::vector<std::string>{"start-up operation broken failed: no sdk"});
+    calls.clear();
+    AppStart::run(AppStartPhase::BeforeFirstScene);
+    EXPECT_EQ(calls, std::vector<std::string>{"portals"});
+    AppStart::clear();
+}
+
+} // namespace
