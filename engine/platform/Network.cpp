@@ -1,0 +1,133 @@
+#include "engine/platform/Network.h"
+
+#include "engine/core/Log.h"
+
+#include <cstdlib>
+#include <ifaddrs.h>
+#include <map>
+#include <net/if.h>
+#include <sys/socket.h>
+
+namespace engine {
+namespace {
+
+struct OverrideState {
+    std::optional<NetworkOverride> explicitValue;
+    std::string reportedBadValue;
+};
+
+OverrideState& state() {
+    static OverrideState s;
+    return s;
+}
+
+NetworkOverride effectiveOverride() {
+    OverrideState& s = state();
+    if (s.explicitValue) {
+        return *s.explicitValue;
+    }
+    const char* env = std::getenv(Network::ENVIRONMENT_VARIABLE);
+    if (!env || env[0] == '\0') {
+        return NetworkOverride::Auto;
+    }
+    if (auto parsed = Network::parseOverride(env)) {
+        return *parsed;
+    }
+    if (s.reportedBadValue != env) {
+        s.reportedBadValue = env;
+        log::error(std::string(Network::ENVIRONMENT_VARIABLE) + "=" + env +
+                   " is not one of auto, none, lan, carrier; asking the network interfaces");
+    }
+    return NetworkOverride::Auto;
+}
+
+bool isCarrierName(std::string_view name) {
+    for (std::string_view prefix : {"wwan", "rmnet", "ccmni", "ppp"}) {
+        if (name.starts_with(prefix)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+NetworkReachability Network::classify(const std::vector<NetworkInterface>& interfaces) {
+    bool carrier = false;
+    for (const NetworkInterface& i : interfaces) {
+        if (!i.up || !i.running || i.loopback || !i.hasIpAddress) {
+            continue;
+        }
+        if (!isCarrierName(i.name)) {
+            return NetworkReachability::ReachableViaLocalAreaNetwork;
+        }
+        carrier = true;
+    }
+    return carrier ? NetworkReachability::ReachableViaCarrierDataNetwork : NetworkReachability::NotReachable;
+}
+
+NetworkReachability Network::queryInterfaces() {
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) {
+        return NetworkReachability::NotReachable;
+    }
+    std::map<std::string, NetworkInterface> byName;
+    for (const ifaddrs* a = list; a; a = a->ifa_next) {
+        if (!a->ifa_name) {
+            continue;
+        }
+        NetworkInterface& i = byName[a->ifa_name];
+        i.name = a->ifa_name;
+        i.up = i.up || (a->ifa_flags & IFF_UP);
+        i.running = i.running || (a->ifa_flags & IFF_RUNNING);
+        i.loopback = i.loopback || (a->ifa_flags & IFF_LOOPBACK);
+        const int family = a->ifa_addr ? a->ifa_addr->sa_family : AF_UNSPEC;
+        i.hasIpAddress = i.hasIpAddress || family == AF_INET || family == AF_INET6;
+    }
+    freeifaddrs(list);
+    std::vector<NetworkInterface> interfaces;
+    for (auto& [name, i] : byName) {
+        interfaces.push_back(std::move(i));
+    }
+    return classify(interfaces);
+}
+
+NetworkReachability Network::internetReachability() {
+    switch (effectiveOverride()) {
+    case NetworkOverride::NotReachable:
+        return NetworkReachability::NotReachable;
+    case NetworkOverride::ViaLocalAreaNetwork:
+        return NetworkReachability::ReachableViaLocalAreaNetwork;
+    case NetworkOverride::ViaCarrier:
+        return NetworkReachability::ReachableViaCarrierDataNetwork;
+    case NetworkOverride::Auto:
+        break;
+    }
+    return queryInterfaces();
+}
+
+void Network::setOverride(NetworkOverride value) {
+    state().explicitValue = value;
+}
+
+void Network::clearOverride() {
+    state().explicitValue.reset();
+}
+
+std::optional<NetworkOverride> Network::parseOverride(std::string_view text) {
+    if (text == "auto") {
+        return NetworkOverride::Auto;
+    }
+    if (text == "none") {
+        return NetworkOverride::NotReachable;
+    }
+    if (text == "lan") {
+        return NetworkOverride::ViaLocalAreaNetwork;
+    }
+    if (text == "carrier") {
+        return NetworkOverride::ViaCarrier;
+    }
+    return std::nullopt;
+}
+
+} // namespace engine
