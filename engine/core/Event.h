@@ -20,8 +20,7 @@ struct HandlerId {
 
     bool operator==(const HandlerId& other) const = default;
 
-    template <class M>
-    static HandlerId of(const void* target, M method) {
+    template <class M> static HandlerId of(const void* target, M method) {
         static_assert(sizeof(M) <= 2 * sizeof(void*), "method pointer too large");
         HandlerId id;
         id.target = target;
@@ -36,18 +35,15 @@ struct HandlerId {
 // unknown one. The list is replaced as a whole on every change, so a raise always works on
 // the list as it was when the raise began. An error thrown by a handler stops the raise and
 // reaches the caller of raise().
-template <class... Args>
-class Event {
+template <class... Args> class Event {
 public:
     using Function = std::function<void(Args...)>;
 
     // obj->method(args...) for a member function taking the payload.
-    template <class T, class R, class... Params>
-    void subscribe(T* target, R (T::*method)(Params...)) {
+    template <class T, class R, class... Params> void subscribe(T* target, R (T::*method)(Params...)) {
         add(HandlerId::of(target, method), [target, method](Args... args) { (target->*method)(args...); });
     }
-    template <class T, class R, class... Params>
-    void unsubscribe(T* target, R (T::*method)(Params...)) {
+    template <class T, class R, class... Params> void unsubscribe(T* target, R (T::*method)(Params...)) {
         remove(HandlerId::of(target, method));
     }
 

@@ -39,10 +39,16 @@ void write(LogLevel level, std::string_view text) {
     }
 }
 
-void info(std::string_view text) { write(LogLevel::Info, text); }
-void error(std::string_view text) { write(LogLevel::Error, text); }
+void info(std::string_view text) {
+    write(LogLevel::Info, text);
+}
+void error(std::string_view text) {
+    write(LogLevel::Error, text);
+}
 
-void setConsole(bool enabled) { sinks().console = enabled; }
+void setConsole(bool enabled) {
+    sinks().console = enabled;
+}
 
 void setFile(const std::string& path) {
     Sinks& s = sinks();
@@ -58,7 +64,9 @@ void setFile(const std::string& path) {
     }
 }
 
-Capture::Capture() { sinks().captures.push_back(this); }
+Capture::Capture() {
+    sinks().captures.push_back(this);
+}
 
 Capture::~Capture() {
     auto& list = sinks().captures;
@@ -83,7 +91,9 @@ std::vector<std::string> Capture::errors() const {
     return out;
 }
 
-bool Capture::contains(std::string_view text) const { return count(text) > 0; }
+bool Capture::contains(std::string_view text) const {
+    return count(text) > 0;
+}
 
 std::size_t Capture::count(std::string_view text) const {
     return static_cast<std::size_t>(

@@ -163,7 +163,8 @@ private:
     // whole tree exists) and once teardown has begun.
     bool live_ = true;
     bool destroyRequested_ = false;
-    bool dying_ = false;
+    bool dying_ = false;            // teardown has begun (onDisable delivered)
+    bool destroyDelivered_ = false; // onDestroy delivered
 };
 
 // Component's lookups, defined here where SceneObject is complete.

@@ -79,6 +79,7 @@ public:
 
 private:
     friend class SceneObject;
+    friend class World;
     explicit Transform(SceneObject& owner);
     void touch();
 

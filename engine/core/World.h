@@ -155,6 +155,18 @@ private:
     void compactRoutines();
     void endOfFrame();
     void processDestructions();
+    void invoke(Component& component, void (Component::*callback)());
+    // Like guarded(), and counted as a callback (no loadSceneNow or reset from inside).
+    template <class F> void hook(F&& fn) {
+        ++callbackDepth_;
+        guarded(fn);
+        --callbackDepth_;
+    }
+    bool busy() const;
+    void wakeBuilt();
+    SceneObject& instantiateImpl(const ObjectTemplate& objectTemplate, SceneObject* parent,
+                                 bool worldPositionStays, const glm::vec3* position,
+                                 const glm::quat* rotation);
     void teardownDisable(SceneObject& object);
     void teardownDestroy(SceneObject& object);
     void retire(SceneObject& object);
@@ -177,11 +189,13 @@ private:
     std::vector<Ref<SceneObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
     std::vector<Subsystem*> subsystems_;
-    std::vector<SceneObject*> built_; // objects made while a template or scene was being built
+    std::vector<Ref<SceneObject>> built_; // objects made while a template or scene was being built
     int building_ = 0;
     std::string pendingScene_;
     std::size_t objectCount_ = 0;
+    int callbackDepth_ = 0;
     bool inFrame_ = false;
+    bool switching_ = false;
     bool componentsDirty_ = false;
 };
 
