@@ -2,8 +2,11 @@
 
 #include "engine/core/Event.h"
 
-#include <nlohmann/json.hpp>
+#include "Scripts/Utils/JsonRead.h"
 
+#include "engine/platform/Json.h"
+
+#include <string_view>
 #include <utility>
 
 namespace Aspects {
@@ -60,27 +63,24 @@ protected:
     T m_defaultValue;
 };
 
-template <class T> void to_json(nlohmann::ordered_json& json, const Aspect<T>& aspect) {
-    json = nlohmann::ordered_json::object();
+template <class T> void to_json(engine::Json& json, const Aspect<T>& aspect) {
+    json = engine::Json::object();
     json["m_value"] = aspect.value();
     json["m_defaultValue"] = aspect.defaultValue();
 }
 
-namespace detail {
-// A member missing from a stored object keeps the current value; anything that is not an object,
-// or a member of the wrong type, is an error of the reader.
-template <class V> V memberOr(const nlohmann::ordered_json& json, const char* name, const V& current) {
-    if (json.is_object() && !json.contains(name)) {
-        return current;
-    }
-    return json.at(name).template get<V>();
-}
-} // namespace detail
-
-template <class T> void from_json(const nlohmann::ordered_json& json, Aspect<T>& aspect) {
-    T value = detail::memberOr(json, "m_value", aspect.value());
-    T defaultValue = detail::memberOr(json, "m_defaultValue", aspect.defaultValue());
+// Restores the stored members as they are (see Aspect::restore). A missing member keeps the
+// current value; a member of the wrong type throws engine::JsonError naming `context`.
+template <class T> void readAspect(const engine::Json& json, Aspect<T>& aspect, std::string_view context) {
+    T value = aspect.value();
+    T defaultValue = aspect.defaultValue();
+    Utils::readMember(json, "m_value", context, value);
+    Utils::readMember(json, "m_defaultValue", context, defaultValue);
     aspect.restore(std::move(value), std::move(defaultValue));
+}
+
+template <class T> void from_json(const engine::Json& json, Aspect<T>& aspect) {
+    readAspect(json, aspect, "aspect");
 }
 
 } // namespace Aspects

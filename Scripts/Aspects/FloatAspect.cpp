@@ -2,16 +2,20 @@
 
 namespace Aspects {
 
-void to_json(nlohmann::ordered_json& json, const FloatAspect& aspect) {
+void to_json(engine::Json& json, const FloatAspect& aspect) {
     to_json(json, static_cast<const Aspect<float>&>(aspect));
     json["minValue"] = aspect.minValue;
     json["maxValue"] = aspect.maxValue;
 }
 
-void from_json(const nlohmann::ordered_json& json, FloatAspect& aspect) {
-    from_json(json, static_cast<Aspect<float>&>(aspect));
-    aspect.minValue = detail::memberOr(json, "minValue", aspect.minValue);
-    aspect.maxValue = detail::memberOr(json, "maxValue", aspect.maxValue);
+void readAspect(const engine::Json& json, FloatAspect& aspect, std::string_view context) {
+    readAspect(json, static_cast<Aspect<float>&>(aspect), context);
+    Utils::readMember(json, "minValue", context, aspect.minValue);
+    Utils::readMember(json, "maxValue", context, aspect.maxValue);
+}
+
+void from_json(const engine::Json& json, FloatAspect& aspect) {
+    readAspect(json, aspect, "aspect");
 }
 
 } // namespace Aspects

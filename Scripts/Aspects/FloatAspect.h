@@ -27,7 +27,8 @@ protected:
     }
 };
 
-void to_json(nlohmann::ordered_json& json, const FloatAspect& aspect);
-void from_json(const nlohmann::ordered_json& json, FloatAspect& aspect);
+void to_json(engine::Json& json, const FloatAspect& aspect);
+void readAspect(const engine::Json& json, FloatAspect& aspect, std::string_view context);
+void from_json(const engine::Json& json, FloatAspect& aspect);
 
 } // namespace Aspects

@@ -27,8 +27,9 @@ protected:
     }
 };
 
-void to_json(nlohmann::ordered_json& json, const IntAspect& aspect);
+void to_json(engine::Json& json, const IntAspect& aspect);
 // The stored bounds replace the constructor's; the stored value is kept even when outside them.
-void from_json(const nlohmann::ordered_json& json, IntAspect& aspect);
+void readAspect(const engine::Json& json, IntAspect& aspect, std::string_view context);
+void from_json(const engine::Json& json, IntAspect& aspect);
 
 } // namespace Aspects

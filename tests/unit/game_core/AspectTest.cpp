@@ -16,7 +16,7 @@ namespace {
 using Aspects::Aspect;
 using Aspects::FloatAspect;
 using Aspects::IntAspect;
-using Json = nlohmann::ordered_json;
+using Json = engine::Json;
 
 template <class T> struct Recorder {
     std::vector<std::tuple<const Aspect<T>*, T, T>> calls;
@@ -205,10 +205,10 @@ TEST(AspectJson, MissingMembersKeepTheirValuesWrongTypesFail) {
     EXPECT_EQ(aspect.minValue, 1);
     EXPECT_EQ(aspect.maxValue, 9);
 
-    EXPECT_THROW(Json::parse(R"({"m_value":"four"})").get_to(aspect), Json::exception);
-    EXPECT_THROW(Json::parse("4").get_to(aspect), Json::exception);
+    EXPECT_THROW(Json::parse(R"({"m_value":"four"})").get_to(aspect), engine::JsonError);
+    EXPECT_THROW(Json::parse("4").get_to(aspect), engine::JsonError);
     Aspect<bool> flag(false);
-    EXPECT_THROW(Json::parse(R"({"m_value":1})").get_to(flag), Json::exception);
+    EXPECT_THROW(Json::parse(R"({"m_value":1})").get_to(flag), engine::JsonError);
 }
 
 } // namespace

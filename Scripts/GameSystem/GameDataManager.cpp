@@ -1,0 +1,53 @@
+#include "Scripts/GameSystem/GameDataManager.h"
+
+#include "Scripts/GameSystem/Events/FarmEventBus.h"
+#include "Scripts/Utils/EncryptionUtility.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/Files.h"
+
+namespace GameSystem {
+
+std::unique_ptr<GameDataManager> GameDataManager::m_instance;
+
+GameDataManager& GameDataManager::getInstance() {
+    if (!m_instance) {
+        // Stored only once the construction (and with it the load) has succeeded.
+        std::unique_ptr<GameDataManager> made(new GameDataManager());
+        m_instance = std::move(made);
+    }
+    return *m_instance;
+}
+
+void GameDataManager::discardInstance() {
+    m_instance.reset();
+}
+
+GameDataManager::GameDataManager() {
+    loadState();
+}
+
+std::string GameDataManager::saveFilePath() {
+    return engine::paths::dataDir() + "/stats.dat";
+}
+
+void GameDataManager::saveState() {
+    const std::string text = Utils::EncryptionUtility::encrypt(stats.toJsonText(), ENCRYPTION_KEY);
+    const std::string path = saveFilePath();
+    engine::files::writeAtomic(path, text);
+    engine::log::info("Saved game progress stats to " + path);
+}
+
+void GameDataManager::loadState() {
+    const std::string path = saveFilePath();
+    if (!engine::files::exists(path)) {
+        engine::log::info("Save game state not found! Using defaults!");
+        Events::FarmEventBus::getInstance().triggerFirstRun();
+        return;
+    }
+    const std::string plainText =
+        Utils::EncryptionUtility::Decrypt(engine::files::readText(path), ENCRYPTION_KEY);
+    stats = GameDataStructure::fromJsonText(plainText, path);
+}
+
+} // namespace GameSystem

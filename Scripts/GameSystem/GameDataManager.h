@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Scripts/Aspects/Aspect.h"
+#include "Scripts/Aspects/IntAspect.h"
+#include "Scripts/GameSystem/FarmConfig.h"
+#include "Scripts/GameSystem/GameDataStructure.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace GameSystem {
+
+// Owns the persistent game state. Made by the first getInstance(), which loads the save file
+// (or, with none, keeps the defaults and raises the farm's first-run event). Nothing is saved
+// automatically: callers call saveState() at their save points.
+class GameDataManager {
+public:
+    // The save file's key, a build setting; never write it to a log.
+    static constexpr std::string_view ENCRYPTION_KEY = BARNFLING_SAVE_KEY;
+    static_assert(ENCRYPTION_KEY.size() == 32, "BARNFLING_SAVE_KEY must be 32 ASCII characters (AES-256)");
+
+    // The instance, made (and the save file loaded) on first use. A save file that cannot be
+    // read, decrypted or parsed throws from here; the instance then stays unmade, so the next
+    // call tries again, and the file is left untouched.
+    static GameDataManager& getInstance();
+    static GameDataManager& Instance() { return getInstance(); }
+
+    // Forgets the instance, so that the next getInstance() loads the save file again. For tests
+    // and tools; the game itself keeps one instance for the whole run.
+    static void discardInstance();
+
+    GameDataManager(const GameDataManager&) = delete;
+    GameDataManager& operator=(const GameDataManager&) = delete;
+
+    // The current state; callers read and change it directly.
+    GameDataStructure stats;
+
+    Aspects::IntAspect& stars() { return stats.stars; }
+    Aspects::IntAspect& eggs() { return stats.eggs; }
+    Aspects::IntAspect& coins() { return stats.coins; }
+    Aspects::Aspect<bool>& termsOfUseAccepted() { return stats.termsOfUseAccepted; }
+    FarmConfig& farmConfig() { return stats.farmConfig; }
+    void setFarmConfig(FarmConfig config) { stats.farmConfig = std::move(config); }
+
+    // Writes the state to the save file, replacing it whole (a crash mid-save leaves the previous
+    // file). An error (a full disk, say) reaches the caller before the log line.
+    void saveState();
+
+    int getCurrentLevel() const { return stats.availableLevel; }
+    void enableLevel(int level) { stats.availableLevel = level; }
+    void enableNextLevel() { stats.availableLevel += 1; }
+
+    // The data directory followed by "/stats.dat".
+    static std::string saveFilePath();
+
+private:
+    GameDataManager();
+    void loadState();
+
+    static std::unique_ptr<GameDataManager> m_instance;
+};
+
+} // namespace GameSystem
