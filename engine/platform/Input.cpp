@@ -1,0 +1,240 @@
+#include "engine/platform/Input.h"
+
+#include <algorithm>
+#include <array>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace engine {
+namespace {
+
+enum class Kind { TouchDown, TouchMove, TouchUp, TouchCancel, MouseMove, MouseDown, MouseUp };
+
+struct InputEvent {
+    Kind kind;
+    int id; // finger or button
+    glm::vec2 position;
+};
+
+constexpr int BUTTONS = 3;
+// Events are ordered per channel: one per finger, one for the whole mouse.
+using Channel = std::pair<bool, int>; // (is mouse, finger)
+
+struct State {
+    std::vector<Touch> touches;
+    std::array<bool, BUTTONS> held{};
+    std::array<bool, BUTTONS> pressed{};
+    std::array<bool, BUTTONS> released{};
+    glm::vec2 mouse{0.0f};
+    int width = 1080;
+    int height = 1920;
+    std::function<bool(glm::vec2)> uiHitTest;
+    std::vector<InputEvent> heldBack;
+    std::set<Channel> heldBackChannels;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+bool isMouse(Kind k) {
+    return k == Kind::MouseMove || k == Kind::MouseDown || k == Kind::MouseUp;
+}
+
+Channel channelOf(const InputEvent& e) {
+    return isMouse(e.kind) ? Channel{true, 0} : Channel{false, e.id};
+}
+
+Touch* findTouch(int fingerId) {
+    auto& touches = state().touches;
+    auto it =
+        std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == fingerId; });
+    return it == touches.end() ? nullptr : &*it;
+}
+
+bool isOver(TouchPhase p) {
+    return p == TouchPhase::Ended || p == TouchPhase::Canceled;
+}
+
+void moveTo(Touch& t, glm::vec2 position) {
+    t.deltaPosition += position - t.position;
+    t.position = position;
+}
+
+// Applies the event now, or returns false when it must wait for the next frame.
+bool apply(const InputEvent& e) {
+    State& s = state();
+    switch (e.kind) {
+    case Kind::TouchDown: {
+        Touch* t = findTouch(e.id);
+        if (!t) {
+            s.touches.push_back(Touch{e.id, e.position, glm::vec2(0.0f), TouchPhase::Began});
+            return true;
+        }
+        if (isOver(t->phase)) {
+            return false; // the finger's end is shown this frame; the new touch starts in the next
+        }
+        if (t->phase == TouchPhase::Began) {
+            return false;
+        }
+        moveTo(*t, e.position); // a second "down" of a finger already down is a move
+        t->phase = TouchPhase::Moved;
+        return true;
+    }
+    case Kind::TouchMove:
+    case Kind::TouchUp:
+    case Kind::TouchCancel: {
+        Touch* t = findTouch(e.id);
+        if (!t || isOver(t->phase)) {
+            return true; // nothing of this finger is down: dropped
+        }
+        if (t->phase == TouchPhase::Began) {
+            return false;
+        }
+        if (e.kind != Kind::TouchCancel) {
+            moveTo(*t, e.position);
+        }
+        t->phase = e.kind == Kind::TouchMove ? TouchPhase::Moved
+                   : e.kind == Kind::TouchUp ? TouchPhase::Ended
+                                             : TouchPhase::Canceled;
+        return true;
+    }
+    case Kind::MouseMove:
+        s.mouse = e.position;
+        return true;
+    case Kind::MouseDown:
+    case Kind::MouseUp: {
+        if (e.id < 0 || e.id >= BUTTONS) {
+            s.mouse = e.position;
+            return true;
+        }
+        const auto b = static_cast<std::size_t>(e.id);
+        if (s.pressed[b] || s.released[b]) {
+            return false; // this button already changed in this frame
+        }
+        const bool down = e.kind == Kind::MouseDown;
+        s.mouse = e.position;
+        if (s.held[b] != down) {
+            s.held[b] = down;
+            (down ? s.pressed : s.released)[b] = true;
+        }
+        return true;
+    }
+    }
+    return true;
+}
+
+void submit(const InputEvent& e) {
+    State& s = state();
+    const Channel channel = channelOf(e);
+    if (s.heldBackChannels.count(channel) || !apply(e)) {
+        s.heldBack.push_back(e);
+        s.heldBackChannels.insert(channel);
+    }
+}
+
+bool validButton(int button) {
+    return button >= 0 && button < BUTTONS;
+}
+
+} // namespace
+
+int Input::touchCount() {
+    return static_cast<int>(state().touches.size());
+}
+
+Touch Input::getTouch(int index) {
+    if (index < 0 || index >= touchCount()) {
+        throw std::out_of_range("touch index " + std::to_string(index) + " out of range (touchCount " +
+                                std::to_string(touchCount()) + ")");
+    }
+    return state().touches[static_cast<std::size_t>(index)];
+}
+
+const std::vector<Touch>& Input::touches() {
+    return state().touches;
+}
+
+bool Input::getMouseButtonDown(int button) {
+    return validButton(button) && state().pressed[static_cast<std::size_t>(button)];
+}
+bool Input::getMouseButton(int button) {
+    return validButton(button) && state().held[static_cast<std::size_t>(button)];
+}
+bool Input::getMouseButtonUp(int button) {
+    return validButton(button) && state().released[static_cast<std::size_t>(button)];
+}
+glm::vec2 Input::mousePosition() {
+    return state().mouse;
+}
+
+int Input::screenWidth() {
+    return state().width;
+}
+int Input::screenHeight() {
+    return state().height;
+}
+void Input::setScreenSize(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        throw std::invalid_argument("screen size must be positive, got " + std::to_string(width) + "x" +
+                                    std::to_string(height));
+    }
+    state().width = width;
+    state().height = height;
+}
+
+bool Input::isPointerOverUi(glm::vec2 screenPoint) {
+    const auto& hit = state().uiHitTest;
+    return hit ? hit(screenPoint) : false;
+}
+void Input::setUiHitTest(std::function<bool(glm::vec2)> hitTest) {
+    state().uiHitTest = std::move(hitTest);
+}
+
+void Input::beginFrame() {
+    State& s = state();
+    std::erase_if(s.touches, [](const Touch& t) { return isOver(t.phase); });
+    for (Touch& t : s.touches) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = glm::vec2(0.0f);
+    }
+    s.pressed.fill(false);
+    s.released.fill(false);
+    std::vector<InputEvent> waiting;
+    waiting.swap(s.heldBack);
+    s.heldBackChannels.clear();
+    for (const InputEvent& e : waiting) {
+        submit(e);
+    }
+}
+
+void Input::touchDown(int fingerId, glm::vec2 position) {
+    submit({Kind::TouchDown, fingerId, position});
+}
+void Input::touchMove(int fingerId, glm::vec2 position) {
+    submit({Kind::TouchMove, fingerId, position});
+}
+void Input::touchUp(int fingerId, glm::vec2 position) {
+    submit({Kind::TouchUp, fingerId, position});
+}
+void Input::touchCancel(int fingerId) {
+    submit({Kind::TouchCancel, fingerId, glm::vec2(0.0f)});
+}
+void Input::mouseMove(glm::vec2 position) {
+    submit({Kind::MouseMove, 0, position});
+}
+void Input::mouseDown(int button, glm::vec2 position) {
+    submit({Kind::MouseDown, button, position});
+}
+void Input::mouseUp(int button, glm::vec2 position) {
+    submit({Kind::MouseUp, button, position});
+}
+
+void Input::reset() {
+    state() = State{};
+}
+
+} // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    glm::vec2 position{0.0f};      // screen pixels, origin at the bottom left
+    glm::vec2 deltaPosition{0.0f}; // movement since the previous frame
+    TouchPhase phase = TouchPhase::Began;
+};
+
+// This frame's touches, mouse and screen, read by game code like the engine's static Input.
+//
+// The runner (or the window) feeds it once per frame: beginFrame(), then the frame's events.
+// A finger or the mouse changes phase at most once per frame so that no state goes unseen: a
+// finger that goes down and up within one frame shows Began in that frame and Ended in the next
+// (moves after a Began wait for the next frame too), and a click within one frame shows the press
+// in that frame and the release in the next. Events held back this way keep their order.
+class Input {
+public:
+    static constexpr int PRIMARY_BUTTON = 0;
+
+    // --- reading ---
+    static int touchCount();
+    // std::out_of_range when index is not below touchCount().
+    static Touch getTouch(int index);
+    static const std::vector<Touch>& touches();
+
+    // Buttons 0 (primary), 1 (secondary), 2 (middle); any other reads false.
+    static bool getMouseButtonDown(int button); // pressed this frame
+    static bool getMouseButton(int button);     // held
+    static bool getMouseButtonUp(int button);   // released this frame
+    static glm::vec2 mousePosition();
+
+    static int screenWidth();
+    static int screenHeight();
+    static void setScreenSize(int width, int height);
+
+    // "Is this screen point over an element of the user interface?" The UI installs the answer;
+    // without one nothing is.
+    static bool isPointerOverUi(glm::vec2 screenPoint);
+    static void setUiHitTest(std::function<bool(glm::vec2)> hitTest);
+
+    // --- feeding ---
+    // Ended and cancelled touches go, the others become Stationary with no delta, the mouse's
+    // pressed and released flags clear, and events held back from the last frame apply.
+    static void beginFrame();
+    static void touchDown(int fingerId, glm::vec2 position);
+    static void touchMove(int fingerId, glm::vec2 position);
+    static void touchUp(int fingerId, glm::vec2 position);
+    static void touchCancel(int fingerId);
+    static void mouseMove(glm::vec2 position);
+    static void mouseDown(int button, glm::vec2 position);
+    static void mouseUp(int button, glm::vec2 position);
+
+    // No touches, no buttons, mouse at (0, 0), screen 1080x1920, no UI hit test (tests).
+    static void reset();
+};
+
+} // namespace engine
