@@ -1,0 +1,410 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "tests/support/ScopedWorld.h"
+#include "tests/unit/engine_core/Probe.h"
+
+using engine::ObjectTemplate;
+using engine::Ref;
+using engine::SceneObject;
+using engine::SceneRegistry;
+using probe::Probe;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+struct Marker : engine::Component {};
+struct OtherMarker : engine::Component {};
+
+Lines names(const std::vector<Marker*>& found) {
+    Lines out;
+    for (Marker* m : found) {
+        out.push_back(m->sceneObject().name());
+    }
+    return out;
+}
+
+Lines names(const std::vector<SceneObject*>& found) {
+    Lines out;
+    for (SceneObject* o : found) {
+        out.push_back(o->name());
+    }
+    return out;
+}
+
+TEST(WeakRefs, ReadEmptyFromTheEndOfTheFrameOfDestroy) {
+    testing_support::ScopedWorld scoped;
+    SceneObject& parent = engine::createObject("parent");
+    SceneObject& child = engine::createObject("child", &parent);
+    Marker& m = child.addComponent<Marker>();
+    const Ref<SceneObject> parentRef = parent.ref();
+    const Ref<SceneObject> childRef(child);
+    const Ref<Marker> markerRef(&m);
+    const Ref<engine::Component> asBase = markerRef;
+    const Ref<engine::Transform> transformRef(&child.transform());
+
+    engine::destroy(parent);
+    EXPECT_TRUE(parent.isDestroyed());
+    EXPECT_TRUE(child.isDestroyed());
+    EXPECT_TRUE(m.isDestroyed());
+    EXPECT_EQ(childRef.get(), &child); // still there until the frame ends
+    EXPECT_EQ(engine::world().objectCount(), 2u);
+
+    engine::world().tick(1.f / 60.f);
+    EXPECT_FALSE(parentRef);
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(markerRef);
+    EXPECT_FALSE(asBase);
+    EXPECT_FALSE(transformRef);
+    EXPECT_TRUE(childRef == nullptr);
+    EXPECT_TRUE(childRef == Ref<SceneObject>());
+    EXPECT_THROW(childRef->name(), std::logic_error);
+    EXPECT_EQ(engine::world().objectCount(), 0u);
+    EXPECT_EQ(engine::world().componentCount(), 0u);
+}
+
+TEST(WeakRefs, DestroyingAComponentKeepsItsObject) {
+    testing_support::ScopedWorld scoped;
+    probe::take();
+    SceneObject& o = engine::createObject("o");
+    Probe& p = o.addComponent<Probe>("P");
+    p.traceUpdates = false;
+    o.addComponent<Marker>();
+    const Ref<Probe> ref(p);
+    engine::destroy(p);
+    probe::tick();
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(o.componentCount(), 1u);
+    EXPECT_EQ(o.getComponent<Probe>(), nullptr);
+    EXPECT_NE(o.getComponent<Marker>(), nullptr);
+    EXPECT_EQ(probe::take(), (Lines{"P.awake", "P.onEnable", "P.start", "P.onDisable", "P.onDestroy", "|"}));
+}
+
+TEST(WeakRefs, RefsToASceneGoEmptyWithTheSwitch) {
+    testing_support::ScopedWorld scoped;
+    SceneRegistry::add("Test/Empty", [](engine::Scene&) {});
+    const Ref<SceneObject> ref(engine::createObject("old"));
+    engine::world().loadSceneNow("Test/Empty");
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(engine::world().objectCount(), 0u);
+    SceneRegistry::remove("Test/Empty");
+}
+
+// root1 { a { a1 (inactive) { a11 } }, b (inactive) }, root2
+struct SearchFixture : ::testing::Test {
+    testing_support::ScopedWorld scoped;
+    SceneObject* root1 = nullptr;
+    SceneObject* a = nullptr;
+    SceneObject* a1 = nullptr;
+    SceneObject* a11 = nullptr;
+    SceneObject* b = nullptr;
+    SceneObject* root2 = nullptr;
+
+    void SetUp() override {
+        root1 = &make("root1", nullptr);
+        a = &make("a", root1);
+        a1 = &make("a1", a);
+        a11 = &make("a11", a1);
+        b = &make("b", root1);
+        root2 = &make("root2", nullptr);
+        a1->setActive(false);
+        b->setActive(false);
+        a11->setTag("Target");
+        b->setTag("Target");
+        root2->setTag("Target");
+    }
+    SceneObject& make(const char* name, SceneObject* parent) {
+        SceneObject& o = engine::createObject(name, parent);
+        o.addComponent<Marker>();
+        return o;
+    }
+};
+
+TEST_F(SearchFixture, ByTypeInHierarchyOrderWithAndWithoutInactive) {
+    EXPECT_EQ(names(engine::findObjectsOfType<Marker>(true)),
+              (Lines{"root1", "a", "a1", "a11", "b", "root2"}));
+    EXPECT_EQ(names(engine::findObjectsOfType<Marker>(false)), (Lines{"root1", "a", "root2"}));
+    EXPECT_EQ(engine::findObjectOfType<OtherMarker>(true), nullptr);
+    a11->addComponent<OtherMarker>();
+    EXPECT_EQ(engine::findObjectOfType<OtherMarker>(), nullptr);
+    EXPECT_EQ(&engine::findObjectOfType<OtherMarker>(true)->sceneObject(), a11);
+}
+
+TEST_F(SearchFixture, ByTagActiveOnlyUnlessAsked) {
+    EXPECT_EQ(names(engine::findObjectsWithTag("Target")), (Lines{"root2"}));
+    EXPECT_EQ(names(engine::world().findObjectsWithTag("Target", true)), (Lines{"a11", "b", "root2"}));
+    EXPECT_EQ(engine::findWithTag("Target"), root2);
+    EXPECT_EQ(engine::world().findWithTag("Target", true), a11);
+    EXPECT_EQ(engine::findWithTag("Nothing"), nullptr);
+    EXPECT_EQ(engine::world().find("root1/a/a1/a11"), a11);
+    EXPECT_EQ(root1->find("b"), b);
+}
+
+TEST_F(SearchFixture, InChildrenAndInParentHonourInactive) {
+    a11->addComponent<OtherMarker>();
+    EXPECT_EQ(root1->getComponentInChildren<OtherMarker>(), nullptr);
+    EXPECT_NE(root1->getComponentInChildren<OtherMarker>(true), nullptr);
+    EXPECT_EQ(names(root1->getComponentsInChildren<Marker>(true)), (Lines{"root1", "a", "a1", "a11", "b"}));
+    EXPECT_EQ(names(root1->getComponentsInChildren<Marker>()), (Lines{"root1", "a"}));
+    // Self first, then up the chain.
+    EXPECT_EQ(&a11->getComponentInParent<Marker>(true)->sceneObject(), a11);
+    root1->addComponent<OtherMarker>();
+    EXPECT_EQ(&a11->getComponentInParent<OtherMarker>(true)->sceneObject(), a11);
+    EXPECT_EQ(&a->getComponentInParent<OtherMarker>()->sceneObject(), root1);
+    EXPECT_EQ(a11->getComponentInParent<Marker>(false)->sceneObject().name(), "a");
+}
+
+TEST(Templates, RegistryAndTemplateValues) {
+    testing_support::ScopedWorld scoped;
+    auto t = std::make_shared<ObjectTemplate>();
+    t->name = "Touch";
+    t->tag = "Singleton";
+    t->localPosition = {1.f, 2.f, 3.f};
+    t->localScale = {2.f, 2.f, 2.f};
+    t->build = [](SceneObject& root) {
+        root.addComponent<Marker>();
+        engine::createObject("inner", &root).addComponent<OtherMarker>();
+    };
+    engine::Templates::add("Singletons/TouchController", t);
+    EXPECT_EQ(engine::Templates::find("Singletons/TouchController"), t);
+    EXPECT_EQ(engine::Templates::find("Singletons/Missing"), nullptr);
+
+    SceneObject& first = engine::instantiate(*engine::Templates::find("Singletons/TouchController"));
+    EXPECT_EQ(first.name(), "Touch");
+    EXPECT_EQ(first.tag(), "Singleton");
+    EXPECT_EQ(first.transform().localPosition(), glm::vec3(1.f, 2.f, 3.f));
+    EXPECT_EQ(first.transform().localScale(), glm::vec3(2.f));
+    EXPECT_NE(first.getComponentInChildren<OtherMarker>(), nullptr);
+
+    t->tag = "UIObject"; // game code may change a template; later copies follow
+    EXPECT_EQ(engine::instantiate(*t).tag(), "UIObject");
+    EXPECT_EQ(first.tag(), "Singleton");
+    EXPECT_TRUE(engine::Templates::remove("Singletons/TouchController"));
+}
+
+TEST(Templates, InstantiateUnderAParentKeepsOrConvertsTheTemplatePlacement) {
+    testing_support::ScopedWorld scoped;
+    SceneObject& parent = engine::createObject("parent");
+    parent.transform().setPosition({10.f, 0.f, 0.f});
+    parent.transform().setLocalScale(glm::vec3(2.f));
+    ObjectTemplate t;
+    t.name = "thing";
+    t.localPosition = {1.f, 0.f, 0.f};
+
+    SceneObject& local = engine::instantiate(t, &parent, false);
+    EXPECT_EQ(local.parent(), &parent);
+    EXPECT_EQ(local.transform().localPosition(), glm::vec3(1.f, 0.f, 0.f));
+    EXPECT_EQ(local.transform().position(), glm::vec3(12.f, 0.f, 0.f));
+
+    SceneObject& world = engine::instantiate(t, &parent, true);
+    EXPECT_EQ(world.transform().position(), glm::vec3(1.f, 0.f, 0.f));
+    EXPECT_EQ(world.transform().localPosition(), glm::vec3(-4.5f, 0.f, 0.f));
+    EXPECT_EQ(world.transform().lossyScale(), glm::vec3(1.f));
+
+    const glm::quat turn = engine::quatFromEuler({0.f, 90.f, 0.f});
+    SceneObject& placed = engine::instantiate(t, glm::vec3(5.f, 5.f, 5.f), turn, &parent);
+    EXPECT_NEAR(glm::distance(placed.transform().position(), glm::vec3(5.f)), 0.f, 1e-5f);
+    EXPECT_NEAR(glm::dot(placed.transform().rotation(), turn), 1.f, 1e-5f);
+    EXPECT_EQ(parent.children(), (std::vector<SceneObject*>{&local, &world, &placed}));
+}
+
+TEST(Templates, ABuilderThatThrowsLeavesNothingBehind) {
+    testing_support::ScopedWorld scoped;
+    probe::take();
+    ObjectTemplate t;
+    t.name = "broken";
+    t.build = [](SceneObject& root) {
+        root.addComponent<Probe>("P");
+        throw std::runtime_error("no template for kind 9");
+    };
+    EXPECT_THROW(engine::instantiate(t), std::runtime_error);
+    EXPECT_EQ(engine::world().objectCount(), 0u);
+    EXPECT_EQ(engine::world().componentCount(), 0u);
+    engine::world().tick(0.1f);
+    EXPECT_TRUE(probe::take().empty()); // no callback ever reached the half-built tree
+}
+
+struct SceneFixture : ::testing::Test {
+    testing_support::ScopedWorld scoped;
+    Lines loaded;
+    void onLoaded(engine::Scene& s) { loaded.push_back(s.name() + ":" + std::to_string(s.rootCount())); }
+    void SetUp() override {
+        probe::take();
+        SceneRegistry::add("Scenes/Farm", [](engine::Scene&) {
+            engine::createObject("farm").addComponent<Probe>("F").traceUpdates = false;
+        });
+        SceneRegistry::add("Scenes/Level", [](engine::Scene&) {
+            SceneObject& o = engine::createObject("level");
+            o.addComponent<Probe>("L").traceUpdates = false;
+            engine::createObject("hud", &o);
+        });
+    }
+    void TearDown() override {
+        SceneRegistry::remove("Scenes/Farm");
+        SceneRegistry::remove("Scenes/Level");
+    }
+};
+
+TEST_F(SceneFixture, SwitchHappensAtTheEndOfTheFrameThenSceneLoaded) {
+    engine::world().sceneLoaded.subscribe(static_cast<SceneFixture*>(this), &SceneFixture::onLoaded);
+    engine::world().loadSceneNow("Farm"); // found by its last part
+    EXPECT_EQ(engine::world().activeScene().name(), "Farm");
+    EXPECT_EQ(engine::world().activeScene().path(), "Scenes/Farm");
+    const Ref<SceneObject> farm(engine::world().find("farm"));
+    Probe& f = *farm->getComponent<Probe>();
+    f.onUpdate = [this](Probe& self) {
+        engine::world().loadScene("Scenes/Level");
+        self.note(engine::world().find("farm") ? "farmStillThere" : "farmGone");
+        loaded.push_back("requested");
+        self.onUpdate = nullptr;
+    };
+    probe::tick();
+    EXPECT_FALSE(farm);
+    EXPECT_EQ(engine::world().activeScene().name(), "Level");
+    EXPECT_EQ(loaded, (Lines{"Farm:1", "requested", "Level:1"}));
+    EXPECT_EQ(probe::take(), (Lines{"F.awake", "F.onEnable", "F.start", "F.farmStillThere", "F.onDisable",
+                                    "F.onDestroy", "L.awake", "L.onEnable", "|"}));
+
+    engine::world().sceneLoaded.unsubscribe(static_cast<SceneFixture*>(this), &SceneFixture::onLoaded);
+    engine::world().loadScene("Scenes/Farm");
+    probe::tick();
+    EXPECT_EQ(loaded.size(), 3u);
+    EXPECT_NE(engine::world().find("farm"), nullptr);
+    EXPECT_EQ(engine::world().find("level"), nullptr);
+    probe::take();
+}
+
+TEST_F(SceneFixture, UnknownSceneIsRefusedClearly) {
+    engine::world().loadSceneNow("Scenes/Farm");
+    try {
+        engine::world().loadScene("Scenes/Nowhere");
+        FAIL() << "no error";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_NE(std::string(e.what()).find("unknown scene \"Scenes/Nowhere\""), std::string::npos)
+            << e.what();
+    }
+    EXPECT_THROW(engine::world().loadSceneNow("Nowhere"), std::invalid_argument);
+    probe::tick();
+    EXPECT_EQ(engine::world().activeScene().name(), "Farm"); // nothing was lost
+    probe::take();
+}
+
+TEST_F(SceneFixture, AnErrorInASceneLoadedHandlerIsLoggedAndTheFrameGoesOn) {
+    engine::log::Capture log;
+    engine::world().sceneLoaded.subscribe(engine::HandlerId::of(this, 1),
+                                          [](engine::Scene&) { throw std::runtime_error("handler failed"); });
+    engine::world().loadScene("Scenes/Level");
+    probe::tick();
+    EXPECT_EQ(log.errors(), (Lines{"handler failed"}));
+    EXPECT_EQ(engine::world().activeScene().name(), "Level");
+    probe::tick();
+    EXPECT_EQ(probe::take(), (Lines{"L.awake", "L.onEnable", "|", "L.start", "|"}));
+}
+
+// One frame in the guide's order, with the hooks of an engine subsystem.
+struct Recorder : engine::Subsystem {
+    Lines* log;
+    explicit Recorder(Lines* l) : log(l) {}
+    void beforeFrame() override { log->push_back("input"); }
+    void fixedStep(float dt) override { log->push_back("physics " + std::to_string(int(dt * 1000 + 0.5f))); }
+    void render() override { log->push_back("render"); }
+    void sceneUnloading(engine::Scene& s) override { log->push_back("unloading " + s.name()); }
+};
+
+struct Staged : engine::Component {
+    Lines* log;
+    explicit Staged(Lines* l) : log(l) {}
+    void fixedUpdate() override { log->push_back("fixedUpdate"); }
+    void update() override { log->push_back("update"); }
+    void onDestroy() override { log->push_back("destroyed"); }
+    engine::Routine waiter() {
+        for (;;) {
+            co_await engine::nextFrame();
+            log->push_back("routine");
+        }
+    }
+};
+
+TEST(Frame, RunsInTheGuidesOrder) {
+    testing_support::ScopedWorld scoped;
+    Lines log;
+    Recorder recorder(&log);
+    engine::world().addSubsystem(&recorder);
+    SceneRegistry::add("Test/Next", [](engine::Scene&) {});
+    engine::world().sceneLoaded.subscribe(engine::HandlerId::of(&log, 1),
+                                          [&log](engine::Scene&) { log.push_back("sceneLoaded"); });
+    Staged& s = engine::createObject("staged").addComponent<Staged>(&log);
+    s.startRoutine(s.waiter());
+    engine::world().tick(0.04f); // two fixed steps
+    engine::destroy(s.sceneObject());
+    engine::world().loadScene("Test/Next");
+    engine::world().tick(0.f); // no fixed step at all
+    EXPECT_EQ(log, (Lines{"input", "fixedUpdate", "physics 20", "fixedUpdate", "physics 20", "update",
+                          "routine", "render", "input", "update", "routine", "render", "destroyed",
+                          "unloading ", "sceneLoaded"}));
+    engine::world().removeSubsystem(&recorder);
+    SceneRegistry::remove("Test/Next");
+}
+
+TEST(Frame, TimeReadsScaledAndUnscaledClocks) {
+    testing_support::ScopedWorld scoped;
+    float fixedDelta = 0.f;
+    float fixedClock = -1.f;
+    struct Reader : engine::Component {
+        float* delta;
+        float* clock;
+        Reader(float* d, float* c) : delta(d), clock(c) {}
+        void fixedUpdate() override {
+            *delta = engine::Time::deltaTime();
+            *clock = engine::Time::time();
+        }
+    };
+    engine::createObject("r").addComponent<Reader>(&fixedDelta, &fixedClock);
+    engine::Time::setTimeScale(0.5f);
+    engine::world().tick(0.1f);
+    EXPECT_FLOAT_EQ(engine::Time::deltaTime(), 0.05f);
+    EXPECT_FLOAT_EQ(engine::Time::unscaledDeltaTime(), 0.1f);
+    EXPECT_FLOAT_EQ(engine::Time::time(), 0.05f);
+    EXPECT_FLOAT_EQ(engine::Time::realtimeSinceStartup(), 0.1f);
+    EXPECT_EQ(engine::Time::frameCount(), 1u);
+    EXPECT_FLOAT_EQ(fixedDelta, 0.02f); // inside a fixed step the step is the delta
+    EXPECT_FLOAT_EQ(fixedClock, 0.04f);
+    EXPECT_THROW(engine::Time::setTimeScale(-1.f), std::invalid_argument);
+    EXPECT_THROW(engine::world().tick(-0.1f), std::invalid_argument);
+}
+
+TEST(RandomSource, RepeatsFromItsSeedAndKeepsToItsRanges) {
+    engine::Random::seed(42);
+    std::vector<int> first;
+    for (int i = 0; i < 20; ++i) {
+        first.push_back(engine::Random::range(0, 1000));
+    }
+    engine::Random::seed(42);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(engine::Random::range(0, 1000), first[static_cast<std::size_t>(i)]);
+    }
+    bool sawLow = false, sawHigh = false;
+    for (int i = 0; i < 2000; ++i) {
+        const int v = engine::Random::range(-2, 3);
+        ASSERT_GE(v, -2);
+        ASSERT_LT(v, 3);
+        sawLow |= v == -2;
+        sawHigh |= v == 2;
+        const float f = engine::Random::range(1.5f, -1.5f);
+        ASSERT_GE(f, -1.5f);
+        ASSERT_LE(f, 1.5f);
+        const float u = engine::Random::value();
+        ASSERT_GE(u, 0.f);
+        ASSERT_LE(u, 1.f);
+    }
+    EXPECT_TRUE(sawLow && sawHigh);
+    EXPECT_EQ(engine::Random::range(5, 5), 5);
+}
+
+} // namespace
