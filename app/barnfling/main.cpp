@@ -1,6 +1,77 @@
-#include "engine/core/Log.h"
+#include "content/Content.h"
+#include "engine/platform/AppRunner.h"
 
-int main() {
-    engine::log::error("no scenes are registered yet");
-    return 2;
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// Kept in step with the project's version in the top-level CMakeLists.txt.
+constexpr const char* VERSION = "0.1.0";
+
+// CLI11 reports some errors on several lines; the game's rule is one line per error.
+std::string oneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') {
+            c = ' ';
+        }
+    }
+    while (!text.empty() && text.back() == ' ') {
+        text.pop_back();
+    }
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    engine::AppOptions options;
+    std::string size;
+    std::string network;
+
+    CLI::App app{"Barnfling: kick animals into the playfield, merge them, grow your farm.", "barnfling"};
+    app.set_version_flag("--version", std::string("barnfling ") + VERSION);
+    app.add_flag("--headless", options.headless,
+                 "Run without window and audio; clocks advance 1/60 s per frame");
+    app.add_option("--data-dir", options.dataDir,
+                   "Folder of the save file (default $XDG_DATA_HOME/barnfling)");
+    app.add_option("--config-dir", options.configDir,
+                   "Folder of the settings (default $XDG_CONFIG_HOME/barnfling)");
+    app.add_option("--seed", options.seed, "Seed of the random source");
+    app.add_option("--seconds", options.seconds, "Virtual seconds to run, then exit");
+    app.add_option("--size", size, "Screen size in pixels, WIDTHxHEIGHT (default 1080x1920)");
+    app.add_option("--scene", options.scene, "First scene (default Scenes/Farm)");
+    app.add_option("--assets", options.assetsDir,
+                   "Folder of the packaged resources (default content/assets)");
+    app.add_option("--script", options.scriptFile, "JSON list of timed touch and mouse events");
+    app.add_option("--log-file", options.logFile, "Also append the log to this file");
+    app.add_option("--network", network, "Network reachability to report: auto, none, lan or carrier");
+
+    try {
+        app.parse(argc, argv);
+        if (!size.empty()) {
+            std::tie(options.width, options.height) = engine::parseScreenSize(size);
+        }
+        if (!network.empty()) {
+            options.network = engine::Network::parseOverride(network);
+            if (!options.network) {
+                throw engine::UsageError("--network: expected auto, none, lan or carrier, got \"" + network +
+                                         "\"");
+            }
+        }
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0) { // --help, --version
+            return app.exit(e);
+        }
+        std::fprintf(stderr, "barnfling: %s (see --help)\n", oneLine(e.what()).c_str());
+        return 2;
+    } catch (const engine::UsageError& e) {
+        std::fprintf(stderr, "barnfling: %s\n", e.what());
+        return 2;
+    }
+
+    registerContent();
+    return engine::AppRunner(options).run();
 }

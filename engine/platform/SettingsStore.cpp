@@ -34,6 +34,12 @@ void SettingsStore::resetInstance() {
     globalStore().reset();
 }
 
+void SettingsStore::flushInstance() {
+    if (globalStore()) {
+        globalStore()->flush();
+    }
+}
+
 void SettingsStore::load() {
     values_.clear();
     dirty_ = false;

@@ -25,6 +25,8 @@ public:
     // Drops the process-wide store without flushing; the next instance() loads again (from the
     // config directory in force then). For tests, and after --config-dir.
     static void resetInstance();
+    // Flushes the process-wide store if it was ever used (the runner calls it at exit).
+    static void flushInstance();
 
     int getInt(std::string_view key, int defaultValue = 0) const;
     void setInt(std::string_view key, int value);

@@ -1,0 +1,219 @@
+#include "engine/platform/AppRunner.h"
+
+#include "engine/core/World.h"
+#include "engine/platform/AppStart.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Resources.h"
+#include "engine/platform/SettingsStore.h"
+
+#include "TestDir.h"
+#include "tests/support/ScopedWorld.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+using platform_test::TestDir;
+
+namespace {
+
+std::string usageErrorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const UsageError& e) {
+        return e.what();
+    }
+    return "<no error>";
+}
+
+struct SceneReset {
+    ~SceneReset() { SceneRegistry::clear(); }
+};
+
+TEST(AppRunner, FirstSceneChoice) {
+    SceneReset reset;
+    SceneRegistry::clear();
+    EXPECT_EQ(usageErrorOf([] { chooseFirstScene(""); }), "no scenes are registered, nothing to run");
+    SceneRegistry::add("Consent", [](Scene&) {});
+    EXPECT_EQ(chooseFirstScene(""), "Consent"); // the only one
+    SceneRegistry::add("Scenes/Level", [](Scene&) {});
+    EXPECT_EQ(chooseFirstScene(""), "Scenes/Level");
+    SceneRegistry::add("Scenes/Farm", [](Scene&) {});
+    EXPECT_EQ(chooseFirstScene(""), "Scenes/Farm");
+    EXPECT_EQ(chooseFirstScene("Consent"), "Consent");
+    EXPECT_EQ(chooseFirstScene("Level"), "Scenes/Level"); // by its last part, as scenes load
+    EXPECT_EQ(usageErrorOf([] { chooseFirstScene("Scenes/Nowhere"); }),
+              "unknown scene \"Scenes/Nowhere\" (registered: Consent, Scenes/Farm, Scenes/Level)");
+    SceneRegistry::remove("Scenes/Farm");
+    SceneRegistry::remove("Scenes/Level");
+    SceneRegistry::add("Other", [](Scene&) {});
+    EXPECT_NE(usageErrorOf([] { chooseFirstScene(""); }).find("choose one with --scene"), std::string::npos);
+}
+
+TEST(AppRunner, ScreenSizeParsing) {
+    EXPECT_EQ(parseScreenSize("1080x1920"), std::make_pair(1080, 1920));
+    EXPECT_EQ(parseScreenSize("1x1"), std::make_pair(1, 1));
+    for (const char* bad : {"", "x", "1080", "1080x", "x1920", "0x10", "-5x10", "10x10x10", "10 x10", "1e3x5",
+                            "99999999999x1"}) {
+        EXPECT_THROW(parseScreenSize(bad), UsageError) << bad;
+    }
+}
+
+TEST(AppRunner, InputScriptParsing) {
+    const auto events = parseInputScript(R"([
+        {"t": 0.6, "type": "touch", "id": 2, "phase": "moved", "x": 10, "y": 20},
+        {"t": 0.5, "type": "mouse", "phase": "down", "x": 540, "y": 400},
+        {"t": 0.6, "type": "touch", "phase": "cancel"},
+        {"t": 0.5, "type": "mouse", "button": 1, "phase": "up", "x": 1.5, "y": 2}
+    ])",
+                                         "s.json");
+    ASSERT_EQ(events.size(), 4u);
+    // Time order; equal times keep the file's order.
+    EXPECT_EQ(events[0].device, ScriptEvent::Device::Mouse);
+    EXPECT_EQ(events[0].position, glm::vec2(540, 400));
+    EXPECT_EQ(events[1].id, 1);
+    EXPECT_EQ(events[1].phase, ScriptEvent::Phase::Up);
+    EXPECT_EQ(events[2].id, 2);
+    EXPECT_EQ(events[2].phase, ScriptEvent::Phase::Move);
+    EXPECT_EQ(events[3].phase, ScriptEvent::Phase::Cancel);
+    EXPECT_EQ(events[3].id, 0);
+
+    struct Case {
+        const char* json;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"{", "s.json: parse error"},
+        {R"({"t":0})", "s.json: expected a JSON list of input events"},
+        {R"([1])", "s.json: event 0: expected an object"},
+        {R"([{"type":"mouse","phase":"down","x":1,"y":1}])", "event 0: missing \"t\""},
+        {R"([{"t":-1,"type":"mouse","phase":"down","x":1,"y":1}])", "\"t\" must not be negative"},
+        {R"([{"t":"0","type":"mouse","phase":"down","x":1,"y":1}])", "\"t\": expected a number"},
+        {R"([{"t":0,"type":"pen","phase":"down","x":1,"y":1}])", "\"type\" must be \"mouse\" or \"touch\""},
+        {R"([{"t":0,"type":"mouse","phase":"moved","x":1,"y":1}])", "unknown mouse phase \"moved\""},
+        {R"([{"t":0,"type":"touch","phase":"down","x":1}])", "missing \"y\""},
+        {R"([{"t":0,"type":"touch","id":1.5,"phase":"down","x":1,"y":1}])", "\"id\": expected an integer"},
+        {R"([{"t":0,"type":"touch","button":0,"phase":"down","x":1,"y":1}])", "\"button\" does not belong"},
+        {R"([{"t":0,"type":"mouse","button":3,"phase":"down","x":1,"y":1}])", "\"button\" must be 0, 1 or 2"},
+        {R"([{"t":0,"time":1,"type":"mouse","phase":"down","x":1,"y":1}])", "unknown member \"time\""},
+    };
+    for (const Case& c : cases) {
+        const std::string message = usageErrorOf([&] { parseInputScript(c.json, "s.json"); });
+        EXPECT_NE(message.find(c.message), std::string::npos) << c.json << " -> " << message;
+    }
+}
+
+// Records what the game sees, frame by frame.
+struct Recorder : Component {
+    struct Seen {
+        std::uint64_t frame;
+        bool mouseDown, mouseHeld, mouseUp;
+        glm::vec2 mouse;
+        std::vector<Touch> touches;
+    };
+    static std::vector<Seen>* log;
+    void update() override {
+        log->push_back({Time::frameCount(), Input::getMouseButtonDown(0), Input::getMouseButton(0),
+                        Input::getMouseButtonUp(0), Input::mousePosition(), Input::touches()});
+    }
+};
+std::vector<Recorder::Seen>* Recorder::log = nullptr;
+
+TEST(AppRunner, HeadlessRunFeedsTheScriptAndStopsAfterTheVirtualSeconds) {
+    testing_support::ScopedWorld scoped;
+    SceneReset reset;
+    TestDir dir;
+    std::vector<Recorder::Seen> seen;
+    Recorder::log = &seen;
+    std::vector<std::string> startOrder;
+    SceneRegistry::add("Scenes/Level", [&](Scene&) {
+        startOrder.push_back("scene");
+        createObject("Recorder").addComponent<Recorder>();
+    });
+    AppStart::clear();
+    AppStart::add(AppStartPhase::BeforeFirstScene, "second",
+                  [&] { startOrder.push_back("before first scene"); });
+    AppStart::add(AppStartPhase::BeforeSplash, "first", [&] {
+        startOrder.push_back("before splash");
+        SettingsStore::instance().setInt("soundOn", 0); // flushed when the run ends
+    });
+    platform_test::writeAll(dir.file("script.json"), R"([
+        {"t": 0.25, "type": "mouse", "phase": "down", "x": 540, "y": 400},
+        {"t": 0.25, "type": "mouse", "phase": "up", "x": 600, "y": 400},
+        {"t": 0.3, "type": "touch", "id": 4, "phase": "began", "x": 100, "y": 50},
+        {"t": 0.4, "type": "touch", "id": 4, "phase": "moved", "x": 160, "y": 50},
+        {"t": 0.45, "type": "touch", "id": 4, "phase": "ended", "x": 160, "y": 50}
+    ])");
+
+    AppOptions options;
+    options.headless = true;
+    options.seconds = 0.5;
+    options.scriptFile = dir.file("script.json");
+    options.dataDir = dir.file("data");
+    options.configDir = dir.file("config");
+    options.width = 720;
+    options.height = 1280;
+    SettingsStore::resetInstance();
+    EXPECT_EQ(AppRunner(options).run(), 0);
+
+    EXPECT_EQ(startOrder, (std::vector<std::string>{"before splash", "before first scene", "scene"}));
+    ASSERT_EQ(seen.size(), 30u); // 0.5 s at 60 frames per second
+    EXPECT_EQ(Input::screenWidth(), 720);
+    EXPECT_EQ(paths::dataDir(), dir.file("data"));
+    // Frame n runs at n/60 s: the click at 0.25 s lands in frame 15, its release in frame 16.
+    const auto at = [&](std::uint64_t frame) -> const Recorder::Seen& { return seen.at(frame - 1); };
+    EXPECT_TRUE(at(15).mouseDown && at(15).mouseHeld);
+    EXPECT_FALSE(at(14).mouseDown);
+    EXPECT_TRUE(at(16).mouseUp && !at(16).mouseHeld);
+    EXPECT_EQ(at(16).mouse, glm::vec2(600, 400));
+    EXPECT_FALSE(at(17).mouseUp);
+    ASSERT_EQ(at(18).touches.size(), 1u);
+    EXPECT_EQ(at(18).touches[0].phase, TouchPhase::Began);
+    EXPECT_EQ(at(18).touches[0].fingerId, 4);
+    EXPECT_EQ(at(19).touches[0].phase, TouchPhase::Stationary);
+    EXPECT_EQ(at(24).touches[0].phase, TouchPhase::Moved);
+    EXPECT_EQ(at(24).touches[0].deltaPosition, glm::vec2(60, 0));
+    EXPECT_EQ(at(27).touches[0].phase, TouchPhase::Ended);
+    EXPECT_TRUE(at(28).touches.empty());
+    EXPECT_EQ(SettingsStore(dir.file("config") + "/settings.json").getInt("soundOn", 1), 0);
+
+    SettingsStore::resetInstance();
+    AppStart::clear();
+    Input::reset();
+    paths::setDataDir("");
+    paths::setConfigDir("");
+    Resources::setAssetsDir("");
+}
+
+TEST(AppRunner, UsageErrorsExitWithTwoBeforeAnythingRuns) {
+    testing_support::ScopedWorld scoped;
+    SceneReset reset;
+    TestDir dir;
+    bool built = false;
+    SceneRegistry::add("Scenes/Level", [&](Scene&) { built = true; });
+    platform_test::writeAll(dir.file("bad.json"), R"([{"t":0}])");
+    AppOptions windowed;
+    windowed.seconds = 1;
+    AppOptions badScript;
+    badScript.headless = true;
+    badScript.scriptFile = dir.file("bad.json");
+    AppOptions missingScript = badScript;
+    missingScript.scriptFile = dir.file("none.json");
+    AppOptions badScene;
+    badScene.headless = true;
+    badScene.scene = "Nowhere";
+    AppOptions badSeconds;
+    badSeconds.headless = true;
+    badSeconds.seconds = -1;
+    for (const AppOptions& o : {windowed, badScript, missingScript, badScene, badSeconds}) {
+        testing::internal::CaptureStderr();
+        const int code = AppRunner(o).run();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 2);
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(err.rfind("barnfling: ", 0), 0u) << err;
+    }
+    EXPECT_FALSE(built);
+}
+
+} // namespace
