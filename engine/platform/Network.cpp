@@ -111,7 +111,7 @@ void Network::setOverride(NetworkOverride value) {
 }
 
 void Network::clearOverride() {
-    state().explicitValue.reset();
+    state() = OverrideState{};
 }
 
 std::optional<NetworkOverride> Network::parseOverride(std::string_view text) {

@@ -39,7 +39,8 @@ public:
 
     // Setting Auto explicitly also overrides the environment variable.
     static void setOverride(NetworkOverride value);
-    // Forgets setOverride: the environment variable (or Auto) applies again.
+    // Forgets setOverride: the environment variable (or Auto) applies again, and a bad value of
+    // it is reported again.
     static void clearOverride();
     static std::optional<NetworkOverride> parseOverride(std::string_view text);
 };
