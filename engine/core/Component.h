@@ -85,6 +85,7 @@ private:
     SceneObject* object_ = nullptr;
     detail::LifeToken life_;
     std::size_t registryIndex_ = 0;
+    std::size_t routineCount_ = 0; // started routines whose frames still exist
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

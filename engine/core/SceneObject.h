@@ -23,7 +23,6 @@ class SceneObject {
 public:
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
-    ~SceneObject();
 
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
@@ -147,6 +146,7 @@ private:
     friend const detail::LifeToken& detail::lifeOf(const SceneObject*);
 
     SceneObject(std::string name, Scene* scene);
+    ~SceneObject(); // only the world frees objects, after their callbacks and handles are done
     void attach(std::unique_ptr<Component> component);
 
     std::string name_;

@@ -732,6 +732,7 @@ RoutineHandle World::startRoutine(Component& owner, Routine routine) {
     slot.id = nextRoutineId_++;
     const RoutineHandle handle{slot.id};
     routines_.push_back(slot);
+    ++owner.routineCount_;
     resumeRoutine(routines_.size() - 1);
     return handle;
 }
@@ -759,9 +760,18 @@ void World::resumeRoutine(std::size_t index) {
         slot.stopped = true;
     }
     if (slot.stopped) {
-        slot.handle.destroy();
-        slot.handle = {};
+        finishSlot(slot);
     }
+}
+
+void World::finishSlot(RoutineSlot& slot) {
+    Routine::Handle h = slot.handle;
+    slot.handle = {};
+    slot.stopped = true;
+    --slot.owner->routineCount_;
+    // Last, and without touching the slot again: destroying the frame runs the destructors of
+    // the routine's locals, which may start other routines.
+    h.destroy();
 }
 
 void World::runRoutines() {
@@ -820,10 +830,7 @@ void World::killRoutine(RoutineSlot& slot) {
     }
     slot.stopped = true;
     if (!slot.running) {
-        // Destroying the frame runs the destructors of the routine's locals.
-        Routine::Handle h = slot.handle;
-        slot.handle = {};
-        h.destroy();
+        finishSlot(slot);
     }
 }
 
@@ -837,6 +844,9 @@ void World::stopRoutine(Component& owner, RoutineHandle handle) {
 }
 
 void World::stopAllRoutines(Component& owner) {
+    if (owner.routineCount_ == 0) {
+        return;
+    }
     for (std::size_t i = 0; i < routines_.size(); ++i) {
         if (routines_[i].owner == &owner && routines_[i].handle && !routines_[i].stopped) {
             killRoutine(routines_[i]);

@@ -152,6 +152,7 @@ private:
     void runRoutines();
     void resumeRoutine(std::size_t index);
     void killRoutine(RoutineSlot& slot);
+    void finishSlot(RoutineSlot& slot);
     void compactRoutines();
     void endOfFrame();
     void processDestructions();

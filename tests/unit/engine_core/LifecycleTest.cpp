@@ -203,14 +203,17 @@ struct Thrower : engine::Component {
         }
     }
     void awake() override { fail("awake"); }
+    void onEnable() override { fail("onEnable"); }
     void start() override { fail("start"); }
     void update() override { fail("update"); }
     void fixedUpdate() override { fail("fixedUpdate"); }
+    void onDisable() override { fail("onDisable"); }
     void onDestroy() override { fail("onDestroy"); }
 };
 
 TEST(LifecycleDetails, ExceptionsFromCallbacksAreLoggedAndTheFrameGoesOn) {
-    for (const char* where : {"awake", "start", "update", "fixedUpdate", "onDestroy"}) {
+    for (const char* where :
+         {"awake", "onEnable", "start", "update", "fixedUpdate", "onDisable", "onDestroy"}) {
         SCOPED_TRACE(where);
         testing_support::ScopedWorld scoped;
         engine::log::Capture log;

@@ -295,6 +295,20 @@ TEST_F(SceneFixture, UnknownSceneIsRefusedClearly) {
     probe::take();
 }
 
+TEST_F(SceneFixture, LoadSceneNowFromInsideAFrameIsRefusedAndLogged) {
+    engine::log::Capture log;
+    Probe& p = engine::createObject("p").addComponent<Probe>("P");
+    p.traceUpdates = false;
+    p.onUpdate = [](Probe&) { engine::world().loadSceneNow("Scenes/Level"); };
+    engine::world().tick(0.1f);
+    ASSERT_EQ(log.errors().size(), 1u);
+    EXPECT_EQ(log.errors()[0].rfind("loadSceneNow(\"Scenes/Level\") cannot run inside a frame", 0), 0u);
+    EXPECT_EQ(engine::world().find("level"), nullptr);
+    EXPECT_NE(engine::world().find("p"), nullptr);
+    p.onUpdate = nullptr;
+    probe::take();
+}
+
 TEST_F(SceneFixture, AnErrorInASceneLoadedHandlerIsLoggedAndTheFrameGoesOn) {
     engine::log::Capture log;
     engine::world().sceneLoaded.subscribe(engine::HandlerId::of(this, 1),
