@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Scripts/GameSystem/SingletonBase.h"
+
+#include <functional>
+#include <string_view>
+
+namespace engine {
+class Scene;
+}
+
+namespace GameSystem {
+
+// Moves between the farm and the level scene and owns the game's pause (time scale 0).
+class GameSceneManager : public SingletonBase<GameSceneManager> {
+public:
+    static constexpr std::string_view LEVEL_SCENE = "Scenes/Level";
+    static constexpr std::string_view FARM_SCENE = "Scenes/Farm";
+
+    // How the scene manager starts the rewarded-ad player when it is first used with a network.
+    // The ads code sets it (before the scene manager's first use); while it is empty nothing is
+    // initialised.
+    static inline std::function<void()> initializeAdPlayer;
+
+    // Saves the game state once the level scene has loaded; reloads the sound setting; unpauses.
+    void loadLevelScene();
+    // Leaves the pause and the game state as they are.
+    void loadFarmScene();
+
+    void pauseGame();
+    void resumeGame();
+    bool isGamePaused() const { return isPaused; }
+
+protected:
+    GameSceneManager();
+    ~GameSceneManager();
+
+private:
+    void onGameSceneLoaded(engine::Scene& scene);
+
+    bool isPaused = false;
+};
+
+} // namespace GameSystem

@@ -1,0 +1,30 @@
+#include "Scripts/GameSystem/Settings.h"
+
+#include "engine/platform/SettingsStore.h"
+
+namespace GameSystem {
+
+Settings::Settings() {
+    loadSettings();
+    soundOn.onChange.subscribe(this, &Settings::processSoundOnChanged);
+}
+
+Settings::~Settings() {
+    soundOn.onChange.unsubscribe(this, &Settings::processSoundOnChanged);
+}
+
+void Settings::loadSettings() {
+    soundOn.setValue(engine::SettingsStore::instance().getInt(SOUND_ON_KEY, 1) > 0);
+}
+
+void Settings::saveSettings() {
+    engine::SettingsStore& store = engine::SettingsStore::instance();
+    store.setInt(SOUND_ON_KEY, soundOn.value() ? 1 : 0);
+    store.flush();
+}
+
+void Settings::processSoundOnChanged(Aspects::Aspect<bool>&, bool, bool) {
+    saveSettings();
+}
+
+} // namespace GameSystem

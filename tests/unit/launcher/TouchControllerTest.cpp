@@ -1,0 +1,137 @@
+#include "Scripts/GameSystem/TouchController.h"
+
+#include "tests/support/ScopedWorld.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/ObjectTemplate.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/platform/Input.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using engine::Input;
+using GameSystem::TouchController;
+
+class TouchInput : public testing::Test {
+protected:
+    void SetUp() override {
+        Input::reset();
+        Input::setScreenSize(1000, 2000);
+        TouchController::registerTemplate();
+        controller = TouchController::getInstanceOnScene();
+        ASSERT_NE(controller, nullptr);
+        controller->onTouchDown.subscribe(engine::HandlerId::of(this, 1), [this] { ++downs; });
+        controller->onTouchUp.subscribe(engine::HandlerId::of(this, 2), [this] { ++ups; });
+    }
+    void TearDown() override {
+        Input::reset();
+        engine::Templates::remove(TouchController::RESOURCE_PATH_TO_PREFAB);
+    }
+
+    // One frame whose input is what `feed` sends, as the platform delivers it.
+    void frame(const std::function<void()>& feed = {}) {
+        Input::beginFrame();
+        if (feed) {
+            feed();
+        }
+        world.world().tick(1.f / 60.f);
+    }
+
+    testing_support::ScopedWorld world;
+    TouchController* controller = nullptr;
+    int downs = 0;
+    int ups = 0;
+};
+
+TEST_F(TouchInput, MadeOncePerSceneFromItsTemplateWithTheScreenSize) {
+    engine::log::Capture capture;
+    engine::Ref<TouchController> first(controller);
+    engine::SceneRegistry::add("Tests/Launcher/Empty", [](engine::Scene&) {});
+    engine::world().loadSceneNow("Tests/Launcher/Empty");
+    engine::SceneRegistry::remove("Tests/Launcher/Empty");
+    EXPECT_FALSE(first);
+    TouchController* second = TouchController::getInstanceOnScene();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(TouchController::getInstanceOnScene(), second);
+    EXPECT_EQ(capture.count("Instantiation of Singletons/TouchController for GameSystem.TouchController"),
+              1u);
+    EXPECT_EQ(second->screenSize, glm::vec2(1000.f, 2000.f));
+}
+
+TEST_F(TouchInput, MousePressDragAndReleaseGiveOneTouchWithItsDistances) {
+    frame([] { Input::mouseDown(Input::PRIMARY_BUTTON, {100.f, 400.f}); });
+    EXPECT_EQ(downs, 1);
+    EXPECT_TRUE(controller->isTouching());
+    EXPECT_EQ(controller->touchStart, glm::vec2(100.f, 400.f));
+    EXPECT_EQ(controller->getHorizontalDistanceScreenPercent(), 0.f);
+
+    frame([] { Input::mouseMove({350.f, 900.f}); });
+    EXPECT_EQ(controller->currentTouchPos, glm::vec2(350.f, 900.f));
+    EXPECT_FLOAT_EQ(controller->getHorizontalDistance(), 250.f);
+    EXPECT_FLOAT_EQ(controller->getVerticalDistance(), 500.f);
+    EXPECT_FLOAT_EQ(controller->getHorizontalDistanceScreenPercent(), 0.25f);
+    EXPECT_FLOAT_EQ(controller->getVerticalDistanceScreenPercent(), 0.25f);
+
+    frame([] { Input::mouseUp(Input::PRIMARY_BUTTON, {350.f, 900.f}); });
+    EXPECT_EQ(ups, 1);
+    EXPECT_FALSE(controller->isTouching());
+    EXPECT_EQ(controller->touchStart, glm::vec2(0.f));
+    EXPECT_EQ(controller->currentTouchPos, glm::vec2(0.f));
+    frame();
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(ups, 1);
+}
+
+TEST_F(TouchInput, FingerTouchFollowsItsMovesAndEndsOnCancel) {
+    frame([] { Input::touchDown(0, {500.f, 500.f}); });
+    EXPECT_EQ(downs, 1);
+    frame([] { Input::touchMove(0, {420.f, 520.f}); });
+    EXPECT_FLOAT_EQ(controller->getHorizontalDistance(), -80.f);
+    frame(); // stationary: the position stays
+    EXPECT_EQ(controller->currentTouchPos, glm::vec2(420.f, 520.f));
+    frame([] { Input::touchCancel(0); });
+    EXPECT_EQ(ups, 1);
+    EXPECT_EQ(controller->currentTouchPos, glm::vec2(0.f));
+}
+
+TEST_F(TouchInput, NothingBeginsMovesOrEndsOverTheUi) {
+    Input::setUiHitTest([](glm::vec2 p) { return p.x > 900.f; });
+
+    // A touch that begins over a button is the button's.
+    frame([] { Input::touchDown(0, {950.f, 50.f}); });
+    frame([] { Input::touchUp(0, {950.f, 50.f}); });
+    frame();
+    EXPECT_EQ(downs, 0);
+    EXPECT_FALSE(controller->isTouching());
+
+    // A touch that ends over the UI leaves the controller touching ...
+    frame([] { Input::touchDown(0, {500.f, 500.f}); });
+    frame([] { Input::touchMove(0, {600.f, 500.f}); });
+    frame([] { Input::touchMove(0, {960.f, 500.f}); }); // over the UI: this move does not count
+    EXPECT_EQ(controller->currentTouchPos, glm::vec2(600.f, 500.f));
+    frame([] { Input::touchUp(0, {960.f, 500.f}); });
+    frame();
+    EXPECT_EQ(ups, 0);
+    EXPECT_TRUE(controller->isTouching());
+
+    // ... and the next touch continues it from the old start until it ends elsewhere.
+    frame([] { Input::touchDown(0, {700.f, 500.f}); });
+    frame([] { Input::touchMove(0, {800.f, 500.f}); });
+    EXPECT_EQ(downs, 1);
+    EXPECT_FLOAT_EQ(controller->getHorizontalDistance(), 300.f);
+    frame([] { Input::touchUp(0, {800.f, 500.f}); });
+    EXPECT_EQ(ups, 1);
+    EXPECT_FALSE(controller->isTouching());
+
+    // The mouse pointer over the UI blocks a touch elsewhere as well.
+    frame([] { Input::mouseMove({990.f, 10.f}); });
+    frame([] { Input::touchDown(0, {500.f, 500.f}); });
+    EXPECT_EQ(downs, 1);
+}
+
+} // namespace
