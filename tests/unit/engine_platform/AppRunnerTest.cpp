@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+
 using namespace engine;
 using platform_test::TestDir;
 
@@ -183,6 +186,37 @@ TEST(AppRunner, HeadlessRunFeedsTheScriptAndStopsAfterTheVirtualSeconds) {
     paths::setDataDir("");
     paths::setConfigDir("");
     Resources::setAssetsDir("");
+}
+
+// Stops the run the way Ctrl+C does.
+struct Interrupter : Component {
+    static int frames;
+    void update() override {
+        if (++frames == 6) {
+            std::raise(SIGINT);
+        }
+    }
+};
+int Interrupter::frames = 0;
+
+TEST(AppRunner, OpenEndedRunKeepsToRealTimeAndStopsOnSigint) {
+    testing_support::ScopedWorld scoped;
+    SceneReset reset;
+    TestDir dir;
+    Interrupter::frames = 0;
+    SceneRegistry::add("Scenes/Farm",
+                       [](Scene&) { createObject("Interrupter").addComponent<Interrupter>(); });
+    AppOptions options;
+    options.headless = true;
+    options.dataDir = dir.file("data");
+    options.configDir = dir.file("config");
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(AppRunner(options).run(), 0);
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(Interrupter::frames, 6);                 // the frame that got the signal was the last
+    EXPECT_GE(elapsed, std::chrono::milliseconds(60)); // 6 frames of 1/60 s, paced
+    paths::setDataDir("");
+    paths::setConfigDir("");
 }
 
 TEST(AppRunner, UsageErrorsExitWithTwoBeforeAnythingRuns) {
