@@ -3,6 +3,7 @@
 #include "Scripts/GameSystem/Settings.h"
 
 #include "tests/support/ScopedWorld.h"
+#include "tests/unit/launcher/TempFolders.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -30,40 +31,7 @@ using GameSystem::Settings;
 struct FreshSettings : Settings {};
 struct FreshSceneManager : GameSceneManager {};
 
-// Config and data folders of their own, so that nothing of the machine's is read or written.
-class Folders : public testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/barnfling-launcher-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        engine::paths::setConfigDir((dir / "config").string());
-        engine::paths::setDataDir((dir / "data").string());
-        engine::SettingsStore::resetInstance();
-        GameSystem::GameDataManager::discardInstance();
-    }
-    void TearDown() override {
-        engine::SettingsStore::resetInstance();
-        GameSystem::GameDataManager::discardInstance();
-        engine::paths::setConfigDir("");
-        engine::paths::setDataDir("");
-        engine::Network::clearOverride();
-        GameSceneManager::initializeAdPlayer = nullptr;
-        fs::remove_all(dir);
-    }
-    fs::path settingsFile() const { return dir / "config" / "settings.json"; }
-    // What a later start of the app would read.
-    std::optional<int> stored() const {
-        engine::SettingsStore store(settingsFile());
-        if (!store.hasKey("soundOn")) {
-            return std::nullopt;
-        }
-        return store.getInt("soundOn");
-    }
-
-    fs::path dir;
-};
-
+using launcher_tests::Folders;
 using SoundSetting = Folders;
 
 TEST_F(SoundSetting, FirstStartIsOnAndWritesNothingUntilChanged) {
