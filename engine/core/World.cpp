@@ -181,13 +181,15 @@ SceneObject& World::instantiateImpl(const ObjectTemplate& t, SceneObject* parent
 }
 
 void World::wakeBuilt() {
+    // Taken out first: a callback below may instantiate, which wakes its own batch.
+    std::vector<Ref<SceneObject>> batch;
+    batch.swap(built_);
     // Creation order puts every root before its children.
-    for (std::size_t i = 0; i < built_.size(); ++i) {
-        if (SceneObject* o = built_[i].get()) {
+    for (const Ref<SceneObject>& ref : batch) {
+        if (SceneObject* o = ref.get()) {
             wake(*o);
         }
     }
-    built_.clear();
 }
 
 void World::wake(SceneObject& object) {

@@ -41,7 +41,6 @@ struct Subsystem {
 //   (destructions, then a pending scene switch, then sceneLoaded).
 class World {
 public:
-    World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
@@ -129,6 +128,9 @@ public:
     static void logCurrentException();
 
 private:
+    friend World& world();
+    World();
+
     struct RoutineSlot {
         Component* owner = nullptr;
         Routine::Handle handle;

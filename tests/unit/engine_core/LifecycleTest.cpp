@@ -178,6 +178,27 @@ TEST(LifecycleDetails, AwakeSeesEveryComponentOfTheInstantiatedTree) {
     probe::take();
 }
 
+// An awake that instantiates another template must not cut short the waking of its own tree.
+struct Spawner : engine::Component {
+    void awake() override {
+        probe::trace().push_back("S.awake");
+        engine::instantiate(probeTemplate("spawned", "N"));
+    }
+};
+
+TEST(LifecycleDetails, InstantiateFromAwakeStillWakesTheRestOfTheTree) {
+    testing_support::ScopedWorld scoped;
+    probe::take();
+    ObjectTemplate t;
+    t.name = "root";
+    t.build = [](SceneObject& root) {
+        engine::createObject("first", &root).addComponent<Spawner>();
+        engine::createObject("second", &root).addComponent<Probe>("B");
+    };
+    engine::instantiate(t);
+    EXPECT_EQ(probe::take(), (Lines{"S.awake", "N.awake", "N.onEnable", "B.awake", "B.onEnable"}));
+}
+
 TEST(LifecycleDetails, ComponentsAddedDuringUpdateStartNextFrame) {
     testing_support::ScopedWorld scoped;
     probe::take();
