@@ -6,15 +6,31 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 
+#include <stdexcept>
+
 namespace GameSystem {
 
 std::unique_ptr<GameDataManager> GameDataManager::m_instance;
 
 GameDataManager& GameDataManager::getInstance() {
     if (!m_instance) {
-        // Stored only once the construction (and with it the load) has succeeded.
-        std::unique_ptr<GameDataManager> made(new GameDataManager());
-        m_instance = std::move(made);
+        // A first-run handler that asks for the state would otherwise start construction after
+        // construction until the stack runs out.
+        static bool constructing = false;
+        if (constructing) {
+            throw std::logic_error(
+                "GameDataManager was asked for while it is being made (from a first-run handler?)");
+        }
+        constructing = true;
+        try {
+            // Stored only once the construction (and with it the load) has succeeded.
+            std::unique_ptr<GameDataManager> made(new GameDataManager());
+            m_instance = std::move(made);
+        } catch (...) {
+            constructing = false;
+            throw;
+        }
+        constructing = false;
     }
     return *m_instance;
 }

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,27 @@ TEST_F(SaveFile, FirstStartKeepsTheDefaultsAndWritesNothingUntilASave) {
     manager.saveState();
     EXPECT_EQ(capture.texts(), std::vector<std::string>{"Saved game progress stats to " + savePath.string()});
     EXPECT_TRUE(fs::exists(savePath));
+}
+
+struct GreedyFirstRunListener {
+    bool refused = false;
+    void firstRun() {
+        try {
+            GameDataManager::getInstance();
+        } catch (const std::logic_error&) {
+            refused = true;
+        }
+    }
+};
+
+TEST_F(SaveFile, AFirstRunHandlerThatAsksForTheStateIsRefusedNotRecursedInto) {
+    auto& bus = GameSystem::Events::FarmEventBus::getInstance();
+    GreedyFirstRunListener listener;
+    bus.onFirstRun.subscribe(&listener, &GreedyFirstRunListener::firstRun);
+    GameDataManager& manager = GameDataManager::getInstance();
+    bus.onFirstRun.unsubscribe(&listener, &GreedyFirstRunListener::firstRun);
+    EXPECT_TRUE(listener.refused);
+    EXPECT_EQ(&GameDataManager::getInstance(), &manager);
 }
 
 TEST_F(SaveFile, TheOpensslCommandDecryptsASaveToExactlyTheJsonTheGameWrote) {
