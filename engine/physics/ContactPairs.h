@@ -18,10 +18,10 @@ struct PairKey {
     bool involves(std::uint64_t id) const { return a == id || b == id; }
 };
 
-// Sorts the pairs found in one step by key and drops repeats (the first of each key stays).
+// Sorts the pairs found in one step by key and drops repeats. (std::sort, unlike stable_sort,
+// needs no buffer: a step allocates nothing.)
 template <class Entry> void sortUnique(std::vector<Entry>& entries) {
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& x, const Entry& y) { return x.key < y.key; });
+    std::sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) { return x.key < y.key; });
     auto last = std::unique(entries.begin(), entries.end(),
                             [](const Entry& x, const Entry& y) { return x.key == y.key; });
     entries.erase(last, entries.end());

@@ -8,14 +8,12 @@ namespace {
 
 struct Entry {
     PairKey key;
-    int tag = 0;
 };
 
 std::vector<Entry> step(std::initializer_list<std::pair<int, int>> pairs) {
     std::vector<Entry> out;
-    int tag = 0;
     for (auto [x, y] : pairs) {
-        out.push_back({PairKey::of(x, y), tag++});
+        out.push_back({PairKey::of(x, y)});
     }
     sortUnique(out);
     return out;
@@ -31,12 +29,10 @@ std::vector<std::pair<int, int>> keys(const std::vector<Entry>& entries) {
 
 } // namespace
 
-TEST(ContactPairs, KeyIgnoresOrderAndListsAreDeduplicatedKeepingFirst) {
+TEST(ContactPairs, KeyIgnoresOrderAndListsAreSortedWithoutRepeats) {
     EXPECT_EQ(PairKey::of(3, 7), PairKey::of(7, 3));
-    auto s = step({{7, 3}, {1, 2}, {3, 7}, {2, 1}});
-    ASSERT_EQ((std::vector<std::pair<int, int>>{{1, 2}, {3, 7}}), keys(s));
-    EXPECT_EQ(1, s[0].tag);
-    EXPECT_EQ(0, s[1].tag);
+    auto s = step({{7, 3}, {1, 2}, {9, 4}, {3, 7}, {2, 1}});
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{1, 2}, {3, 7}, {4, 9}}), keys(s));
 }
 
 TEST(ContactPairs, CompareStepsFindsBeginningsAndEndsInKeyOrder) {
