@@ -544,7 +544,7 @@ void World::unloadScene() {
     Scene& s = *scene_;
     for (std::size_t i = 0; i < subsystems_.size(); ++i) {
         if (Subsystem* sub = subsystems_[i]) {
-            hook([&] { sub->sceneUnloading(s); });
+            hook([&] { sub->sceneUnloading(); });
         }
     }
     // onDisable for everything, then onDestroy for everything; objects that the callbacks make

@@ -28,8 +28,8 @@ struct Subsystem {
     virtual void beforeFrame() {}           // first in the frame: input
     virtual void fixedStep(float /*dt*/) {} // after every fixedUpdate pass: physics
     virtual void render() {}                // after the routines
-    virtual void sceneUnloading(Scene&) {}  // before the scene's objects are torn down
-    virtual void worldReset() {}            // World::reset() drops every subsystem after this
+    virtual void sceneUnloading() {} // before the active scene's objects are torn down (still activeScene())
+    virtual void worldReset() {}     // World::reset() drops every subsystem after this
 };
 
 // The one world of the process: the loaded scene, the clocks, the frame loop.

@@ -328,7 +328,7 @@ struct Recorder : engine::Subsystem {
     void beforeFrame() override { log->push_back("input"); }
     void fixedStep(float dt) override { log->push_back("physics " + std::to_string(int(dt * 1000 + 0.5f))); }
     void render() override { log->push_back("render"); }
-    void sceneUnloading(engine::Scene& s) override { log->push_back("unloading " + s.name()); }
+    void sceneUnloading() override { log->push_back("unloading " + engine::world().activeScene().path()); }
 };
 
 struct Staged : engine::Component {
