@@ -1,7 +1,9 @@
 #include "engine/physics/Collider.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -27,25 +29,31 @@ void Collider::onDestroy() {
 
 void Collider::shapeChanged() {
     if (registered_) {
-        PhysicsWorld::instance().rebuild(*this);
+        PhysicsWorld::instance().reshape(*this);
     }
 }
 
 void Collider::setIsTrigger(bool trigger) {
     if (trigger != isTrigger_) {
         isTrigger_ = trigger;
-        shapeChanged();
+        if (registered_) {
+            PhysicsWorld::instance().rebuild(*this);
+        }
     }
 }
 
 void Collider::setFriction(float friction) {
     friction_ = std::max(friction, 0.0f);
-    shapeChanged();
+    if (registered_) {
+        PhysicsWorld::instance().updateMaterial(*this);
+    }
 }
 
 void Collider::setBounciness(float bounciness) {
     bounciness_ = std::clamp(bounciness, 0.0f, 1.0f);
-    shapeChanged();
+    if (registered_) {
+        PhysicsWorld::instance().updateMaterial(*this);
+    }
 }
 
 void Collider::setCenter(glm::vec3 center) {

@@ -166,7 +166,6 @@ struct PhysicsWorld::Impl {
     // Reused from step to step so that a steady step allocates nothing.
     std::vector<PairEntry> touching, touchingNow, overlapping, overlappingNow;
     std::vector<PendingEvent> exits, enters, collisions;
-    std::vector<Group*> toRebuild;
     std::vector<const BodyRecord*> candidates;
 
     Impl() {
@@ -201,11 +200,7 @@ struct PhysicsWorld::Impl {
             g.rigidbody->angularVelocity_ = bullet::toGlm(g.rigidbody->body_->getAngularVelocity());
         }
         for (auto& r : g.records) {
-            if (auto* rb = btRigidBody::upcast(r->body.get())) {
-                world.removeRigidBody(rb);
-            } else {
-                world.removeCollisionObject(r->body.get());
-            }
+            extract(*r);
             contacts::forget(touching, r->id);
             contacts::forget(overlapping, r->id);
             std::erase(records, r.get());
@@ -276,8 +271,7 @@ struct PhysicsWorld::Impl {
             rb->bodyOffset_ = r.center * r.syncedScale;
             r.body = std::move(body);
             rb->applySettings(stepSeconds);
-            world.addRigidBody(rb->body_);
-            rb->applyGravity();
+            insert(r);
             rb->body_->setLinearVelocity(bullet::toBt(rb->velocity_ * rb->linearFactor()));
             rb->body_->setAngularVelocity(bullet::toBt(rb->angularVelocity_ * rb->angularFactor()));
         }
@@ -301,8 +295,7 @@ struct PhysicsWorld::Impl {
                 body->setActivationState(r.trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
             }
             r.body = std::move(body);
-            world.addCollisionObject(r.body.get(), btBroadphaseProxy::StaticFilter,
-                                     btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+            insert(r);
         }
     }
 
@@ -312,7 +305,48 @@ struct PhysicsWorld::Impl {
             groups.erase(g.object);
             return;
         }
-        build(g);
+        // An object on its way out (deactivated or destroyed) loses all its components one by
+        // one; building bodies for the ones still to go would be wasted.
+        if (g.object->activeInHierarchy()) {
+            build(g);
+        }
+    }
+
+    void insert(BodyRecord& r) {
+        if (auto* rb = btRigidBody::upcast(r.body.get())) {
+            world.addRigidBody(rb);
+            r.rigidbody->applyGravity();
+        } else {
+            world.addCollisionObject(r.body.get(), btBroadphaseProxy::StaticFilter,
+                                     btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        }
+    }
+
+    void extract(BodyRecord& r) {
+        if (auto* rb = btRigidBody::upcast(r.body.get())) {
+            world.removeRigidBody(rb);
+        } else {
+            world.removeCollisionObject(r.body.get());
+        }
+    }
+
+    // New dimensions for the same body: it keeps its id, so contacts that go on stay silent.
+    void reshape(BodyRecord& r) {
+        extract(r);
+        r.center = r.collider->center();
+        r.syncedScale = r.transform->lossyScale();
+        r.syncedVersion = r.transform->version();
+        auto shape = makeShape(r.collider->placedShape());
+        r.body->setCollisionShape(shape.get());
+        r.shape = std::move(shape);
+        btTransform pose = poseOf(r);
+        r.body->setWorldTransform(pose);
+        if (auto* rb = btRigidBody::upcast(r.body.get())) {
+            rb->setInterpolationWorldTransform(pose);
+            r.rigidbody->bodyOffset_ = r.center * r.syncedScale;
+            r.rigidbody->applySettings(stepSeconds);
+        }
+        insert(r);
     }
 
     void place(BodyRecord& r, std::uint64_t version) {
@@ -348,15 +382,11 @@ struct PhysicsWorld::Impl {
     }
 
     void sync(bool beforeStep) {
-        toRebuild.clear();
         for (BodyRecord* r : records) {
             std::uint64_t version = r->transform->version();
             if (version != r->syncedVersion) {
                 if (r->collider && r->transform->lossyScale() != r->syncedScale) {
-                    Group* g = findGroup(*r->object);
-                    if (std::find(toRebuild.begin(), toRebuild.end(), g) == toRebuild.end()) {
-                        toRebuild.push_back(g);
-                    }
+                    reshape(*r);
                 } else {
                     place(*r, version);
                 }
@@ -364,9 +394,6 @@ struct PhysicsWorld::Impl {
             if (beforeStep && r->primary) {
                 r->rigidbody->preStepVelocity_ = bullet::toGlm(r->rigidbody->body_->getLinearVelocity());
             }
-        }
-        for (Group* g : toRebuild) {
-            rebuild(*g);
         }
     }
 
@@ -692,6 +719,19 @@ void PhysicsWorld::rebuild(Collider& collider) {
     }
     if (auto* g = impl_->findGroup(collider.sceneObject())) {
         impl_->rebuild(*g);
+    }
+}
+
+void PhysicsWorld::reshape(Collider& collider) {
+    if (collider.record_) {
+        impl_->reshape(*collider.record_);
+    }
+}
+
+void PhysicsWorld::updateMaterial(Collider& collider) {
+    if (BodyRecord* r = collider.record_) {
+        r->body->setFriction(collider.friction());
+        r->body->setRestitution(collider.bounciness());
     }
 }
 

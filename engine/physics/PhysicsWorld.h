@@ -80,7 +80,9 @@ public:
     // Used by the physics components.
     void add(Collider& collider);
     void remove(Collider& collider);
-    void rebuild(Collider& collider);
+    void rebuild(Collider& collider);        // it changed between solid and trigger
+    void reshape(Collider& collider);        // its dimensions or centre changed
+    void updateMaterial(Collider& collider); // its friction or bounciness changed
     void add(Rigidbody& rigidbody);
     void remove(Rigidbody& rigidbody);
     // The body changed between kinematic and dynamic: Bullet has to see it enter anew.

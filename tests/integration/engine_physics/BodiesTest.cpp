@@ -222,3 +222,49 @@ TEST_F(PhysicsTest, DeactivatedBodyLeavesTheWorldAndReturnsOnReactivation) {
     seconds(2);
     EXPECT_LT(a.transform().position().y, -1.0f) << "nothing holds it up any more";
 }
+
+TEST_F(PhysicsTest, NewDimensionsOrScaleReshapeABodyWithoutANewContact) {
+    ground();
+    auto& b = ball("Ball", {0, 0.5f, 0});
+    auto& r = record(b);
+    seconds(1);
+    ASSERT_EQ(1u, r.collisionsWith("Ground"));
+
+    b.getComponent<SphereCollider>()->setRadius(1.0f);
+    seconds(1);
+    EXPECT_NEAR(1.0f, b.transform().position().y, 0.03f);
+
+    b.transform().setLocalScale(glm::vec3(2.0f));
+    b.getComponent<Collider>()->setFriction(0.1f);
+    seconds(1);
+    EXPECT_NEAR(2.0f, b.transform().position().y, 0.03f);
+    EXPECT_NEAR(2.0f, b.getComponent<Collider>()->bounds().extents.x, 1e-5f);
+    EXPECT_EQ(1u, r.collisionsWith("Ground")) << "the contact went on throughout";
+}
+
+TEST_F(PhysicsTest, ATriggerBesideTheSolidColliderMovesWithTheBody) {
+    auto& g = ground();
+    auto& post = createObject("Post");
+    post.transform().setPosition({2.2f, 5, 0});
+    post.addComponent<BoxCollider>();
+    auto& rp = record(post);
+    auto& rg = record(g);
+
+    auto& b = createObject("Ball");
+    b.transform().setPosition({0, 9, 0});
+    // The trigger comes first; the body still takes the solid sphere as its shape.
+    auto& sense = b.addComponent<SphereCollider>();
+    sense.setRadius(2.0f);
+    sense.setIsTrigger(true);
+    b.addComponent<SphereCollider>().setRadius(0.5f);
+    b.addComponent<Rigidbody>();
+    auto& rb = record(b);
+    seconds(3);
+
+    EXPECT_NEAR(0.5f, b.transform().position().y, 0.02f) << "it lands on its solid sphere";
+    EXPECT_EQ((std::vector<std::string>{"enter:Post", "exit:Post", "enter:Ground"}), rb.triggers);
+    EXPECT_EQ((std::vector<std::string>{"enter:Ball", "exit:Ball"}), rp.triggers);
+    EXPECT_EQ((std::vector<std::string>{"enter:Ball"}), rg.triggers);
+    EXPECT_EQ(1u, rg.collisionsWith("Ball"));
+    EXPECT_TRUE(rp.collisions.empty());
+}
