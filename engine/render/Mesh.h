@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/physics/Bounds.h"
+
+namespace engine {
+
+// The procedural shapes every mesh renderer can show without a mesh asset. Sizes follow the
+// usual editor primitives so that scenes can be laid out with familiar numbers:
+//   Sphere    diameter 1
+//   Box       1 x 1 x 1
+//   Cylinder  diameter 1, height 2 (along Y)
+//   Capsule   diameter 1, height 2 (along Y), round ends
+//   Cone      base diameter 1 at y = -0.5, apex at y = +0.5
+//   Torus     ring in the XZ plane, outer diameter 1, tube diameter 0.3
+// Custom means the renderer's own mesh (MeshRenderer::customMesh).
+enum class MeshKind { Sphere, Box, Cylinder, Capsule, Cone, Torus, Custom };
+
+std::string_view meshKindName(MeshKind kind);
+
+// Triangle mesh data, immutable once made (shared between renderers and cached on the GPU by id).
+// Triangles wind counter-clockwise seen from outside, taking (x, y, z) as a right-handed frame.
+class Mesh {
+public:
+    // Normals may be empty: they are then computed from the faces (smooth, area-weighted).
+    // Indices must be triples within the positions; otherwise std::invalid_argument.
+    static std::shared_ptr<const Mesh> create(std::vector<glm::vec3> positions,
+                                              std::vector<glm::vec3> normals,
+                                              std::vector<std::uint32_t> indices);
+    // One shared mesh per kind, made on first use. Custom has none: std::invalid_argument.
+    static const std::shared_ptr<const Mesh>& primitive(MeshKind kind);
+
+    const std::vector<glm::vec3>& positions() const { return positions_; }
+    const std::vector<glm::vec3>& normals() const { return normals_; }
+    const std::vector<std::uint32_t>& indices() const { return indices_; }
+    std::size_t triangleCount() const { return indices_.size() / 3; }
+    // The smallest axis-aligned box around the vertices, in the mesh's own space.
+    const Bounds& bounds() const { return bounds_; }
+    // Unique per mesh for the process' lifetime, never reused.
+    std::uint64_t id() const { return id_; }
+
+private:
+    Mesh() = default;
+    std::vector<glm::vec3> positions_;
+    std::vector<glm::vec3> normals_;
+    std::vector<std::uint32_t> indices_;
+    Bounds bounds_;
+    std::uint64_t id_ = 0;
+};
+
+} // namespace engine
