@@ -7,10 +7,14 @@ namespace {
 
 // Plain pointer so that clips freed during process exit can still ask for it safely.
 AudioBackend* current = nullptr;
+bool exiting = false;
 
 struct Holder {
     std::unique_ptr<AudioBackend> owned;
-    ~Holder() { current = nullptr; }
+    ~Holder() {
+        current = nullptr;
+        exiting = true;
+    }
 };
 
 Holder& holder() {
@@ -41,6 +45,11 @@ void SilentAudioBackend::stopVoice(VoiceId voice) {
 }
 
 AudioBackend& Audio::backend() {
+    if (!current && exiting) {
+        // A source stopped during process exit: the real backend is gone, nothing is heard.
+        static SilentAudioBackend* afterExit = new SilentAudioBackend();
+        return *afterExit;
+    }
     if (!current) {
         Holder& h = holder();
         h.owned = std::make_unique<SilentAudioBackend>();

@@ -67,6 +67,10 @@ public:
     // Takes over a backend (nullptr returns to a fresh silent one). Sources that are playing keep
     // their model but their old voices are gone; start them again if they must be heard.
     static void setBackend(std::unique_ptr<AudioBackend> backend);
+    // Opens the OpenAL device (the system default when deviceName is empty). When there is none
+    // (headless machines, CI) the silent backend stays and one info line says so. True when a
+    // device was opened.
+    static bool openDevice(const std::string& deviceName = "");
     // The silent backend when it is the current one, else nullptr (tests).
     static SilentAudioBackend* silent();
 };

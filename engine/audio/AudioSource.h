@@ -57,6 +57,8 @@ public:
     std::uint64_t oneShotCount() const { return oneShotCount_; }
     const AudioClipPtr& lastOneShotClip() const { return lastOneShot_; }
     float lastOneShotVolumeScale() const { return lastOneShotScale_; }
+    // The backend's voice of the main clip (0 when none), for diagnostics.
+    VoiceId voice() const { return voice_; }
     // The gain the backend is given for the main clip: 0 when muted, else the volume.
     float effectiveGain() const { return mute_ ? 0.f : volume_; }
 
