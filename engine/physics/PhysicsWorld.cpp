@@ -568,10 +568,7 @@ struct PhysicsWorld::Impl {
     }
 };
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
-    gCalculateCombinedFrictionCallback = &averageFriction;
-    gCalculateCombinedRestitutionCallback = &averageRestitution;
-}
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
@@ -590,6 +587,10 @@ void PhysicsWorld::ensureRegistered() {
 
 void PhysicsWorld::configureBulletWorld(btDiscreteDynamicsWorld& world) {
     world.getSolverInfo().m_restitutionVelocityThreshold = BOUNCE_THRESHOLD;
+    // Touching surfaces combine their materials by the average (Bullet's own choice is the product).
+    // Bullet keeps these process-wide.
+    gCalculateCombinedFrictionCallback = &averageFriction;
+    gCalculateCombinedRestitutionCallback = &averageRestitution;
     // Static bodies move only when game code moves them, and then their box is refreshed at once.
     world.setForceUpdateAllAabbs(false);
 }
