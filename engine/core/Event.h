@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -39,12 +40,20 @@ template <class... Args> class Event {
 public:
     using Function = std::function<void(Args...)>;
 
-    // obj->method(args...) for a member function taking the payload.
-    template <class T, class R, class... Params> void subscribe(T* target, R (T::*method)(Params...)) {
-        add(HandlerId::of(target, method), [target, method](Args... args) { (target->*method)(args...); });
+    // obj->method(args...) for a member function taking the payload. The method may belong to a
+    // base class of the target (a component subscribing its inherited handler); the identity is
+    // taken on the class that declares the method, so subscribe and unsubscribe always agree.
+    template <class T, class C, class R, class... Params>
+        requires std::is_base_of_v<C, T>
+    void subscribe(T* target, R (C::*method)(Params...)) {
+        C* self = target;
+        add(HandlerId::of(self, method), [self, method](Args... args) { (self->*method)(args...); });
     }
-    template <class T, class R, class... Params> void unsubscribe(T* target, R (T::*method)(Params...)) {
-        remove(HandlerId::of(target, method));
+    template <class T, class C, class R, class... Params>
+        requires std::is_base_of_v<C, T>
+    void unsubscribe(T* target, R (C::*method)(Params...)) {
+        C* self = target;
+        remove(HandlerId::of(self, method));
     }
 
     // A free function is its own identity.

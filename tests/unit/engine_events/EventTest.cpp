@@ -61,3 +61,25 @@ TEST(Event, AHandlerErrorStopsTheRaiseAndReachesTheCaller) {
 }
 
 } // namespace
+
+namespace {
+
+struct Base {
+    int calls = 0;
+    void handle() { ++calls; }
+};
+struct Derived : Base {};
+
+TEST(Event, AnInheritedHandlerSubscribesAndUnsubscribesThroughTheDerivedObject) {
+    Derived d;
+    engine::Event<> e;
+    e.subscribe(&d, &Base::handle);
+    e.subscribe(static_cast<Base*>(&d), &Base::handle);
+    e.raise();
+    EXPECT_EQ(d.calls, 2);
+    e.unsubscribe(&d, &Derived::handle);
+    e.unsubscribe(static_cast<Base*>(&d), &Base::handle);
+    EXPECT_TRUE(e.empty());
+}
+
+} // namespace
