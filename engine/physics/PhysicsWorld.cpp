@@ -36,6 +36,7 @@ struct BodyRecord {
     std::unique_ptr<btCollisionObject> body;
     std::uint64_t syncedVersion = 0;
     glm::vec3 syncedScale{1.0f};
+    bool wasAwake = true; // the body was awake after the previous step
 
     bool movedByPhysics() const { return primary && rigidbody && !rigidbody->isKinematic(); }
 };
@@ -399,7 +400,14 @@ struct PhysicsWorld::Impl {
 
     void writeBack() {
         for (BodyRecord* r : records) {
-            if (!r->movedByPhysics() || !r->body->isActive()) {
+            if (!r->movedByPhysics()) {
+                continue;
+            }
+            // A body that fell asleep in this step still moved in it.
+            bool awake = r->body->isActive();
+            bool moved = awake || r->wasAwake;
+            r->wasAwake = awake;
+            if (!moved) {
                 continue;
             }
             const btTransform& pose = r->body->getWorldTransform();
