@@ -695,8 +695,10 @@ void PhysicsWorld::fixedStep(float dt) {
 }
 
 void PhysicsWorld::worldReset() {
-    // The world drops its subsystems after this; the next body that joins registers again.
+    // The world drops its subsystems after this; the next body that joins registers again. A fresh
+    // world starts with the default gravity.
     impl_->registered = false;
+    setGravity(glm::vec3(0.0f, -9.81f, 0.0f));
 }
 
 void PhysicsWorld::add(Collider& collider) {
