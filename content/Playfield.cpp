@@ -1,0 +1,60 @@
+#include "content/Playfield.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+
+#include <array>
+#include <stdexcept>
+#include <string>
+
+namespace content {
+
+namespace {
+
+using engine::Color;
+
+constexpr std::array<AnimalSpec, 8> SPECS{{
+    {"Egg", 0.30f, 0.6f, Color(0.97f, 0.93f, 0.82f), Color(0.85f, 0.78f, 0.62f)},
+    {"Hatchling", 0.36f, 0.8f, Color(1.00f, 0.88f, 0.30f), Color(1.00f, 0.55f, 0.10f)},
+    {"Chicken", 0.44f, 1.1f, Color(0.98f, 0.98f, 0.96f), Color(0.90f, 0.15f, 0.12f)},
+    {"Goose", 0.52f, 1.5f, Color(0.88f, 0.90f, 0.92f), Color(1.00f, 0.60f, 0.15f)},
+    {"Goat", 0.62f, 2.1f, Color(0.80f, 0.72f, 0.60f), Color(0.45f, 0.38f, 0.30f)},
+    {"Pig", 0.70f, 2.8f, Color(0.98f, 0.70f, 0.74f), Color(0.90f, 0.50f, 0.56f)},
+    {"Sheep", 0.78f, 3.4f, Color(0.95f, 0.95f, 0.93f), Color(0.20f, 0.20f, 0.22f)},
+    {"Cow", 0.88f, 4.2f, Color(0.98f, 0.98f, 0.98f), Color(0.12f, 0.12f, 0.12f)},
+}};
+
+} // namespace
+
+const AnimalSpec& animalSpec(GameSystem::MergeObjectLevel kind) {
+    const auto i = static_cast<std::size_t>(kind);
+    if (i >= SPECS.size()) {
+        throw std::out_of_range("no animal of kind " + std::to_string(static_cast<int>(kind)));
+    }
+    return SPECS[i];
+}
+
+void addAnimalBody(engine::SceneObject& root, GameSystem::MergeObjectLevel kind) {
+    using namespace playfield::tuning;
+    const AnimalSpec& spec = animalSpec(kind);
+    auto& sphere = root.addComponent<engine::SphereCollider>();
+    sphere.setRadius(spec.radius);
+    sphere.setFriction(ANIMAL_FRICTION);
+    sphere.setBounciness(ANIMAL_BOUNCINESS);
+    auto& body = root.addComponent<engine::Rigidbody>();
+    body.setMass(spec.mass);
+    body.setUseGravity(false);
+    body.setDrag(ANIMAL_DRAG);
+    body.setAngularDrag(ANIMAL_ANGULAR_DRAG);
+    body.setConstraints(engine::RigidbodyConstraints::FreezePositionY |
+                        engine::RigidbodyConstraints::FreezeRotationX |
+                        engine::RigidbodyConstraints::FreezeRotationZ);
+    // No swept tests needed: the fastest animal (a kicked egg) moves 0.34 units per step, less
+    // than the width of the smallest animal or fence, so no contact is ever stepped over.
+    // At the launcher the animal waits still, whatever bumps into it; the kick and a merge
+    // hand it over to physics.
+    body.setIsKinematic(true);
+}
+
+} // namespace content
