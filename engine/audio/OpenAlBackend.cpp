@@ -143,13 +143,16 @@ VoiceId OpenAlBackend::startVoice(const AudioClip& clip, const VoiceSettings& se
         }
     }
     if (!slot) {
-        slot = &*std::min_element(slots_.begin(), slots_.end(),
-                                  [](const Slot& a, const Slot& b) { return a.startedAt < b.startedAt; });
+        // The oldest short sound gives way; a loop (the music) only when nothing else is playing.
+        slot = &*std::min_element(slots_.begin(), slots_.end(), [](const Slot& a, const Slot& b) {
+            return a.loop != b.loop ? !a.loop : a.startedAt < b.startedAt;
+        });
     }
     halt(*slot);
     ++slot->generation;
     slot->clipId = clip.id();
     slot->startedAt = ++starts_;
+    slot->loop = settings.loop;
     alSourcei(slot->source, AL_BUFFER, static_cast<ALint>(buffer));
     apply(*slot, settings);
     alSourcePlay(slot->source);
@@ -170,7 +173,8 @@ OpenAlBackend::Slot* OpenAlBackend::resolve(VoiceId voice) {
 }
 
 void OpenAlBackend::updateVoice(VoiceId voice, const VoiceSettings& settings) {
-    if (const Slot* s = resolve(voice)) {
+    if (Slot* s = resolve(voice)) {
+        s->loop = settings.loop;
         apply(*s, settings);
     }
 }

@@ -12,7 +12,8 @@ namespace engine {
 
 // Sound through OpenAL Soft: one buffer per clip (made at its first play, freed with the clip),
 // and a fixed pool of sources shared by all voices, so one-shots overlap; when every source is
-// busy the voice that started first gives way. Mute is a gain of 0. Made by Audio::openDevice.
+// busy the oldest non-looping voice gives way, so a crowd of hits never silences the music. Mute is a gain of
+// 0. Made by Audio::openDevice.
 class OpenAlBackend : public AudioBackend {
 public:
     static constexpr int POOL_SIZE = 32;
@@ -47,6 +48,7 @@ private:
         std::uint64_t generation = 0;
         std::uint64_t clipId = 0;
         std::uint64_t startedAt = 0; // start order, for stealing the oldest
+        bool loop = false;
     };
 
     OpenAlBackend() = default;

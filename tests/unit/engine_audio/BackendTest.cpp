@@ -86,7 +86,12 @@ TEST_F(BackendTest, OpenAlPlaysOverlappingVoicesWithGainPitchAndLoop) {
     EXPECT_EQ(al->voicesPlaying(), 0);
     EXPECT_FALSE(al->voiceState(old).playing);
 
-    // The pool is shared: more voices than sources, and the oldest give way.
+    // The pool is shared: more voices than sources, and the oldest short ones give way, not the
+    // music.
+    AudioSource& m = engine::createObject("music").addComponent<AudioSource>();
+    m.setClip(music);
+    m.setLoop(true);
+    m.play();
     AudioSource& a = engine::createObject("a").addComponent<AudioSource>();
     AudioSource& b = engine::createObject("b").addComponent<AudioSource>();
     AudioSource& c = engine::createObject("c").addComponent<AudioSource>();
@@ -94,12 +99,15 @@ TEST_F(BackendTest, OpenAlPlaysOverlappingVoicesWithGainPitchAndLoop) {
         (i % 3 == 0 ? a : i % 3 == 1 ? b : c).playOneShot(hit);
     }
     EXPECT_EQ(al->voicesPlaying(), OpenAlBackend::POOL_SIZE);
+    EXPECT_TRUE(al->voiceState(m.voice()).playing);
+    m.stop();
 
     // A clip that goes away takes its buffer and its voices with it.
     a.stop();
     b.stop();
     c.stop();
     s.setClip(nullptr);
+    m.setClip(nullptr);
     music.reset();
     EXPECT_EQ(al->bufferCount(), 1u);
     hit.reset();
