@@ -1,0 +1,147 @@
+#include "Scripts/GameItems/MergeObject.h"
+
+#include "Scripts/GameSystem/Events/LevelEventBus.h"
+#include "Scripts/GameSystem/Level/LevelManager.h"
+#include "Scripts/MergeObjectProvider.h"
+#include "Scripts/SpecialEffect.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Rigidbody.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include <stdexcept>
+
+namespace GameItems {
+
+using GameSystem::MergeObjectLevel;
+using GameSystem::Events::LevelEventBus;
+using GameSystem::Level::LevelManager;
+
+namespace {
+
+LevelManager& levelManager() {
+    LevelManager* manager = LevelManager::getInstance();
+    if (!manager) {
+        // The singleton search has logged why.
+        throw std::runtime_error("The level scene has no level manager");
+    }
+    return *manager;
+}
+
+} // namespace
+
+void MergeObject::awake() {
+    sceneObject().setTag(TAG);
+    if (levelManager().getCurrentLevel().levelParams.isOneOfGoalLevel(objectLevelLevel) &&
+        shineEffectPrefab) {
+        engine::instantiate(*shineEffectPrefab, &sceneObject());
+    }
+    LevelEventBus::getInstance().onLevelGoalsComplete.subscribe(this, &MergeObject::blockMerge);
+    subscribed_ = true;
+}
+
+void MergeObject::onDestroy() {
+    if (subscribed_) {
+        LevelEventBus::getInstance().onLevelGoalsComplete.unsubscribe(this, &MergeObject::blockMerge);
+        subscribed_ = false;
+    }
+}
+
+void MergeObject::kill() {
+    engine::destroy(sceneObject());
+}
+
+void MergeObject::blockMerge() {
+    isMergeBlocked = true;
+}
+
+MergeObjectLevel MergeObject::nextKind(MergeObjectLevel level, MergeObjectLevel top) {
+    if (level > top) {
+        return MergeObjectLevel::egg;
+    }
+    return static_cast<MergeObjectLevel>((static_cast<int>(level) + 1) % (static_cast<int>(top) + 1));
+}
+
+MergeObjectLevel MergeObject::getNextMergeObjectLevel(MergeObjectLevel level) const {
+    return nextKind(level, levelManager().getCurrentLevel().levelParams.getMaxMergeLevel());
+}
+
+void MergeObject::onCollisionEnter(const engine::Collision& collision) {
+    if (!isDeployed) {
+        return;
+    }
+    engine::SceneObject& other = *collision.sceneObject;
+    if (!other.compareTag(sceneObject().tag()) || isMerging || isMergeBlocked) {
+        return;
+    }
+    MergeObject* otherMerge = other.getComponent<MergeObject>();
+    if (!otherMerge || !otherMerge->isDeployed || otherMerge->isMerging ||
+        otherMerge->objectLevelLevel != objectLevelLevel) {
+        return;
+    }
+    // Both are marked before anything else, so the other's own handler for this contact (run
+    // before or after this one in the same step) leaves it alone.
+    isMerging = true;
+    otherMerge->isMerging = true;
+    engine::log::info("Merge!");
+    engine::destroy(sceneObject());
+    engine::destroy(other);
+    instantiateNextLevelObject(collision.collider->closestPoint(transform().position()));
+}
+
+void MergeObject::instantiateNextLevelObject(glm::vec3 coordinates) {
+    const MergeObjectLevel next = getNextMergeObjectLevel(objectLevelLevel);
+    MergeObjectProvider* provider = MergeObjectProvider::getInstance();
+    if (!provider) {
+        throw std::runtime_error("The level scene has no merge object provider");
+    }
+    const std::shared_ptr<engine::ObjectTemplate> prefab = provider->getObjectPrefabOfLevel(next);
+    engine::SceneObject& created = engine::instantiate(*prefab, coordinates, glm::quat(1.f, 0.f, 0.f, 0.f));
+    MergeObject* createdMerge = created.getComponent<MergeObject>();
+    if (createdMerge) {
+        createdMerge->isDeployed = true;
+    }
+    if (auto* body = created.getComponent<engine::Rigidbody>()) {
+        body->setIsKinematic(false);
+    }
+
+    // Face the world point three units along the animal's still unturned forward axis (world Z),
+    // keeping the world's up direction up.
+    engine::Transform& placed = created.transform();
+    const glm::vec3 toTarget = placed.forward() * 3.f - placed.position();
+    if (glm::dot(toTarget, toTarget) > 1e-12f) {
+        const glm::vec3 direction = glm::normalize(toTarget);
+        if (std::abs(glm::dot(direction, glm::vec3(0.f, 1.f, 0.f))) < 1.f - 1e-6f) {
+            placed.setRotation(glm::quatLookAtLH(direction, glm::vec3(0.f, 1.f, 0.f)));
+        }
+    }
+
+    if (LevelManager* manager = LevelManager::getInstance()) {
+        created.setParent(&manager->sceneObject(), true);
+    }
+
+    if (mergeEffectPrefab) {
+        engine::SceneObject& effectObject = engine::instantiate(*mergeEffectPrefab, &created);
+        if (SpecialEffect* effect = effectObject.getComponent<SpecialEffect>()) {
+            static const std::vector<engine::AudioClipPtr> none;
+            engine::Ref<engine::SceneObject> effectRef = effectObject.ref();
+            effect->playEffect(
+                createdMerge ? &createdMerge->nativeSounds : &none,
+                [effectRef] {
+                    if (engine::SceneObject* object = effectRef.get()) {
+                        engine::destroy(*object);
+                    }
+                },
+                0.f, 1.f, 1.f);
+        }
+    }
+
+    LevelEventBus::getInstance().triggerObjectMerged(objectLevelLevel, next);
+}
+
+} // namespace GameItems

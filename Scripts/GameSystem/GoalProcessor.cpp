@@ -1,0 +1,59 @@
+#include "Scripts/GameSystem/GoalProcessor.h"
+
+#include "Scripts/GameSystem/Events/LevelEventBus.h"
+#include "Scripts/GameSystem/Level/LevelManager.h"
+
+#include "engine/core/World.h"
+
+#if __has_include("Scripts/Ui/Widgets/GoalCounter.h")
+#include "Scripts/Ui/Widgets/GoalCounter.h"
+#define BARNFLING_HAS_GOAL_COUNTER 1
+#endif
+
+#include <stdexcept>
+
+namespace GameSystem {
+
+using Events::LevelEventBus;
+
+void GoalProcessor::awake() {
+    Level::LevelManager* manager = Level::LevelManager::getInstance();
+    if (!manager) {
+        throw std::runtime_error("The level scene has no level manager");
+    }
+    const Level::LevelParams params = manager->getCurrentLevel().levelParams;
+    if (goalCounterPrefab) {
+        for (const Level::LevelGoal& goal : params.levelGoals) {
+            engine::SceneObject& counterObject = engine::instantiate(*goalCounterPrefab, &sceneObject());
+#ifdef BARNFLING_HAS_GOAL_COUNTER
+            if (auto* counter = counterObject.getComponent<Ui::Widgets::GoalCounter>()) {
+                counter->initialize(goal.mergeObjectLevel, goal.expectedCount);
+            }
+#else
+            (void)counterObject;
+            (void)goal;
+#endif
+        }
+    }
+    goalChecker = std::make_unique<GoalChecker>(params);
+    LevelEventBus::getInstance().onObjectMerged.subscribe(this, &GoalProcessor::registerMerge);
+    subscribed_ = true;
+}
+
+void GoalProcessor::onDestroy() {
+    if (subscribed_) {
+        LevelEventBus::getInstance().onObjectMerged.unsubscribe(this, &GoalProcessor::registerMerge);
+        subscribed_ = false;
+    }
+}
+
+void GoalProcessor::registerMerge(MergeObjectLevel previous, MergeObjectLevel next) {
+    goalChecker->increaseCounter(next, 1);
+    goalChecker->increaseCounter(previous, -2);
+    // A merge that yields an egg (the highest goal kind wrapping round) never completes a level.
+    if (next != MergeObjectLevel::egg && goalChecker->isGoalsTargetReached()) {
+        LevelEventBus::getInstance().triggerLevelGoalsComplete();
+    }
+}
+
+} // namespace GameSystem

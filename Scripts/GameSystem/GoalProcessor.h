@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Scripts/GameSystem/GoalChecker.h"
+#include "Scripts/GameSystem/MergeObjectLevel.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/ObjectTemplate.h"
+
+#include <memory>
+
+namespace GameSystem {
+
+// Counts the level's goals from the merges and raises goals-complete once every goal is met.
+// Makes one heads-up goal counter per goal when it is created.
+class GoalProcessor : public engine::Component {
+public:
+    // Comes with the scene's setup.
+    std::shared_ptr<engine::ObjectTemplate> goalCounterPrefab;
+
+    // Null when the level's goals could not be counted (two goals of one kind).
+    const GoalChecker* getGoalChecker() const { return goalChecker.get(); }
+
+protected:
+    void awake() override;
+    void onDestroy() override;
+
+private:
+    void registerMerge(MergeObjectLevel previous, MergeObjectLevel next);
+
+    std::unique_ptr<GoalChecker> goalChecker;
+    bool subscribed_ = false;
+};
+
+} // namespace GameSystem

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/platform/Json.h"
+
+#include <glm/vec3.hpp>
+
+#include <string>
+#include <string_view>
+
+// Small readers shared by the level records. Every member of a record is required: the level
+// file is written whole by the authoring tools, so a missing member is a typo that would
+// otherwise turn silently into an egg at the origin. Members the records do not know are ignored.
+namespace GameSystem::Level::json {
+
+inline std::string at(std::string_view context, std::string_view key) {
+    return std::string(context) + "." + std::string(key);
+}
+
+// The member `key` converted strictly (engine::jsonAs); engine::JsonError naming the path when it
+// is missing or of the wrong type.
+template <class T> T member(const engine::Json& object, std::string_view key, std::string_view context) {
+    return engine::jsonAs<T>(engine::jsonMember(object, key, context), at(context, key));
+}
+
+inline engine::Json vec3ToJson(glm::vec3 v) {
+    engine::Json json = engine::Json::object();
+    json["x"] = v.x;
+    json["y"] = v.y;
+    json["z"] = v.z;
+    return json;
+}
+
+inline float floatAs(const engine::Json& json, std::string_view context) {
+    if (!json.is_number()) {
+        throw engine::JsonError(std::string(context) + ": expected a number, found " + json.type_name());
+    }
+    return json.get<float>();
+}
+
+inline glm::vec3 vec3Member(const engine::Json& object, std::string_view key, std::string_view context) {
+    const engine::Json& json = engine::jsonMember(object, key, context);
+    const std::string where = at(context, key);
+    return {floatAs(engine::jsonMember(json, "x", where), at(where, "x")),
+            floatAs(engine::jsonMember(json, "y", where), at(where, "y")),
+            floatAs(engine::jsonMember(json, "z", where), at(where, "z"))};
+}
+
+inline const engine::Json& arrayMember(const engine::Json& object, std::string_view key,
+                                       std::string_view context) {
+    const engine::Json& json = engine::jsonMember(object, key, context);
+    if (!json.is_array()) {
+        throw engine::JsonError(at(context, key) + ": expected an array, found " + json.type_name());
+    }
+    return json;
+}
+
+} // namespace GameSystem::Level::json

@@ -1,0 +1,103 @@
+#include "Scripts/Ui/Widgets/LevelTimer.h"
+
+#include "Scripts/GameSystem/Events/LevelEventBus.h"
+#include "Scripts/GameSystem/Level/LevelManager.h"
+
+#include "engine/core/Time.h"
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+namespace Ui::Widgets {
+
+using GameSystem::Events::LevelEventBus;
+using GameSystem::Level::LevelManager;
+
+namespace {
+
+int currentLevelMaxTime() {
+    LevelManager* manager = LevelManager::getInstance();
+    if (!manager) {
+        throw std::runtime_error("The level scene has no level manager");
+    }
+    return manager->getCurrentLevel().levelParams.levelMaxTime;
+}
+
+} // namespace
+
+std::string LevelTimer::formatTimeLeft(float seconds) {
+    const long long minutes = static_cast<long long>(std::floor(seconds / 60.f));
+    const long long wholeSeconds = static_cast<long long>(std::floor(std::fmod(seconds, 60.f)));
+    char text[48];
+    std::snprintf(text, sizeof text, "%02lld:%02lld", minutes, wholeSeconds);
+    return text;
+}
+
+void LevelTimer::awake() {
+    const int maxTime = currentLevelMaxTime();
+    if (maxTime <= 0) {
+        isEnabled = false;
+        if (engine::Text* label = timerLabel.get()) {
+            label->setText(INFINITY_LABEL);
+        }
+    } else {
+        levelTimeLeft.setValue(static_cast<float>(maxTime));
+        levelTimeLeft.onChange.subscribe(this, &LevelTimer::processTimeLeftChanged);
+        start();
+        updateLabel();
+    }
+    LevelEventBus::getInstance().onTimeUp.subscribe(this, &LevelTimer::stop);
+    subscribed_ = true;
+}
+
+void LevelTimer::onDestroy() {
+    levelTimeLeft.detachOnChangeEvents();
+    if (subscribed_) {
+        LevelEventBus::getInstance().onTimeUp.unsubscribe(this, &LevelTimer::stop);
+        subscribed_ = false;
+    }
+}
+
+void LevelTimer::start() {
+    isEnabled = currentLevelMaxTime() > 0;
+}
+
+void LevelTimer::stop() {
+    isEnabled = false;
+}
+
+void LevelTimer::fixedUpdate() {
+    if (!isEnabled) {
+        return;
+    }
+    levelTimeLeft.setValue(levelTimeLeft.value() - engine::Time::fixedDeltaTime());
+    updateLabel();
+}
+
+void LevelTimer::processTimeLeftChanged(Aspects::Aspect<float>&, float, float newValue) {
+    if (newValue <= 0.f) {
+        LevelEventBus::getInstance().triggerTimeUp();
+    }
+}
+
+void LevelTimer::updateLabel() {
+    engine::Text* label = timerLabel.get();
+    if (!label) {
+        return;
+    }
+    const float left = levelTimeLeft.value();
+    std::string text = label->text();
+    if (left > 0.f) {
+        text = formatTimeLeft(left);
+    }
+    if (!isEnabled) {
+        text = INFINITY_LABEL;
+    }
+    // Rewritten only when it changes, so a renderer lays it out again once a second.
+    if (text != label->text()) {
+        label->setText(std::move(text));
+    }
+}
+
+} // namespace Ui::Widgets

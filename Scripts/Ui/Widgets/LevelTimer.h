@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Scripts/Aspects/Aspect.h"
+#include "Scripts/GameSystem/SingletonSceneInstance.h"
+
+#include "engine/core/Ref.h"
+#include "engine/ui/Graphic.h"
+
+#include <string>
+
+namespace Ui::Widgets {
+
+// Counts a level's time limit down in physics steps (so it stands still in a pause), shows it as
+// minutes and seconds, and raises time-up once when it runs out. A level without a limit shows
+// "∞" and never runs out.
+class LevelTimer : public GameSystem::SingletonSceneInstance<LevelTimer> {
+public:
+    static constexpr const char* INFINITY_LABEL = "\u221E";
+
+    // Comes with the scene's setup.
+    engine::Ref<engine::Text> timerLabel;
+    // Seconds left; read at the win to pay coins for them.
+    Aspects::Aspect<float> levelTimeLeft{0.f};
+
+    // Counts while the current level has a time limit. The engine also calls it once before the
+    // first frame, which changes nothing then: it is already in that state since creation.
+    void start() override;
+    void stop();
+    bool isCounting() const { return isEnabled; }
+
+    // "{0:00}:{1:00}" of whole minutes and whole seconds, for a time left above 0.
+    static std::string formatTimeLeft(float seconds);
+
+protected:
+    void awake() override;
+    void fixedUpdate() override;
+    void onDestroy() override;
+
+private:
+    void updateLabel();
+    void processTimeLeftChanged(Aspects::Aspect<float>& aspect, float oldValue, float newValue);
+
+    bool isEnabled = false;
+    bool subscribed_ = false;
+};
+
+} // namespace Ui::Widgets
