@@ -1,0 +1,144 @@
+#include "Scripts/GameSystem/GameProcessor.h"
+
+#include "Scripts/GameItems/LauncherController.h"
+#include "Scripts/GameItems/MergeObject.h"
+#include "Scripts/GameSystem/Events/LevelEventBus.h"
+#include "Scripts/GameSystem/GameDataManager.h"
+#include "Scripts/GameSystem/Level/LevelManager.h"
+#include "Scripts/GameSystem/Level/RewardManager.h"
+#include "Scripts/GameSystem/MethodSequence.h"
+#include "Scripts/GameSystem/SequencePlayer.h"
+#include "Scripts/Ui/Widgets/LevelTimer.h"
+
+#include "engine/core/World.h"
+#include "engine/render/ParticleSystem.h"
+
+#include <stdexcept>
+
+namespace GameSystem {
+
+using Events::LevelEventBus;
+
+namespace {
+
+const Level::LevelParams& currentLevelParams() {
+    Level::LevelManager* manager = Level::LevelManager::getInstance();
+    if (!manager) {
+        throw std::runtime_error("The level scene has no level manager");
+    }
+    return manager->getCurrentLevel().levelParams;
+}
+
+} // namespace
+
+void GameProcessor::awake() {
+    ownSequencePlayer();
+    LevelEventBus& bus = LevelEventBus::getInstance();
+    bus.onObjectMerged.subscribe(this, &GameProcessor::processObjectMerged);
+    bus.onLevelGoalsComplete.subscribe(this, &GameProcessor::processLevelGoalsComplete);
+    bus.onTimeUp.subscribe(this, &GameProcessor::processTimeUp);
+    bus.onFoul.subscribe(this, &GameProcessor::processFoul);
+    subscribed_ = true;
+}
+
+void GameProcessor::onDestroy() {
+    if (!subscribed_) {
+        return;
+    }
+    LevelEventBus& bus = LevelEventBus::getInstance();
+    bus.onObjectMerged.unsubscribe(this, &GameProcessor::processObjectMerged);
+    bus.onLevelGoalsComplete.unsubscribe(this, &GameProcessor::processLevelGoalsComplete);
+    bus.onTimeUp.unsubscribe(this, &GameProcessor::processTimeUp);
+    bus.onFoul.unsubscribe(this, &GameProcessor::processFoul);
+    subscribed_ = false;
+}
+
+SequencePlayer& GameProcessor::ownSequencePlayer() {
+    if (SequencePlayer* player = sequencePlayer.get()) {
+        return *player;
+    }
+    SequencePlayer* player = getComponent<SequencePlayer>();
+    if (!player) {
+        player = &sceneObject().addComponent<SequencePlayer>();
+    }
+    sequencePlayer = engine::Ref<SequencePlayer>(player);
+    return *player;
+}
+
+void GameProcessor::processObjectMerged(MergeObjectLevel previous, MergeObjectLevel next) {
+    if (next == MergeObjectLevel::egg && currentLevelParams().isOneOfGoalLevel(previous)) {
+        LevelEventBus::getInstance().triggerTopLevelMerge();
+    }
+}
+
+void GameProcessor::processFoul() {
+    if (GameItems::LauncherController* launcher = launcherController.get()) {
+        if (launcher->needsCleanup()) {
+            LevelEventBus::getInstance().triggerNeedsCleanup();
+        }
+    }
+}
+
+void GameProcessor::processTimeUp() {
+    if (GameItems::LauncherController* launcher = launcherController.get()) {
+        launcher->disable();
+    }
+}
+
+void GameProcessor::processLevelGoalsComplete() {
+    if (GameItems::LauncherController* launcher = launcherController.get()) {
+        launcher->disable();
+    }
+
+    // The singleton search logs a scene without a timer; such a level pays no time coins.
+    float timeLeft = 0.f;
+    if (Ui::Widgets::LevelTimer* timer = Ui::Widgets::LevelTimer::getInstance()) {
+        timeLeft = timer->levelTimeLeft.value();
+    }
+    const int coins = static_cast<int>(timeLeft / Level::RewardManager::TIME_REWARD_DIVIDER);
+    Level::RewardManager::getInstance().createLastReward(1, coins > 0 ? coins : 0, 0);
+    GameDataManager::getInstance().enableNextLevel();
+
+    MethodSequence sequence;
+    engine::Ref<GameProcessor> self(this);
+    sequence.addMethod(0.f, WIN_DELAY, [self] {
+        if (GameProcessor* processor = self.get()) {
+            processor->playLevelCompleteAnimations();
+        }
+    });
+    sequence.addMethod(0.f, 0.f, [] { LevelEventBus::getInstance().triggerLevelWin(); });
+    ownSequencePlayer().playSequence(sequence);
+}
+
+std::vector<GameItems::MergeObject*> GameProcessor::getGoalObjects() const {
+    const Level::LevelParams& params = currentLevelParams();
+    std::vector<GameItems::MergeObject*> goalObjects;
+    for (engine::SceneObject* object : engine::findObjectsWithTag(GameItems::MergeObject::TAG)) {
+        // The two animals of the winning merge are still in the scene until the end of the frame.
+        if (object->isDestroyed()) {
+            continue;
+        }
+        GameItems::MergeObject* mergeObject = object->getComponent<GameItems::MergeObject>();
+        if (mergeObject && params.isOneOfGoalLevel(mergeObject->objectLevelLevel)) {
+            goalObjects.push_back(mergeObject);
+        }
+    }
+    return goalObjects;
+}
+
+void GameProcessor::playLevelCompleteAnimations() {
+    if (goalWinEffectPrefab) {
+        for (GameItems::MergeObject* goalObject : getGoalObjects()) {
+            engine::SceneObject& effect =
+                engine::instantiate(*goalWinEffectPrefab, &goalObject->sceneObject());
+            if (auto* particles = effect.getComponent<engine::ParticleSystem>()) {
+                particles->play(true);
+            }
+        }
+    }
+    if (engine::AudioSource* source = sfxSource.get(); source && goalWinClip) {
+        source->playOneShot(goalWinClip);
+    }
+}
+
+} // namespace GameSystem

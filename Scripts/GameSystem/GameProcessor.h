@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Scripts/GameSystem/MergeObjectLevel.h"
+#include "Scripts/GameSystem/SingletonSceneInstance.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/ObjectTemplate.h"
+#include "engine/core/Ref.h"
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+class SceneObject;
+}
+
+namespace GameItems {
+class LauncherController;
+class MergeObject;
+} // namespace GameItems
+
+namespace GameSystem {
+
+class SequencePlayer;
+
+// Decides the level's outcome from its events: goals complete -> win (launcher off, reward
+// recorded, next level unlocked, win effects, the level-win event 1.5 s of real time later),
+// time-up -> loss (launcher off), a foul -> a clean-up when the launcher's gate is crowded, and
+// the merge of two animals of the highest goal kind -> the top-level-merge event. Its scene
+// object carries a sequence player (one is added when the scene gave none).
+class GameProcessor : public SingletonSceneInstance<GameProcessor> {
+public:
+    // Seconds of real time between the goals being complete and the level-win event.
+    static constexpr float WIN_DELAY = 1.5f;
+
+    // The fields below come with the scene's setup.
+    engine::Ref<GameItems::LauncherController> launcherController;
+    // A particle effect made on every goal animal at the win.
+    std::shared_ptr<engine::ObjectTemplate> goalWinEffectPrefab;
+    engine::AudioClipPtr goalWinClip;
+    engine::Ref<engine::AudioSource> sfxSource;
+    // The launch speed of the last kick (the launcher writes it); obstacles scale their hit
+    // sound by it. Its value before the first kick comes with the scene.
+    float kickForce = 0.f;
+
+    // The win effects: one goalWinEffectPrefab on every goal animal, and the win sound.
+    void playLevelCompleteAnimations();
+    // Every active animal whose kind is a goal kind of the current level (scene order).
+    std::vector<GameItems::MergeObject*> getGoalObjects() const;
+
+protected:
+    void awake() override;
+    void onDestroy() override;
+
+private:
+    void processObjectMerged(MergeObjectLevel previous, MergeObjectLevel next);
+    void processLevelGoalsComplete();
+    void processTimeUp();
+    void processFoul();
+    SequencePlayer& ownSequencePlayer();
+
+    engine::Ref<SequencePlayer> sequencePlayer;
+    bool subscribed_ = false;
+};
+
+} // namespace GameSystem
