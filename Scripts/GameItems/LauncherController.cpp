@@ -1,0 +1,211 @@
+#include "Scripts/GameItems/LauncherController.h"
+
+#include "Scripts/GameItems/MergeObject.h"
+#include "Scripts/GameSystem/Events/LevelEventBus.h"
+#include "Scripts/GameSystem/ExecuteAfterDelay.h"
+#include "Scripts/GameSystem/GameDataManager.h"
+#include "Scripts/GameSystem/GameProcessor.h"
+#include "Scripts/GameSystem/GameSceneManager.h"
+#include "Scripts/GameSystem/Level/LevelManager.h"
+#include "Scripts/GameSystem/TouchController.h"
+#include "Scripts/MergeObjectProvider.h"
+
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace GameItems {
+
+using GameSystem::MergeObjectLevel;
+
+void LauncherController::awake() {
+    audioSource = engine::Ref<engine::AudioSource>(getComponent<engine::AudioSource>());
+    touchController =
+        engine::Ref<GameSystem::TouchController>(GameSystem::TouchController::getInstanceOnScene());
+
+    GameSystem::Events::LevelEventBus::getInstance().onObjectMerged.subscribe(
+        this, &LauncherController::processObjectMerged);
+    if (GameSystem::TouchController* touch = touchController.get()) {
+        touch->onTouchDown.subscribe(this, &LauncherController::processTouchDown);
+        touch->onTouchUp.subscribe(this, &LauncherController::processTouchUp);
+    }
+
+    spawnNewObject();
+}
+
+void LauncherController::onDestroy() {
+    GameSystem::Events::LevelEventBus::getInstance().onObjectMerged.unsubscribe(
+        this, &LauncherController::processObjectMerged);
+    if (GameSystem::TouchController* touch = touchController.get()) {
+        touch->onTouchDown.unsubscribe(this, &LauncherController::processTouchDown);
+        touch->onTouchUp.unsubscribe(this, &LauncherController::processTouchUp);
+    }
+}
+
+void LauncherController::processObjectMerged(MergeObjectLevel, MergeObjectLevel next) {
+    if (next > maxLevel) {
+        maxLevel = next;
+    }
+}
+
+void LauncherController::processTouchDown() {
+    if (engine::LineRenderer* line = trajectory.get()) {
+        line->setEnabled(true);
+    }
+}
+
+void LauncherController::processTouchUp() {
+    if (engine::LineRenderer* line = trajectory.get()) {
+        line->setEnabled(false);
+    }
+    prevAngle = currentAngle;
+    if (canKick) {
+        kickObject();
+    }
+}
+
+void LauncherController::disable() {
+    canKick = false;
+    sceneObject().setActive(false);
+}
+
+float LauncherController::aimAngle(float prevAngle, float swipeX, float sensitivity) {
+    return std::clamp(prevAngle + swipeX * sensitivity, -MAX_ANGLE, MAX_ANGLE);
+}
+
+void LauncherController::update() {
+    const GameSystem::TouchController* touch = touchController.get();
+    if (!touch) {
+        return;
+    }
+    const float distance = touch->getHorizontalDistance();
+    if (distance == 0.f) {
+        swipeX = 0.f;
+        return;
+    }
+    swipeX = distance / touch->screenSize.x;
+    if (swipeX == 0.f || std::isnan(swipeX)) {
+        return;
+    }
+    currentAngle = aimAngle(prevAngle, swipeX, sensitivity);
+    // A yaw only: the launcher stays level, and 0 faces the world's +Z.
+    transform().setRotation(glm::angleAxis(glm::radians(currentAngle), glm::vec3(0.f, 1.f, 0.f)));
+}
+
+MergeObjectLevel
+LauncherController::chooseObjectLevel(MergeObjectLevel maxLevel, int objectLevelOffset,
+                                      const std::function<bool(MergeObjectLevel)>& isGoalLevel) {
+    const int high = std::clamp(static_cast<int>(maxLevel) - objectLevelOffset, 0, 100);
+    int level = engine::Random::range(0, high + 1);
+    while (isGoalLevel(static_cast<MergeObjectLevel>(level))) {
+        if (level > static_cast<int>(MergeObjectLevel::egg)) {
+            --level;
+            continue;
+        }
+        // The walk has reached egg and egg is a goal kind: the breeding must start from somewhere.
+        for (int k = static_cast<int>(MergeObjectLevel::hatchling);
+             k <= static_cast<int>(MergeObjectLevel::cow); ++k) {
+            if (!isGoalLevel(static_cast<MergeObjectLevel>(k))) {
+                return static_cast<MergeObjectLevel>(k);
+            }
+        }
+        return MergeObjectLevel::egg;
+    }
+    return static_cast<MergeObjectLevel>(level);
+}
+
+MergeObjectLevel LauncherController::getRandomObjectLevel() const {
+    const auto& params = GameSystem::Level::LevelManager::getInstance()->getCurrentLevel().levelParams;
+    return chooseObjectLevel(maxLevel, objectLevelOffset,
+                             [&params](MergeObjectLevel level) { return params.isOneOfGoalLevel(level); });
+}
+
+void LauncherController::spawnNewObject() {
+    if (GameSystem::GameDataManager::getInstance().eggs().value() <= 0) {
+        disable();
+        return;
+    }
+    const MergeObjectLevel level = getRandomObjectLevel();
+    const auto prefab = MergeObjectProvider::getInstance()->getObjectPrefabOfLevel(level);
+
+    engine::SceneObject& spawned =
+        engine::instantiate(*prefab, transform().position(), glm::quat(1.f, 0.f, 0.f, 0.f));
+    spawnedObject = spawned.ref();
+    if (auto* mergeObject = spawned.getComponent<MergeObject>()) {
+        mergeObject->isAtSpawner = true;
+    }
+    spawned.setParent(&GameSystem::Level::LevelManager::getInstance()->sceneObject(), true);
+}
+
+void LauncherController::kickObject() {
+    engine::SceneObject* spawned = spawnedObject.get();
+    if (!spawned || GameSystem::GameSceneManager::getInstance().isGamePaused()) {
+        return;
+    }
+    if (!launchSfx.empty()) {
+        if (engine::AudioSource* source = audioSource.get()) {
+            const int index = engine::Random::range(0, static_cast<int>(launchSfx.size()));
+            source->playOneShot(launchSfx[static_cast<std::size_t>(index)]);
+        }
+    }
+
+    const glm::vec3 launch = transform().forward() * force * LAUNCH_SPEED_FACTOR;
+    if (auto* body = spawned->getComponent<engine::Rigidbody>()) {
+        body->setIsKinematic(false);
+        body->addForce(launch, engine::ForceMode::VelocityChange);
+    }
+    if (GameSystem::GameProcessor* processor = GameSystem::GameProcessor::getInstance()) {
+        processor->kickForce = glm::length(launch);
+    }
+
+    if (auto* mergeObject = spawned->getComponent<MergeObject>()) {
+        mergeObject->isAtSpawner = false;
+        mergeObject->isDeployed = true;
+        if (mergeObject->objectLevelLevel == MergeObjectLevel::egg) {
+            Aspects::IntAspect& eggs = GameSystem::GameDataManager::getInstance().eggs();
+            eggs.setValue(eggs.value() - 1);
+        }
+    }
+    spawnedObject = nullptr;
+    startRoutine(executeAfterDelay(SPAWN_DELAY, [this] { spawnNewObject(); }));
+}
+
+engine::Routine LauncherController::executeAfterDelay(float delay, std::function<void()> methodToExecute) {
+    return GameSystem::executeAfterDelay(delay, std::move(methodToExecute), GameSystem::DelayClock::GameTime);
+}
+
+const std::vector<MergeObject*>& LauncherController::getMergeObjectsAtGate() {
+    gateObjects_.clear();
+    engine::PhysicsWorld::instance().overlapSphere(transform().position(), cleaningRange, gateColliders_);
+    const engine::SceneObject* waiting = spawnedObject.get();
+    for (engine::Collider* collider : gateColliders_) {
+        engine::SceneObject& object = collider->sceneObject();
+        MergeObject* mergeObject = object.getComponent<MergeObject>();
+        if (mergeObject && object.compareTag(MergeObject::TAG) && &object != waiting) {
+            gateObjects_.push_back(mergeObject);
+        }
+    }
+    return gateObjects_;
+}
+
+bool LauncherController::needsCleanup() {
+    return getMergeObjectsAtGate().size() > static_cast<std::size_t>(MAX_OBJECTS_AT_GATE);
+}
+
+void LauncherController::clearObjectsInRange() {
+    if (!needsCleanup()) {
+        return;
+    }
+    for (MergeObject* mergeObject : gateObjects_) {
+        engine::destroy(mergeObject->sceneObject());
+    }
+}
+
+} // namespace GameItems

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "Scripts/GameSystem/MergeObjectLevel.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/LineRenderer.h"
+
+#include <functional>
+#include <vector>
+
+namespace engine {
+class Collider;
+}
+
+namespace GameSystem {
+class TouchController;
+}
+
+namespace GameItems {
+
+class MergeObject;
+
+// The launcher at the bottom of the playfield: swipes turn it, lifting the finger kicks the
+// animal waiting at it, and a second later the next animal waits there. Launching an egg costs
+// an egg of the game state; with none left the launcher switches itself off for the level.
+// Its scene object also carries an audio source.
+class LauncherController : public engine::Component {
+public:
+    // The fields below come with the scene's setup.
+    // How far below maxLevel the offered animals stay (editing range 0 to 5).
+    int objectLevelOffset = 2;
+    // Degrees of turn per full screen width of swipe (editing range 100 to 300).
+    float sensitivity = 25.f;
+    // Launch strength; the launch speed is force x 4.3.
+    float force = 4.f;
+    // The animal waiting at the launcher; none between a kick and the next spawn.
+    engine::Ref<engine::SceneObject> spawnedObject;
+    // One of them, picked at random, plays at every kick.
+    std::vector<engine::AudioClipPtr> launchSfx;
+    bool canKick = true;
+    // Radius of the gate, the sphere around the launcher in which crowding animals are counted.
+    float cleaningRange = 0.f;
+    // The aiming line, shown while a touch lasts.
+    engine::Ref<engine::LineRenderer> trajectory;
+    // The highest kind reached in this level; rises with merges.
+    GameSystem::MergeObjectLevel maxLevel = GameSystem::MergeObjectLevel::egg;
+
+    static constexpr float LAUNCH_SPEED_FACTOR = 4.3f;
+    static constexpr float MAX_ANGLE = 60.f;
+    static constexpr float SPAWN_DELAY = 1.f;
+    static constexpr int MAX_OBJECTS_AT_GATE = 5;
+
+    // Switches the launcher off for good: no more kicks, aiming or spawns.
+    void disable();
+    // More than MAX_OBJECTS_AT_GATE animals at the gate (the waiting one never counts).
+    bool needsCleanup();
+    // When the gate needs cleaning, takes the animals at the gate out of play at the end of the
+    // frame (their scene objects go with them, so that the gate is clear for the next kicks).
+    void clearObjectsInRange();
+
+    // The kind to offer: drawn evenly from egg up to maxLevel - objectLevelOffset (kept within
+    // 0 .. 100), then stepped down past goal kinds. Should egg itself be a goal kind when the
+    // walk reaches it, the lowest kind that is no goal kind is offered (egg if all of them are).
+    static GameSystem::MergeObjectLevel
+    chooseObjectLevel(GameSystem::MergeObjectLevel maxLevel, int objectLevelOffset,
+                      const std::function<bool(GameSystem::MergeObjectLevel)>& isGoalLevel);
+    // The yaw a swipe of swipeX screen widths turns the launcher to from prevAngle.
+    static float aimAngle(float prevAngle, float swipeX, float sensitivity);
+
+    float getCurrentAngle() const { return currentAngle; }
+
+protected:
+    void awake() override;
+    void update() override;
+    void onDestroy() override;
+
+private:
+    void spawnNewObject();
+    GameSystem::MergeObjectLevel getRandomObjectLevel() const;
+    void kickObject();
+    const std::vector<MergeObject*>& getMergeObjectsAtGate();
+    engine::Routine executeAfterDelay(float delay, std::function<void()> methodToExecute);
+
+    void processObjectMerged(GameSystem::MergeObjectLevel previous, GameSystem::MergeObjectLevel next);
+    void processTouchDown();
+    void processTouchUp();
+
+    engine::Ref<engine::AudioSource> audioSource;
+    engine::Ref<GameSystem::TouchController> touchController;
+    float swipeX = 0.f;
+    float prevAngle = 0.f;
+    float currentAngle = 0.f;
+
+    // Kept between gate queries so that they do not allocate.
+    std::vector<engine::Collider*> gateColliders_;
+    std::vector<MergeObject*> gateObjects_;
+};
+
+} // namespace GameItems

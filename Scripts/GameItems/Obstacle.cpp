@@ -1,0 +1,81 @@
+#include "Scripts/GameItems/Obstacle.h"
+
+#include "Scripts/GameItems/MergeObject.h"
+#include "Scripts/GameSystem/GameProcessor.h"
+#include "Scripts/SpecialEffect.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Rigidbody.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace GameItems {
+
+void Obstacle::onCollisionEnter(const engine::Collision& collision) {
+    if (!collision.sceneObject) {
+        return;
+    }
+    if (MergeObject* mergeObject = collision.sceneObject->getComponent<MergeObject>()) {
+        processHit(*mergeObject, collision.getContact(0).point);
+    }
+}
+
+void Obstacle::onTriggerEnter(engine::Collider& other) {
+    if (MergeObject* mergeObject = other.sceneObject().getComponent<MergeObject>()) {
+        processHit(*mergeObject, other.bounds().closestPoint(transform().position()));
+    }
+}
+
+float Obstacle::hitVolume(float speed, float kickForce) {
+    if (!(kickForce > 0.f)) {
+        return 1.f;
+    }
+    return speed / kickForce;
+}
+
+void Obstacle::processHit(MergeObject& mergeObject, glm::vec3 contactPoint) {
+    float volume = 1.f;
+    if (const auto* body = mergeObject.getComponent<engine::Rigidbody>()) {
+        const GameSystem::GameProcessor* processor = GameSystem::GameProcessor::getInstance();
+        volume = hitVolume(glm::length(body->velocity()), processor ? processor->kickForce : 0.f);
+    }
+
+    if (hitEffectPrefab) {
+        engine::SceneObject& effectObject = engine::instantiate(*hitEffectPrefab, &sceneObject(), true);
+        effectObject.transform().setPosition(contactPoint);
+        if (auto* effect = effectObject.getComponent<SpecialEffect>()) {
+            engine::Ref<engine::SceneObject> effectRef = effectObject.ref();
+            effect->playEffect(
+                getAudio(mergeObject.objectLevelLevel),
+                [effectRef] {
+                    if (engine::SceneObject* object = effectRef.get()) {
+                        engine::destroy(*object);
+                    }
+                },
+                hitEffectLifetime, volume, 2.f);
+        }
+    }
+
+    processObjectKill(mergeObject);
+}
+
+void Obstacle::processObjectKill(MergeObject& mergeObject) {
+    if (std::find(destroysMergeObjects.begin(), destroysMergeObjects.end(), mergeObject.objectLevelLevel) !=
+        destroysMergeObjects.end()) {
+        mergeObject.kill();
+    }
+}
+
+const Obstacle::AudioClips* Obstacle::getAudio(GameSystem::MergeObjectLevel objectLevel) const {
+    if (const AudioClips* own = objectLevelClipOverrides.tryGet(objectLevel)) {
+        return own;
+    }
+    return overrideAudioClips.empty() ? nullptr : &overrideAudioClips;
+}
+
+} // namespace GameItems
