@@ -1,0 +1,69 @@
+#include "Scripts/GameSystem/CameraFitter.h"
+
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace GameSystem {
+
+void CameraFitter::start() {
+    if (!targetCamera) {
+        targetCamera = engine::Ref<engine::Camera>(engine::Camera::main());
+    }
+    engine::Camera* camera = targetCamera.get();
+    if (targetObject && camera && camera->orthographic) {
+        FitCamera();
+    }
+}
+
+void CameraFitter::FitCamera() {
+    const CameraPreset preset = getPresetForCurrentScreen();
+    engine::Camera& camera = *targetCamera;
+    camera.orthographicSize = preset.orthoSize;
+    camera.transform().setPosition(preset.cameraPosition);
+}
+
+float CameraFitter::getRoundedAspectRatio() const {
+    const float scaled = targetCamera->aspect() * 100.f;
+    float hundredths = std::floor(scaled);
+    const float fraction = scaled - hundredths;
+    if (fraction > 0.5f || (fraction == 0.5f && std::fmod(hundredths, 2.f) != 0.f)) {
+        hundredths += 1.f;
+    }
+    return hundredths / 100.f;
+}
+
+CameraPreset CameraFitter::getPresetForCurrentScreen() const {
+    const float aspect = targetCamera->aspect();
+    const float rounded = getRoundedAspectRatio();
+    for (const CameraPreset& preset : presets) {
+        if (std::fabs(preset.aspectRatio - rounded) < PRESET_TOLERANCE) {
+            return preset;
+        }
+    }
+    const engine::Bounds bounds = CalculateBounds(*targetObject);
+    CameraPreset computed;
+    computed.orthoSize = std::max(bounds.extents.y, bounds.extents.x / aspect) + FRAME_MARGIN;
+    computed.cameraPosition =
+        glm::vec3(bounds.center.x, bounds.center.y + YOffset, targetCamera->transform().position().z);
+    computed.aspectRatio = aspect;
+    return computed;
+}
+
+engine::Bounds CameraFitter::CalculateBounds(const engine::SceneObject& target) const {
+    const std::vector<engine::Renderer*> renderers = target.getComponentsInChildren<engine::Renderer>();
+    if (renderers.empty()) {
+        return engine::Bounds(target.transform().position(), glm::vec3(0.f));
+    }
+    glm::vec3 lo = renderers.front()->bounds().min();
+    glm::vec3 hi = renderers.front()->bounds().max();
+    for (const engine::Renderer* renderer : renderers) {
+        const engine::Bounds b = renderer->bounds();
+        lo = glm::min(lo, b.min());
+        hi = glm::max(hi, b.max());
+    }
+    return engine::Bounds::fromMinMax(lo, hi);
+}
+
+} // namespace GameSystem

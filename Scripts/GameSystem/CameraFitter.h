@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Scripts/GameSystem/CameraPreset.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Bounds.h"
+#include "engine/render/Camera.h"
+
+#include <vector>
+
+namespace GameSystem {
+
+// Fits the level camera to the screen once, when the scene starts: a hand-made preset for the
+// screen's aspect ratio when one is close enough, otherwise a size that frames the playfield.
+class CameraFitter : public engine::Component {
+public:
+    // None: the scene's main camera.
+    engine::Ref<engine::Camera> targetCamera;
+    // Framed when no preset matches.
+    engine::Ref<engine::SceneObject> targetObject;
+    // Added to the framed object's centre height for the computed camera position.
+    float YOffset = 3.f;
+    // Searched in order; the first close enough wins.
+    std::vector<CameraPreset> presets;
+
+    // Applies the preset for the current screen to the camera's size and world position.
+    void FitCamera();
+    // The camera's aspect ratio to two decimals, an exact half going to the even hundredth.
+    float getRoundedAspectRatio() const;
+
+protected:
+    void start() override;
+
+private:
+    // Presets closer than this to the rounded aspect ratio match it.
+    static constexpr float PRESET_TOLERANCE = 0.04f;
+    // World units kept free around the framed object.
+    static constexpr float FRAME_MARGIN = 0.08f;
+
+    CameraPreset getPresetForCurrentScreen() const;
+    engine::Bounds CalculateBounds(const engine::SceneObject& target) const;
+};
+
+} // namespace GameSystem

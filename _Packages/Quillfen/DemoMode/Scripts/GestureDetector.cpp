@@ -1,0 +1,87 @@
+#include "_Packages/Quillfen/DemoMode/Scripts/GestureDetector.h"
+
+#include "engine/platform/Input.h"
+
+#include <glm/geometric.hpp>
+
+namespace Quillfen::DemoMode::Scripts {
+
+namespace {
+
+void setTouchPositions(std::vector<glm::vec2>& positions, int count) {
+    positions.clear();
+    for (int i = 0; i < count; ++i) {
+        positions.push_back(engine::Input::getTouch(i).position);
+    }
+}
+
+} // namespace
+
+const Gesture& GestureDetector::getCurrentGesture() {
+    Gesture& g = currentGesture;
+    GestureFingers& fingers = g.fingers;
+    const int touches = engine::Input::touchCount();
+    if (touches <= 0) {
+        g.phase = GesturePhase::finish;
+        g.type = GestureType::none;
+        return g;
+    }
+    if (touches == 1) {
+        if (g.type == GestureType::singleTouch) {
+            g.phase = GesturePhase::going;
+            setTouchPositions(fingers.currentPositions, 1);
+            return g;
+        }
+        g.phase = GesturePhase::start;
+        g.type = GestureType::singleTouch;
+        setTouchPositions(fingers.initialPositions, 1);
+        fingers.currentPositions = fingers.initialPositions;
+        return g;
+    }
+    if (touches == 2) {
+        // A recognised pinch keeps its type and its positions while both fingers stay down.
+        if (g.type == GestureType::pinchZoomIn || g.type == GestureType::pinchZoomOut) {
+            return g;
+        }
+        if (g.type == GestureType::doubleTouch) {
+            g.phase = GesturePhase::going;
+            setTouchPositions(fingers.currentPositions, 2);
+            switch (getFingerDistanceDelta(g)) {
+            case FingerDistanceDelta::grown:
+                g.type = GestureType::pinchZoomIn;
+                break;
+            case FingerDistanceDelta::reduced:
+                g.type = GestureType::pinchZoomOut;
+                break;
+            case FingerDistanceDelta::stall:
+                break;
+            }
+            return g;
+        }
+        g.phase = GesturePhase::start;
+        g.type = GestureType::doubleTouch;
+        setTouchPositions(fingers.initialPositions, 2);
+        fingers.currentPositions = fingers.initialPositions;
+        return g;
+    }
+    return g;
+}
+
+FingerDistanceDelta GestureDetector::getFingerDistanceDelta(const Gesture& gesture) const {
+    const std::vector<glm::vec2>& current = gesture.fingers.currentPositions;
+    const std::vector<glm::vec2>& initial = gesture.fingers.initialPositions;
+    if (current.size() < 2 || current.size() != initial.size()) {
+        return FingerDistanceDelta::stall;
+    }
+    // Against the distance at the start of the two-finger touch, not the previous frame's.
+    const float d = glm::distance(current[0], current[1]) - glm::distance(initial[0], initial[1]);
+    if (d > pinchThreshold) {
+        return FingerDistanceDelta::grown;
+    }
+    if (d < -pinchThreshold) {
+        return FingerDistanceDelta::reduced;
+    }
+    return FingerDistanceDelta::stall;
+}
+
+} // namespace Quillfen::DemoMode::Scripts
