@@ -1,0 +1,577 @@
+#include "engine/render/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Bounds.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/gl/GlFunctions.h"
+#include "engine/render/gl/Program.h"
+#include "engine/render/gl/Shaders.h"
+
+namespace engine {
+
+using namespace gl;
+
+namespace {
+
+// Where the light comes from when the scene has none: above, a little from the front left.
+const glm::vec3 DEFAULT_LIGHT_DIRECTION = glm::normalize(glm::vec3(0.4f, -1.f, 0.5f));
+constexpr std::uint64_t PURGE_EVERY_FRAMES = 600;
+
+bool inMask(std::uint32_t mask, int layer) {
+    return layer >= 0 && layer < 32 && (mask & (1u << static_cast<unsigned>(layer))) != 0;
+}
+
+float viewDepth(const RenderView& view, glm::vec3 world) {
+    return -(view.view * glm::vec4(world, 1.f)).z;
+}
+
+int patternOf(LineTexture t) {
+    switch (t) {
+    case LineTexture::Solid:
+        return 0;
+    case LineTexture::Dashed:
+        return 1;
+    case LineTexture::Arrows:
+        return 2;
+    case LineTexture::Dots:
+        return 3;
+    }
+    return 0;
+}
+
+int patternOf(ParticleTexture t) {
+    return 10 + static_cast<int>(t);
+}
+
+} // namespace
+
+RenderView RenderView::of(const Camera& camera) {
+    RenderView v;
+    v.view = camera.worldToCameraMatrix();
+    v.projection = camera.projectionMatrix();
+    v.eye = camera.transform().position();
+    v.forward = camera.transform().forward();
+    v.orthographic = camera.orthographic;
+    v.cullingMask = camera.cullingMask;
+    const glm::vec4 r = camera.pixelRect();
+    v.viewport = glm::ivec4(static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
+                            std::max(1, static_cast<int>(std::lround(r.z))),
+                            std::max(1, static_cast<int>(std::lround(r.w))));
+    return v;
+}
+
+struct SceneRenderer::GpuMesh {
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    GLuint ebo = 0;
+    GLsizei count = 0;
+    std::weak_ptr<const Mesh> source;
+    ~GpuMesh() {
+        DeleteBuffers(1, &vbo);
+        DeleteBuffers(1, &ebo);
+        DeleteVertexArrays(1, &vao);
+    }
+};
+
+struct SceneRenderer::Lighting {
+    glm::vec3 direction = DEFAULT_LIGHT_DIRECTION;
+    glm::vec3 color{1.f};
+    bool shadows = true;
+};
+
+struct SceneRenderer::Uniforms {
+    GLint model, normalMatrix, viewProj, lightViewProj, color, lightDir, lightColor, ambient, eye,
+        viewForward, ortho, shininess, shadowStrength, shadows, shadowMap;
+    GLint depthModel, depthLightViewProj;
+    GLint fxViewProj, fxPattern, fxTint;
+};
+
+SceneRenderer::SceneRenderer()
+    : u_(std::make_unique<Uniforms>()),
+      meshProgram_(std::make_unique<Program>("mesh", shaders::MESH_VS, shaders::MESH_FS)),
+      depthProgram_(std::make_unique<Program>("depth", shaders::DEPTH_VS, shaders::DEPTH_FS)),
+      fxProgram_(std::make_unique<Program>("fx", shaders::FX_VS, shaders::FX_FS)) {
+    const Program& m = *meshProgram_;
+    u_->model = m.uniform("uModel");
+    u_->normalMatrix = m.uniform("uNormalMatrix");
+    u_->viewProj = m.uniform("uViewProj");
+    u_->lightViewProj = m.uniform("uLightViewProj");
+    u_->color = m.uniform("uColor");
+    u_->lightDir = m.uniform("uLightDir");
+    u_->lightColor = m.uniform("uLightColor");
+    u_->ambient = m.uniform("uAmbient");
+    u_->eye = m.uniform("uEye");
+    u_->viewForward = m.uniform("uViewForward");
+    u_->ortho = m.uniform("uOrtho");
+    u_->shininess = m.uniform("uShininess");
+    u_->shadowStrength = m.uniform("uShadowStrength");
+    u_->shadows = m.uniform("uShadows");
+    u_->shadowMap = m.uniform("uShadowMap");
+    u_->depthModel = depthProgram_->uniform("uModel");
+    u_->depthLightViewProj = depthProgram_->uniform("uLightViewProj");
+    u_->fxViewProj = fxProgram_->uniform("uViewProj");
+    u_->fxPattern = fxProgram_->uniform("uPattern");
+    u_->fxTint = fxProgram_->uniform("uTint");
+
+    // The shadow map: a depth texture compared in the shader (bilinear comparisons soften it).
+    GenTextures(1, &shadowTexture_);
+    BindTexture(GL_TEXTURE_2D, shadowTexture_);
+    TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    GenFramebuffers(1, &shadowFbo_);
+    BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    ReadBuffer(GL_NONE);
+    shadowsValid_ = CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    BindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    GenVertexArrays(1, &fxVao_);
+    GenBuffers(1, &fxVbo_);
+    BindVertexArray(fxVao_);
+    BindBuffer(GL_ARRAY_BUFFER, fxVbo_);
+    EnableVertexAttribArray(0);
+    VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FxVertex),
+                        reinterpret_cast<const void*>(offsetof(FxVertex, position)));
+    EnableVertexAttribArray(1);
+    VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(FxVertex),
+                        reinterpret_cast<const void*>(offsetof(FxVertex, uv)));
+    EnableVertexAttribArray(2);
+    VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(FxVertex),
+                        reinterpret_cast<const void*>(offsetof(FxVertex, color)));
+    BindVertexArray(0);
+    fxVertices_.reserve(4096);
+    fxBatches_.reserve(64);
+    transparent_.reserve(256);
+    cameras_.reserve(8);
+}
+
+SceneRenderer::~SceneRenderer() {
+    meshes_.clear();
+    DeleteBuffers(1, &fxVbo_);
+    DeleteVertexArrays(1, &fxVao_);
+    DeleteFramebuffers(1, &shadowFbo_);
+    DeleteTextures(1, &shadowTexture_);
+}
+
+const SceneRenderer::GpuMesh* SceneRenderer::gpuMesh(const std::shared_ptr<const Mesh>& mesh) {
+    if (!mesh || mesh->indices().empty()) {
+        return nullptr;
+    }
+    auto it = meshes_.find(mesh->id());
+    if (it != meshes_.end()) {
+        return it->second.get();
+    }
+    auto gpu = std::make_unique<GpuMesh>();
+    gpu->source = mesh;
+    gpu->count = static_cast<GLsizei>(mesh->indices().size());
+    std::vector<float> interleaved;
+    interleaved.reserve(mesh->positions().size() * 6);
+    for (std::size_t i = 0; i < mesh->positions().size(); ++i) {
+        const glm::vec3 p = mesh->positions()[i], n = mesh->normals()[i];
+        interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+    }
+    GenVertexArrays(1, &gpu->vao);
+    GenBuffers(1, &gpu->vbo);
+    GenBuffers(1, &gpu->ebo);
+    BindVertexArray(gpu->vao);
+    BindBuffer(GL_ARRAY_BUFFER, gpu->vbo);
+    BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
+               interleaved.data(), GL_STATIC_DRAW);
+    BindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->ebo);
+    BufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(mesh->indices().size() * sizeof(std::uint32_t)),
+               mesh->indices().data(), GL_STATIC_DRAW);
+    EnableVertexAttribArray(0);
+    VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    EnableVertexAttribArray(1);
+    VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                        reinterpret_cast<const void*>(3 * sizeof(float)));
+    BindVertexArray(0);
+    const GpuMesh* result = gpu.get();
+    meshes_.emplace(mesh->id(), std::move(gpu));
+    return result;
+}
+
+namespace {
+const std::shared_ptr<const Mesh>& meshOf(const MeshRenderer& r) {
+    return r.mesh == MeshKind::Custom ? r.customMesh : Mesh::primitive(r.mesh);
+}
+} // namespace
+
+SceneRenderer::Lighting SceneRenderer::lighting() const {
+    Lighting l;
+    if (const Light* light = Light::main()) {
+        l.direction = glm::normalize(light->transform().forward());
+        l.color = glm::vec3(light->color.r, light->color.g, light->color.b) * light->intensity;
+        l.shadows = light->shadows;
+    }
+    return l;
+}
+
+void SceneRenderer::shadowPass() {
+    const Lighting light = lighting();
+    bool any = false;
+    glm::vec3 lo(0.f), hi(0.f);
+    for (const MeshRenderer* r : MeshRenderer::all()) {
+        if (!r->castShadows || r->color.a < 0.5f) {
+            continue;
+        }
+        const Bounds b = r->bounds();
+        if (!any) {
+            lo = b.min();
+            hi = b.max();
+            any = true;
+        } else {
+            lo = glm::min(lo, b.min());
+            hi = glm::max(hi, b.max());
+        }
+    }
+    if (!any || !light.shadows || !shadowsValid_) {
+        lightViewProj_ = glm::mat4(0.f); // everything lands outside the map: fully lit
+        return;
+    }
+    const glm::vec3 centre = (lo + hi) * 0.5f;
+    const float radius = std::max(glm::length(hi - lo) * 0.5f, 0.5f);
+    const glm::vec3 up =
+        std::abs(light.direction.y) > 0.95f ? glm::vec3(0.f, 0.f, 1.f) : glm::vec3(0.f, 1.f, 0.f);
+    const glm::mat4 lightView = glm::lookAt(centre - light.direction * radius * 2.f, centre, up);
+    // The casters' box in light space gives a tight orthographic volume.
+    glm::vec3 llo(1e30f), lhi(-1e30f);
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec3 corner((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
+        const glm::vec3 p = glm::vec3(lightView * glm::vec4(corner, 1.f));
+        llo = glm::min(llo, p);
+        lhi = glm::max(lhi, p);
+    }
+    const float margin = 0.25f;
+    const glm::mat4 lightProj = glm::ortho(llo.x - margin, lhi.x + margin, llo.y - margin, lhi.y + margin,
+                                           -lhi.z - margin, -llo.z + margin);
+    lightViewProj_ = lightProj * lightView;
+
+    BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    Viewport(0, 0, shadowSize_, shadowSize_);
+    Disable(GL_SCISSOR_TEST);
+    Enable(GL_DEPTH_TEST);
+    DepthMask(GL_TRUE);
+    ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    Clear(GL_DEPTH_BUFFER_BIT);
+    Disable(GL_CULL_FACE);
+    Disable(GL_BLEND);
+    Enable(GL_POLYGON_OFFSET_FILL);
+    PolygonOffset(1.5f, 3.f);
+    depthProgram_->use();
+    Program::set(u_->depthLightViewProj, lightViewProj_);
+    for (const MeshRenderer* r : MeshRenderer::all()) {
+        if (!r->castShadows || r->color.a < 0.5f) {
+            continue;
+        }
+        const GpuMesh* mesh = gpuMesh(meshOf(*r));
+        if (!mesh) {
+            continue;
+        }
+        Program::set(u_->depthModel, r->meshToWorld());
+        BindVertexArray(mesh->vao);
+        DrawElements(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr);
+    }
+    Disable(GL_POLYGON_OFFSET_FILL);
+    ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SceneRenderer::drawFrame(glm::ivec2 screen) {
+    stats_ = {};
+    if (++framesSincePurge_ >= PURGE_EVERY_FRAMES) {
+        // Custom meshes that nobody holds any more give their GPU buffers back.
+        framesSincePurge_ = 0;
+        for (auto it = meshes_.begin(); it != meshes_.end();) {
+            it = it->second->source.expired() ? meshes_.erase(it) : std::next(it);
+        }
+    }
+    shadowPass();
+    BindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    cameras_.assign(Camera::allCameras().begin(), Camera::allCameras().end());
+    std::stable_sort(cameras_.begin(), cameras_.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    Viewport(0, 0, screen.x, screen.y);
+    Disable(GL_SCISSOR_TEST);
+    if (cameras_.empty()) {
+        ClearColor(0.12f, 0.12f, 0.12f, 1.f);
+        Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    for (const Camera* cam : cameras_) {
+        const RenderView view = RenderView::of(*cam);
+        Viewport(view.viewport.x, view.viewport.y, view.viewport.z, view.viewport.w);
+        Enable(GL_SCISSOR_TEST);
+        Scissor(view.viewport.x, view.viewport.y, view.viewport.z, view.viewport.w);
+        DepthMask(GL_TRUE);
+        if (cam->clearFlags == CameraClearFlags::SolidColor) {
+            const Color c = cam->backgroundColor;
+            ClearColor(c.r, c.g, c.b, 1.f);
+            Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else if (cam->clearFlags == CameraClearFlags::DepthOnly) {
+            Clear(GL_DEPTH_BUFFER_BIT);
+        }
+        drawScene(view);
+        Disable(GL_SCISSOR_TEST);
+        ++stats_.cameras;
+    }
+}
+
+void SceneRenderer::beginMeshes(const RenderView& view, bool shadows) {
+    const Lighting light = lighting();
+    meshProgram_->use();
+    Program::set(u_->viewProj, view.projection * view.view);
+    Program::set(u_->lightViewProj, lightViewProj_);
+    Program::set(u_->lightDir, light.direction);
+    Program::set(u_->lightColor, light.color);
+    const Color a = RenderSettings::ambientLight;
+    Program::set(u_->ambient, glm::vec3(a.r, a.g, a.b));
+    Program::set(u_->eye, view.eye);
+    Program::set(u_->viewForward, view.forward);
+    Program::set(u_->ortho, view.orthographic ? 1 : 0);
+    Program::set(u_->shadowStrength, RenderSettings::shadowStrength);
+    Program::set(u_->shadows, shadows && shadowsValid_ ? 1 : 0);
+    ActiveTexture(GL_TEXTURE0);
+    BindTexture(GL_TEXTURE_2D, shadowTexture_);
+    Program::set(u_->shadowMap, 0);
+    Enable(GL_DEPTH_TEST);
+    DepthFunc(GL_LEQUAL);
+    Enable(GL_CULL_FACE);
+    CullFace(GL_BACK);
+}
+
+void SceneRenderer::drawMesh(const GpuMesh& mesh, const glm::mat4& model, Color color, float shininess,
+                             bool viewFlips) {
+    // Meshes wind counter-clockwise outside; the view's and the model's mirrorings turn that.
+    const bool flips = viewFlips != (glm::determinant(glm::mat3(model)) < 0.f);
+    FrontFace(flips ? GL_CW : GL_CCW);
+    Program::set(u_->model, model);
+    Program::set(u_->normalMatrix, glm::transpose(glm::inverse(glm::mat3(model))));
+    Program::set(u_->color, glm::clamp(color.vec4(), glm::vec4(0.f), glm::vec4(1.f)));
+    Program::set(u_->shininess, std::clamp(shininess, 0.f, 1.f));
+    BindVertexArray(mesh.vao);
+    DrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
+}
+
+void SceneRenderer::drawScene(const RenderView& view) {
+    const bool viewFlips = glm::determinant(glm::mat3(view.view)) < 0.f;
+    beginMeshes(view, true);
+    Disable(GL_BLEND);
+    DepthMask(GL_TRUE);
+    transparent_.clear();
+    for (const MeshRenderer* r : MeshRenderer::all()) {
+        if (!inMask(view.cullingMask, r->layer) || r->color.a <= 0.f) {
+            continue;
+        }
+        if (r->color.a < 0.999f) {
+            transparent_.push_back({r, viewDepth(view, r->transform().position())});
+            continue;
+        }
+        const GpuMesh* mesh = gpuMesh(meshOf(*r));
+        if (mesh) {
+            drawMesh(*mesh, r->meshToWorld(), r->color, r->shininess, viewFlips);
+            ++stats_.meshes;
+        }
+    }
+    if (!transparent_.empty()) {
+        std::sort(transparent_.begin(), transparent_.end(),
+                  [](const Opaque& a, const Opaque& b) { return a.depth > b.depth; });
+        Enable(GL_BLEND);
+        BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        DepthMask(GL_FALSE);
+        for (const Opaque& t : transparent_) {
+            if (const GpuMesh* mesh = gpuMesh(meshOf(*t.renderer))) {
+                drawMesh(*mesh, t.renderer->meshToWorld(), t.renderer->color, t.renderer->shininess,
+                         viewFlips);
+                ++stats_.meshes;
+            }
+        }
+        DepthMask(GL_TRUE);
+    }
+    drawFx(view);
+    BindVertexArray(0);
+}
+
+void SceneRenderer::drawMeshes(const RenderView& view, const std::vector<MeshDraw>& meshes) {
+    Viewport(view.viewport.x, view.viewport.y, view.viewport.z, view.viewport.w);
+    Enable(GL_SCISSOR_TEST);
+    Scissor(view.viewport.x, view.viewport.y, view.viewport.z, view.viewport.w);
+    DepthMask(GL_TRUE);
+    Clear(GL_DEPTH_BUFFER_BIT);
+    beginMeshes(view, false);
+    Enable(GL_BLEND);
+    BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const bool viewFlips = glm::determinant(glm::mat3(view.view)) < 0.f;
+    for (const MeshDraw& d : meshes) {
+        const GpuMesh* gpu = gpuMesh(d.mesh);
+        if (gpu) {
+            drawMesh(*gpu, d.model, d.color, d.shininess, viewFlips);
+        }
+    }
+    Disable(GL_SCISSOR_TEST);
+    BindVertexArray(0);
+}
+
+void SceneRenderer::drawFx(const RenderView& view) {
+    fxBatches_.clear();
+    for (const LineRenderer* line : LineRenderer::all()) {
+        if (line->positionCount() >= 2 && inMask(view.cullingMask, line->layer)) {
+            fxBatches_.push_back({viewDepth(view, line->bounds().center), line->sortingOrder, line, nullptr});
+        }
+    }
+    for (const ParticleSystem* ps : ParticleSystem::all()) {
+        if (ps->particleCount() > 0 && inMask(view.cullingMask, ps->layer)) {
+            fxBatches_.push_back(
+                {viewDepth(view, ps->transform().position()), ps->sortingOrder, nullptr, ps});
+        }
+    }
+    if (fxBatches_.empty()) {
+        return;
+    }
+    std::sort(fxBatches_.begin(), fxBatches_.end(), [](const FxBatch& a, const FxBatch& b) {
+        if (a.sortingOrder != b.sortingOrder) {
+            return a.sortingOrder < b.sortingOrder;
+        }
+        return a.depth > b.depth;
+    });
+    fxProgram_->use();
+    Program::set(u_->fxViewProj, view.projection * view.view);
+    Enable(GL_DEPTH_TEST);
+    DepthMask(GL_FALSE);
+    Disable(GL_CULL_FACE);
+    Enable(GL_BLEND);
+    BindVertexArray(fxVao_);
+    for (const FxBatch& b : fxBatches_) {
+        fxVertices_.clear();
+        if (b.line) {
+            buildLine(view, *b.line);
+            const Material& m = *b.line->sharedMaterial();
+            flushFx(patternOf(m.texture), m.color, false);
+            ++stats_.lines;
+        } else {
+            buildParticles(view, *b.particles);
+            flushFx(patternOf(b.particles->texture), Color::white(), b.particles->additive);
+            stats_.particles += b.particles->particleCount();
+        }
+    }
+    DepthMask(GL_TRUE);
+}
+
+void SceneRenderer::buildLine(const RenderView& view, const LineRenderer& line) {
+    const int n = line.positionCount();
+    float total = 0.f;
+    for (int i = 1; i < n; ++i) {
+        total += glm::distance(line.worldPosition(i - 1), line.worldPosition(i));
+    }
+    const Material& m = *line.sharedMaterial();
+    float along = 0.f;
+    glm::vec3 prevLeft(0.f), prevRight(0.f);
+    float prevU = 0.f;
+    Color prevColor;
+    for (int i = 0; i < n; ++i) {
+        const glm::vec3 p = line.worldPosition(i);
+        if (i > 0) {
+            along += glm::distance(line.worldPosition(i - 1), p);
+        }
+        const glm::vec3 a = line.worldPosition(std::max(i - 1, 0));
+        const glm::vec3 b = line.worldPosition(std::min(i + 1, n - 1));
+        glm::vec3 tangent = b - a;
+        if (glm::length(tangent) < 1e-6f) {
+            tangent = glm::vec3(1.f, 0.f, 0.f);
+        }
+        tangent = glm::normalize(tangent);
+        const glm::vec3 toEye = view.orthographic ? -view.forward : glm::normalize(view.eye - p);
+        glm::vec3 side = glm::cross(tangent, toEye);
+        if (glm::length(side) < 1e-6f) {
+            side = glm::cross(tangent, glm::vec3(0.f, 1.f, 0.f));
+        }
+        const float t = total > 0.f ? along / total : 0.f;
+        const float width = line.startWidth + (line.endWidth - line.startWidth) * t;
+        side = glm::normalize(side) * (width * 0.5f);
+        const float u = (line.textureMode == LineTextureMode::Tile ? along : t) * m.mainTextureScale.x +
+                        m.mainTextureOffset.x;
+        const Color c = Color::lerp(line.startColor, line.endColor, t);
+        const glm::vec3 left = p - side, right = p + side;
+        if (i > 0) {
+            const float v0 = m.mainTextureOffset.y, v1 = m.mainTextureScale.y + m.mainTextureOffset.y;
+            const glm::vec4 c0 = prevColor.vec4(), c1 = c.vec4();
+            fxVertices_.push_back({prevLeft, {prevU, v0}, c0});
+            fxVertices_.push_back({prevRight, {prevU, v1}, c0});
+            fxVertices_.push_back({right, {u, v1}, c1});
+            fxVertices_.push_back({prevLeft, {prevU, v0}, c0});
+            fxVertices_.push_back({right, {u, v1}, c1});
+            fxVertices_.push_back({left, {u, v0}, c1});
+        }
+        prevLeft = left;
+        prevRight = right;
+        prevU = u;
+        prevColor = c;
+    }
+}
+
+void SceneRenderer::buildParticles(const RenderView& view, const ParticleSystem& system) {
+    // The camera's right and up in world space are the view matrix's first two rows.
+    const glm::vec3 right(view.view[0][0], view.view[1][0], view.view[2][0]);
+    const glm::vec3 up(view.view[0][1], view.view[1][1], view.view[2][1]);
+    for (const Particle& p : system.particles()) {
+        const glm::vec3 centre = system.worldPosition(p);
+        const float half = system.sizeAt(p) * 0.5f;
+        const float r = glm::radians(p.rotation);
+        const float cs = std::cos(r), sn = std::sin(r);
+        const glm::vec3 rx = (right * cs + up * sn) * half;
+        const glm::vec3 ry = (up * cs - right * sn) * half;
+        const glm::vec4 c = glm::clamp(system.colorAt(p).vec4(), glm::vec4(0.f), glm::vec4(1.f));
+        const glm::vec3 p00 = centre - rx - ry, p10 = centre + rx - ry, p11 = centre + rx + ry,
+                        p01 = centre - rx + ry;
+        fxVertices_.push_back({p00, {0.f, 0.f}, c});
+        fxVertices_.push_back({p10, {1.f, 0.f}, c});
+        fxVertices_.push_back({p11, {1.f, 1.f}, c});
+        fxVertices_.push_back({p00, {0.f, 0.f}, c});
+        fxVertices_.push_back({p11, {1.f, 1.f}, c});
+        fxVertices_.push_back({p01, {0.f, 1.f}, c});
+    }
+}
+
+void SceneRenderer::flushFx(int pattern, Color tint, bool additive) {
+    if (fxVertices_.empty()) {
+        return;
+    }
+    BindBuffer(GL_ARRAY_BUFFER, fxVbo_);
+    if (fxVertices_.size() > fxCapacity_) {
+        fxCapacity_ = std::max(fxVertices_.size(), fxCapacity_ * 2);
+    }
+    // Orphaning the buffer each batch lets the driver hand out fresh storage without a stall.
+    BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(fxCapacity_ * sizeof(FxVertex)), nullptr,
+               GL_STREAM_DRAW);
+    BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(fxVertices_.size() * sizeof(FxVertex)),
+                  fxVertices_.data());
+    if (additive) {
+        BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    } else {
+        BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    Program::set(u_->fxPattern, pattern);
+    Program::set(u_->fxTint, glm::clamp(tint.vec4(), glm::vec4(0.f), glm::vec4(1.f)));
+    DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(fxVertices_.size()));
+}
+
+} // namespace engine

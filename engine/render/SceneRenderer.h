@@ -1,0 +1,127 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/Color.h"
+
+namespace engine {
+
+class Camera;
+class Mesh;
+class MeshRenderer;
+class LineRenderer;
+class ParticleSystem;
+
+namespace gl {
+class Program;
+}
+
+// Where and how a 3D view is drawn.
+struct RenderView {
+    glm::mat4 view{1.f}; // world to eye space (eye looks down -Z)
+    glm::mat4 projection{1.f};
+    glm::vec3 eye{0.f};
+    glm::vec3 forward{0.f, 0.f, 1.f};
+    bool orthographic = false;
+    std::uint32_t cullingMask = 0xFFFFFFFFu;
+    glm::ivec4 viewport{0, 0, 1, 1}; // pixels, from the bottom left
+
+    static RenderView of(const Camera& camera);
+};
+
+// One mesh to draw, for views that are not the scene's (previews).
+struct MeshDraw {
+    std::shared_ptr<const Mesh> mesh;
+    glm::mat4 model{1.f};
+    Color color;
+    float shininess = 0.2f;
+};
+
+// Draws the presentation model with OpenGL. Needs a current GL context with the functions
+// loaded; made and used by Window. Per-frame work reuses its buffers, so steady-state frames do
+// not allocate.
+class SceneRenderer {
+public:
+    SceneRenderer();
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Draws every active camera in order of depth into the bound framebuffer, after the shadow
+    // pass for this frame. Without a camera the screen is cleared to a dark grey.
+    void drawFrame(glm::ivec2 screen);
+    // The scene through one view (no clearing).
+    void drawScene(const RenderView& view);
+    // Explicit meshes, lit by the scene's light without shadows; depth is cleared inside the
+    // viewport first.
+    void drawMeshes(const RenderView& view, const std::vector<MeshDraw>& meshes);
+
+    // Counters of the last frame, for tests and the frame-time report.
+    struct Stats {
+        int meshes = 0;
+        int lines = 0;
+        int particles = 0;
+        int cameras = 0;
+    };
+    const Stats& stats() const { return stats_; }
+
+private:
+    struct GpuMesh;
+    struct Lighting;
+    struct FxVertex {
+        glm::vec3 position;
+        glm::vec2 uv;
+        glm::vec4 color;
+    };
+    struct FxBatch {
+        float depth = 0.f;
+        int sortingOrder = 0;
+        const LineRenderer* line = nullptr;
+        const ParticleSystem* particles = nullptr;
+    };
+    struct Opaque {
+        const MeshRenderer* renderer;
+        float depth;
+    };
+
+    const GpuMesh* gpuMesh(const std::shared_ptr<const Mesh>& mesh);
+    void shadowPass();
+    Lighting lighting() const;
+    void beginMeshes(const RenderView& view, bool shadows);
+    void drawMesh(const GpuMesh& mesh, const glm::mat4& model, Color color, float shininess, bool viewFlips);
+    void drawFx(const RenderView& view);
+    void buildLine(const RenderView& view, const LineRenderer& line);
+    void buildParticles(const RenderView& view, const ParticleSystem& system);
+    void flushFx(int pattern, Color tint, bool additive);
+
+    struct Uniforms;
+    std::unique_ptr<Uniforms> u_;
+    std::unique_ptr<gl::Program> meshProgram_;
+    std::unique_ptr<gl::Program> depthProgram_;
+    std::unique_ptr<gl::Program> fxProgram_;
+    std::unordered_map<std::uint64_t, std::unique_ptr<GpuMesh>> meshes_;
+    std::uint64_t framesSincePurge_ = 0;
+
+    unsigned shadowFbo_ = 0;
+    unsigned shadowTexture_ = 0;
+    int shadowSize_ = 2048;
+    bool shadowsValid_ = false;
+    glm::mat4 lightViewProj_{1.f};
+
+    unsigned fxVao_ = 0;
+    unsigned fxVbo_ = 0;
+    std::size_t fxCapacity_ = 0; // vertices the GPU buffer holds
+    std::vector<FxVertex> fxVertices_;
+    std::vector<FxBatch> fxBatches_;
+    std::vector<Opaque> transparent_;
+    std::vector<Camera*> cameras_;
+
+    Stats stats_;
+};
+
+} // namespace engine

@@ -1,0 +1,334 @@
+#include "engine/render/Window.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Input.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/gl/GlFunctions.h"
+
+namespace engine {
+
+namespace {
+
+bool envSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// Drivers that draw without a display server.
+bool serverless(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+                      std::strcmp(driver, "kmsdrm") == 0);
+}
+
+int mouseButton(Uint8 sdlButton) {
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT:
+        return 0;
+    case SDL_BUTTON_RIGHT:
+        return 1;
+    case SDL_BUTTON_MIDDLE:
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+std::string stamp() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+} // namespace
+
+std::optional<std::string> Window::displayProblem() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (!serverless(driver) && !envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) {
+        return std::string("no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return std::string("cannot open the display: ") + SDL_GetError();
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return std::nullopt;
+}
+
+Window::Window(WindowOptions options) : options_(std::move(options)) {
+    if (auto problem = displayProblem()) {
+        throw DisplayError(*problem);
+    }
+    // Touches come as touches; SDL would otherwise also turn them into mouse events.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        throw DisplayError(std::string("cannot open the display: ") + SDL_GetError());
+    }
+    driver_ = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "unknown";
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        fullscreen_ = true;
+    }
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               std::max(options_.width, 1), std::max(options_.height, 1), flags);
+    if (!window_) {
+        const std::string why = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw DisplayError("cannot open a window: " + why);
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        const std::string why = SDL_GetError();
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw DisplayError("no OpenGL 3.3 core context on this display: " + why);
+    }
+    try {
+        gl::load();
+        const auto* name = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
+        glRenderer_ = name ? name : "unknown";
+        SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0);
+        scene_ = std::make_unique<SceneRenderer>();
+    } catch (const std::exception& e) {
+        scene_.reset();
+        SDL_GL_DeleteContext(context_);
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw DisplayError(std::string("cannot start the renderer: ") + e.what());
+    }
+    updateScreenSize();
+    log::info("Window " + std::to_string(drawable_.x) + "x" + std::to_string(drawable_.y) + " (" + driver_ +
+              ", " + glRenderer_ + ")");
+}
+
+Window::~Window() {
+    detach();
+    scene_.reset(); // GL objects go while the context is still there
+    if (context_) {
+        SDL_GL_DeleteContext(context_);
+    }
+    if (window_) {
+        SDL_DestroyWindow(window_);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::attach() {
+    if (!attached_) {
+        world().addSubsystem(this);
+        attached_ = true;
+    }
+}
+
+void Window::detach() {
+    if (attached_) {
+        world().removeSubsystem(this);
+        attached_ = false;
+    }
+}
+
+glm::ivec2 Window::drawableSize() const {
+    return drawable_;
+}
+
+void Window::updateScreenSize() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    windowSize_ = {std::max(w, 1), std::max(h, 1)};
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    drawable_ = {std::max(w, 1), std::max(h, 1)};
+    Input::setScreenSize(drawable_.x, drawable_.y);
+}
+
+glm::vec2 Window::toScreen(float windowX, float windowY) const {
+    // SDL's window coordinates start at the top left; the game's pixels at the bottom left.
+    const float sx = static_cast<float>(drawable_.x) / static_cast<float>(windowSize_.x);
+    const float sy = static_cast<float>(drawable_.y) / static_cast<float>(windowSize_.y);
+    return {windowX * sx, static_cast<float>(drawable_.y) - windowY * sy};
+}
+
+int Window::fingerSlot(std::int64_t fingerId, bool create) {
+    for (std::size_t i = 0; i < fingers_.size(); ++i) {
+        if (fingerUsed_[i] && fingers_[i] == fingerId) {
+            return static_cast<int>(i);
+        }
+    }
+    if (!create) {
+        return -1;
+    }
+    for (std::size_t i = 0; i < fingers_.size(); ++i) {
+        if (!fingerUsed_[i]) {
+            fingerUsed_[i] = true;
+            fingers_[i] = fingerId;
+            return static_cast<int>(i);
+        }
+    }
+    return -1; // more fingers than anyone plays with: ignored
+}
+
+void Window::releaseFinger(std::int64_t fingerId) {
+    const int slot = fingerSlot(fingerId, false);
+    if (slot >= 0) {
+        fingerUsed_[static_cast<std::size_t>(slot)] = false;
+    }
+}
+
+void Window::pumpEvents() {
+    if (options_.beginInputFrame) {
+        Input::beginFrame();
+    }
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                quit_ = true;
+            } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                       e.window.event == SDL_WINDOWEVENT_RESIZED) {
+                updateScreenSize();
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID) {
+                Input::mouseMove(toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID) {
+                const int button = mouseButton(e.button.button);
+                const glm::vec2 p = toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                if (button >= 0) {
+                    if (e.type == SDL_MOUSEBUTTONDOWN) {
+                        Input::mouseDown(button, p);
+                    } else {
+                        Input::mouseUp(button, p);
+                    }
+                }
+            }
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // Finger positions are fractions of the window, from the top left.
+            const glm::vec2 p{e.tfinger.x * static_cast<float>(drawable_.x),
+                              (1.f - e.tfinger.y) * static_cast<float>(drawable_.y)};
+            const int slot = fingerSlot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+            if (slot < 0) {
+                break;
+            }
+            if (e.type == SDL_FINGERDOWN) {
+                Input::touchDown(slot, p);
+            } else if (e.type == SDL_FINGERMOTION) {
+                Input::touchMove(slot, p);
+            } else {
+                Input::touchUp(slot, p);
+                releaseFinger(e.tfinger.fingerId);
+            }
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (e.key.repeat) {
+                break;
+            }
+            if (e.key.keysym.sym == SDLK_F12) {
+                try {
+                    log::info("Screenshot saved to " + saveScreenshotToDataDir());
+                } catch (const std::exception& ex) {
+                    log::error(std::string("cannot save the screenshot: ") + ex.what());
+                }
+            } else if (e.key.keysym.sym == SDLK_F11) {
+                setFullscreen(!fullscreen_);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void Window::setFullscreen(bool fullscreen) {
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+        fullscreen_ = fullscreen;
+    }
+    updateScreenSize();
+}
+
+void Window::draw() {
+    SDL_GL_MakeCurrent(window_, context_);
+    scene_->drawFrame(drawable_);
+}
+
+void Window::present() {
+    SDL_GL_SwapWindow(window_);
+    ++frames_;
+}
+
+void Window::render() {
+    draw();
+    present();
+}
+
+Picture Window::capture() {
+    draw();
+    gl::Finish();
+    Picture p;
+    p.width = drawable_.x;
+    p.height = drawable_.y;
+    p.rgba.resize(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4);
+    gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl::ReadBuffer(GL_BACK);
+    gl::ReadPixels(0, 0, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
+    // GL reads rows from the bottom; pictures keep them from the top. The window has no alpha.
+    const std::size_t row = static_cast<std::size_t>(p.width) * 4;
+    for (int y = 0; y < p.height / 2; ++y) {
+        std::swap_ranges(p.rgba.begin() + static_cast<std::ptrdiff_t>(y * row),
+                         p.rgba.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
+                         p.rgba.begin() + static_cast<std::ptrdiff_t>((p.height - 1 - y) * row));
+    }
+    for (std::size_t i = 3; i < p.rgba.size(); i += 4) {
+        p.rgba[i] = 255;
+    }
+    return p;
+}
+
+void Window::saveScreenshot(const std::string& path) {
+    capture().writePng(path);
+}
+
+std::string Window::saveScreenshotToDataDir() {
+    const std::string base = paths::dataDir() + "/screenshot-" + stamp();
+    std::string path = base + ".png";
+    for (int n = 2; files::exists(path); ++n) {
+        path = base + "-" + std::to_string(n) + ".png";
+    }
+    saveScreenshot(path);
+    return path;
+}
+
+} // namespace engine

@@ -1,0 +1,78 @@
+#include "engine/render/gl/Program.h"
+
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace engine::gl {
+
+namespace {
+
+GLuint compile(const char* name, GLenum type, const char* source) {
+    const GLuint shader = CreateShader(type);
+    ShaderSource(shader, 1, &source, nullptr);
+    CompileShader(shader);
+    GLint ok = 0;
+    GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint length = 0;
+        GetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+        std::vector<char> log(static_cast<std::size_t>(std::max(length, 1)));
+        GetShaderInfoLog(shader, length, nullptr, log.data());
+        DeleteShader(shader);
+        throw std::runtime_error(std::string("shader ") + name +
+                                 (type == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
+                                 " does not compile: " + log.data());
+    }
+    return shader;
+}
+
+} // namespace
+
+Program::Program(const char* name, const char* vertexSource, const char* fragmentSource) {
+    const GLuint vs = compile(name, GL_VERTEX_SHADER, vertexSource);
+    GLuint fs = 0;
+    try {
+        fs = compile(name, GL_FRAGMENT_SHADER, fragmentSource);
+    } catch (...) {
+        DeleteShader(vs);
+        throw;
+    }
+    id_ = CreateProgram();
+    AttachShader(id_, vs);
+    AttachShader(id_, fs);
+    LinkProgram(id_);
+    DeleteShader(vs);
+    DeleteShader(fs);
+    GLint ok = 0;
+    GetProgramiv(id_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        GLint length = 0;
+        GetProgramiv(id_, GL_INFO_LOG_LENGTH, &length);
+        std::vector<char> log(static_cast<std::size_t>(std::max(length, 1)));
+        GetProgramInfoLog(id_, length, nullptr, log.data());
+        DeleteProgram(id_);
+        id_ = 0;
+        throw std::runtime_error(std::string("shader ") + name + " does not link: " + log.data());
+    }
+}
+
+Program::Program(Program&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
+
+Program& Program::operator=(Program&& other) noexcept {
+    if (this != &other) {
+        if (id_) {
+            DeleteProgram(id_);
+        }
+        id_ = std::exchange(other.id_, 0);
+    }
+    return *this;
+}
+
+Program::~Program() {
+    if (id_ && DeleteProgram) {
+        DeleteProgram(id_);
+    }
+}
+
+} // namespace engine::gl
