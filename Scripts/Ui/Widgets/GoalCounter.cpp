@@ -1,0 +1,53 @@
+#include "Scripts/Ui/Widgets/GoalCounter.h"
+
+#include "Scripts/GameSystem/Events/LevelEventBus.h"
+#include "Scripts/MergeObjectProvider.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace Ui::Widgets {
+
+void GoalCounter::awake() {
+    GameSystem::Events::LevelEventBus::getInstance().onCounterUpdate.subscribe(this,
+                                                                               &GoalCounter::counterUpdate);
+}
+
+void GoalCounter::onDestroy() {
+    GameSystem::Events::LevelEventBus::getInstance().onCounterUpdate.unsubscribe(this,
+                                                                                 &GoalCounter::counterUpdate);
+}
+
+void GoalCounter::initialize(GameSystem::MergeObjectLevel level, int expectedCount) {
+    targetMergeLevel = level;
+    targetCount = expectedCount;
+    MergeObjectProvider* provider = MergeObjectProvider::getInstance();
+    if (!provider) {
+        throw std::runtime_error(
+            "GoalCounter: no MergeObjectProvider in the scene to show the goal's animal");
+    }
+    std::shared_ptr<engine::ObjectTemplate> animal = provider->getObjectPrefabOfLevel(level);
+    // Animals in play tag themselves "MergeObject" when they are made, so this only marks the preview.
+    animal->tag = "UIObject";
+    if (engine::PreviewWidget* preview = goalPreview.get()) {
+        preview->setObject(animal);
+        preview->renderNow();
+    }
+    updateLabel();
+}
+
+void GoalCounter::counterUpdate(GameSystem::MergeObjectLevel level, GameSystem::Counter counter) {
+    if (level == targetMergeLevel) {
+        targetCount = counter.expectedCount;
+        currentCount = counter.actualCount;
+    }
+    updateLabel();
+}
+
+void GoalCounter::updateLabel() {
+    if (engine::Text* text = label.get()) {
+        text->setText(std::to_string(currentCount) + "/" + std::to_string(targetCount));
+    }
+}
+
+} // namespace Ui::Widgets
