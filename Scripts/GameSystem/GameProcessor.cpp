@@ -14,6 +14,7 @@
 #include "engine/render/ParticleSystem.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace GameSystem {
 
@@ -86,6 +87,10 @@ void GameProcessor::processTimeUp() {
 }
 
 void GameProcessor::processLevelGoalsComplete() {
+    // The won level's goals, taken before the level number moves on: the win effects belong to
+    // its goal animals, and after the last configured level there is no "current" level any more.
+    Level::LevelParams wonLevel = currentLevelParams();
+
     if (GameItems::LauncherController* launcher = launcherController.get()) {
         launcher->disable();
     }
@@ -101,17 +106,16 @@ void GameProcessor::processLevelGoalsComplete() {
 
     MethodSequence sequence;
     engine::Ref<GameProcessor> self(this);
-    sequence.addMethod(0.f, WIN_DELAY, [self] {
+    sequence.addMethod(0.f, WIN_DELAY, [self, wonLevel = std::move(wonLevel)] {
         if (GameProcessor* processor = self.get()) {
-            processor->playLevelCompleteAnimations();
+            processor->playLevelCompleteAnimations(wonLevel);
         }
     });
     sequence.addMethod(0.f, 0.f, [] { LevelEventBus::getInstance().triggerLevelWin(); });
     ownSequencePlayer().playSequence(sequence);
 }
 
-std::vector<GameItems::MergeObject*> GameProcessor::getGoalObjects() const {
-    const Level::LevelParams& params = currentLevelParams();
+std::vector<GameItems::MergeObject*> GameProcessor::getGoalObjects(const Level::LevelParams& level) const {
     std::vector<GameItems::MergeObject*> goalObjects;
     for (engine::SceneObject* object : engine::findObjectsWithTag(GameItems::MergeObject::TAG)) {
         // The two animals of the winning merge are still in the scene until the end of the frame.
@@ -119,16 +123,16 @@ std::vector<GameItems::MergeObject*> GameProcessor::getGoalObjects() const {
             continue;
         }
         GameItems::MergeObject* mergeObject = object->getComponent<GameItems::MergeObject>();
-        if (mergeObject && params.isOneOfGoalLevel(mergeObject->objectLevelLevel)) {
+        if (mergeObject && level.isOneOfGoalLevel(mergeObject->objectLevelLevel)) {
             goalObjects.push_back(mergeObject);
         }
     }
     return goalObjects;
 }
 
-void GameProcessor::playLevelCompleteAnimations() {
+void GameProcessor::playLevelCompleteAnimations(const Level::LevelParams& level) {
     if (goalWinEffectPrefab) {
-        for (GameItems::MergeObject* goalObject : getGoalObjects()) {
+        for (GameItems::MergeObject* goalObject : getGoalObjects(level)) {
             engine::SceneObject& effect =
                 engine::instantiate(*goalWinEffectPrefab, &goalObject->sceneObject());
             if (auto* particles = effect.getComponent<engine::ParticleSystem>()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Scripts/GameSystem/Level/LevelParams.h"
 #include "Scripts/GameSystem/MergeObjectLevel.h"
 #include "Scripts/GameSystem/SingletonSceneInstance.h"
 
@@ -44,10 +45,10 @@ public:
     // sound by it. Its value before the first kick comes with the scene.
     float kickForce = 0.f;
 
-    // The win effects: one goalWinEffectPrefab on every goal animal, and the win sound.
-    void playLevelCompleteAnimations();
-    // Every active animal whose kind is a goal kind of the current level (scene order).
-    std::vector<GameItems::MergeObject*> getGoalObjects() const;
+    // The win effects: one goalWinEffectPrefab on every goal animal of `level`, and the win sound.
+    void playLevelCompleteAnimations(const Level::LevelParams& level);
+    // Every active animal whose kind is a goal kind of `level` (scene order).
+    std::vector<GameItems::MergeObject*> getGoalObjects(const Level::LevelParams& level) const;
 
 protected:
     void awake() override;
