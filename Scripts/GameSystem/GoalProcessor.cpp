@@ -2,13 +2,9 @@
 
 #include "Scripts/GameSystem/Events/LevelEventBus.h"
 #include "Scripts/GameSystem/Level/LevelManager.h"
+#include "Scripts/Ui/Widgets/GoalCounter.h"
 
 #include "engine/core/World.h"
-
-#if __has_include("Scripts/Ui/Widgets/GoalCounter.h")
-#include "Scripts/Ui/Widgets/GoalCounter.h"
-#define BARNFLING_HAS_GOAL_COUNTER 1
-#endif
 
 #include <stdexcept>
 
@@ -25,14 +21,9 @@ void GoalProcessor::awake() {
     if (goalCounterPrefab) {
         for (const Level::LevelGoal& goal : params.levelGoals) {
             engine::SceneObject& counterObject = engine::instantiate(*goalCounterPrefab, &sceneObject());
-#ifdef BARNFLING_HAS_GOAL_COUNTER
             if (auto* counter = counterObject.getComponent<Ui::Widgets::GoalCounter>()) {
                 counter->initialize(goal.mergeObjectLevel, goal.expectedCount);
             }
-#else
-            (void)counterObject;
-            (void)goal;
-#endif
         }
     }
     goalChecker = std::make_unique<GoalChecker>(params);

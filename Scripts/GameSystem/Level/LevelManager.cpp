@@ -1,6 +1,8 @@
 #include "Scripts/GameSystem/Level/LevelManager.h"
 
 #include "Scripts/GameItems/MergeObject.h"
+#include "Scripts/GameItems/Obstacle.h"
+#include "Scripts/GameItems/Portal.h"
 #include "Scripts/GameSystem/Events/LevelEventBus.h"
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/GameSystem/Level/RewardManager.h"
@@ -94,6 +96,13 @@ void LevelManager::clear() {
             engine::destroy(mergeObject->sceneObject());
         }
     }
+    // Fences and water belong to the playfield itself.
+    for (GameItems::Obstacle* obstacle : getComponentsInChildren<GameItems::Obstacle>(false)) {
+        if (obstacle->obstacleObjectId != ObstacleObjects::fence &&
+            obstacle->obstacleObjectId != ObstacleObjects::water) {
+            engine::destroy(obstacle->sceneObject());
+        }
+    }
 }
 
 void LevelManager::place(engine::SceneObject& object, glm::vec3 position, glm::vec3 rotation,
@@ -113,6 +122,14 @@ void LevelManager::spawnObstacles(const std::vector<LayoutObstacle>& obstacles) 
         const std::shared_ptr<engine::ObjectTemplate> prefab = provider->getObstaclePrefab(record.obstacleId);
         engine::SceneObject& object = engine::instantiate(*prefab, &sceneObject());
         place(object, record.position, record.rotation, record.scale);
+        if (record.obstacleId == ObstacleObjects::portalBlue ||
+            record.obstacleId == ObstacleObjects::portalOrange) {
+            // The portal stays registered under the key it took when it was made.
+            if (auto* portal = object.getComponent<GameItems::Portal>()) {
+                portal->portalId = record.layoutPortal.portalId;
+                portal->linkedPortalId = record.layoutPortal.linkedPortalId;
+            }
+        }
     }
 }
 
