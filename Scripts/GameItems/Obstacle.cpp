@@ -21,13 +21,19 @@ void Obstacle::onCollisionEnter(const engine::Collision& collision) {
         return;
     }
     if (MergeObject* mergeObject = collision.sceneObject->getComponent<MergeObject>()) {
-        processHit(*mergeObject, collision.getContact(0).point);
+        // The speed it hit with: by the time contacts are reported the solver has already
+        // stopped the body against the obstacle, so its velocity now would make every head-on
+        // hit silent.
+        processHit(*mergeObject, collision.getContact(0).point, glm::length(collision.relativeVelocity));
     }
 }
 
 void Obstacle::onTriggerEnter(engine::Collider& other) {
     if (MergeObject* mergeObject = other.sceneObject().getComponent<MergeObject>()) {
-        processHit(*mergeObject, other.bounds().closestPoint(transform().position()));
+        // A trigger volume does not slow the body down: its velocity is the speed it came in with.
+        const auto* body = mergeObject->getComponent<engine::Rigidbody>();
+        processHit(*mergeObject, other.bounds().closestPoint(transform().position()),
+                   body ? glm::length(body->velocity()) : 0.f);
     }
 }
 
@@ -38,11 +44,11 @@ float Obstacle::hitVolume(float speed, float kickForce) {
     return speed / kickForce;
 }
 
-void Obstacle::processHit(MergeObject& mergeObject, glm::vec3 contactPoint) {
+void Obstacle::processHit(MergeObject& mergeObject, glm::vec3 contactPoint, float speed) {
     float volume = 1.f;
-    if (const auto* body = mergeObject.getComponent<engine::Rigidbody>()) {
+    if (mergeObject.getComponent<engine::Rigidbody>()) {
         const GameSystem::GameProcessor* processor = GameSystem::GameProcessor::getInstance();
-        volume = hitVolume(glm::length(body->velocity()), processor ? processor->kickForce : 0.f);
+        volume = hitVolume(speed, processor ? processor->kickForce : 0.f);
     }
 
     if (hitEffectPrefab) {

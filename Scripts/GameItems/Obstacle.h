@@ -59,7 +59,7 @@ protected:
     void onTriggerEnter(engine::Collider& other) override;
 
 private:
-    void processHit(MergeObject& mergeObject, glm::vec3 contactPoint);
+    void processHit(MergeObject& mergeObject, glm::vec3 contactPoint, float speed);
 
     float hitEffectLifetime = 1.f;
 };
