@@ -1,4 +1,29 @@
 #include "content/Content.h"
 
-// Nothing is registered yet: the scenes and templates arrive with the level and farm content.
-void registerContent() {}
+#include "content/ContentParts.h"
+
+#include "Scripts/GameItems/Portal.h"
+#include "Scripts/GameSystem/TouchController.h"
+
+#include "engine/core/Scene.h"
+
+namespace {
+
+bool registered = false;
+
+} // namespace
+
+void registerContent() {
+    // Templates and scenes are replaced when registered again; the start-up hook must not be
+    // added twice.
+    content::registerEffectTemplates();
+    content::registerAnimalTemplates();
+    content::registerObstacleTemplates();
+    content::registerHudTemplates();
+    GameSystem::TouchController::registerTemplate();
+    engine::SceneRegistry::add(std::string(content::paths::LEVEL_SCENE), &content::buildLevelScene);
+    if (!registered) {
+        registered = true;
+        GameItems::Portal::registerAppStartHook();
+    }
+}

@@ -1,0 +1,156 @@
+#include "content/ContentParts.h"
+#include "content/Playfield.h"
+
+#include "Scripts/GameItems/MergeObject.h"
+
+#include "engine/core/SceneObject.h"
+
+#include <memory>
+
+namespace content {
+
+namespace {
+
+using engine::Color;
+using engine::MeshKind;
+using GameSystem::MergeObjectLevel;
+
+const Color EYE{0.08f, 0.08f, 0.1f};
+const Color BEAK{1.f, 0.62f, 0.12f};
+const Color PINK{0.96f, 0.62f, 0.66f};
+const Color HORN{0.93f, 0.88f, 0.76f};
+
+// Two eyes on the front of a head of radius h centred at c (object space, facing +Z).
+void eyes(engine::SceneObject& o, glm::vec3 c, float h) {
+    const float e = h * 0.28f;
+    addLook(o, MeshKind::Sphere, EYE, c + glm::vec3(-0.45f * h, 0.35f * h, 0.8f * h), glm::vec3(e), {}, 0.8f);
+    addLook(o, MeshKind::Sphere, EYE, c + glm::vec3(0.45f * h, 0.35f * h, 0.8f * h), glm::vec3(e), {}, 0.8f);
+}
+
+// A cone pointing forward (+Z) from p.
+void beak(engine::SceneObject& o, glm::vec3 p, float length, float width, Color color) {
+    addLook(o, MeshKind::Cone, color, p, glm::vec3(width, length, width), glm::vec3(90.f, 0.f, 0.f));
+}
+
+// Each kind is told apart at a glance from above: its size, its body colour and one or two
+// features (a beak, a comb, horns, a snout, spots).
+void addAnimalLook(engine::SceneObject& o, MergeObjectLevel kind) {
+    const AnimalSpec& spec = animalSpec(kind);
+    const float r = spec.radius;
+    const float d = 2.f * r;
+    switch (kind) {
+    case MergeObjectLevel::egg:
+        addLook(o, MeshKind::Sphere, spec.body, {}, {d * 0.85f, d * 0.85f, d}, {}, 0.5f);
+        addLook(o, MeshKind::Sphere, spec.accent, {0.1f * r, 0.75f * r, 0.2f * r}, glm::vec3(0.25f * r));
+        addLook(o, MeshKind::Sphere, spec.accent, {-0.3f * r, 0.6f * r, -0.35f * r}, glm::vec3(0.2f * r));
+        break;
+    case MergeObjectLevel::hatchling:
+        addLook(o, MeshKind::Sphere, spec.body, {}, glm::vec3(d), {}, 0.3f);
+        beak(o, {0.f, 0.1f * r, 1.05f * r}, 0.35f * r, 0.3f * r, spec.accent);
+        eyes(o, {0.f, 0.2f * r, 0.2f * r}, 0.8f * r);
+        break;
+    case MergeObjectLevel::chicken:
+        addLook(o, MeshKind::Sphere, spec.body, {}, glm::vec3(d), {}, 0.3f);
+        addLook(o, MeshKind::Box, spec.accent, {0.f, 0.95f * r, 0.45f * r}, {0.12f * r, 0.35f * r, 0.5f * r});
+        beak(o, {0.f, 0.25f * r, 1.05f * r}, 0.35f * r, 0.25f * r, BEAK);
+        eyes(o, {0.f, 0.35f * r, 0.25f * r}, 0.75f * r);
+        break;
+    case MergeObjectLevel::goose:
+        addLook(o, MeshKind::Sphere, spec.body, {}, {d, 0.9f * d, 1.1f * d}, {}, 0.3f);
+        addLook(o, MeshKind::Capsule, spec.body, {0.f, 0.8f * r, 0.75f * r},
+                {0.35f * r, 0.45f * r, 0.35f * r}, {-30.f, 0.f, 0.f});
+        beak(o, {0.f, 1.15f * r, 1.2f * r}, 0.4f * r, 0.22f * r, spec.accent);
+        eyes(o, {0.f, 1.15f * r, 0.85f * r}, 0.3f * r);
+        break;
+    case MergeObjectLevel::goat:
+        addLook(o, MeshKind::Sphere, spec.body, {}, {d, 0.9f * d, 1.1f * d}, {}, 0.2f);
+        addLook(o, MeshKind::Cone, HORN, {-0.3f * r, 0.95f * r, 0.5f * r}, {0.18f * r, 0.5f * r, 0.18f * r},
+                {-25.f, 0.f, 15.f});
+        addLook(o, MeshKind::Cone, HORN, {0.3f * r, 0.95f * r, 0.5f * r}, {0.18f * r, 0.5f * r, 0.18f * r},
+                {-25.f, 0.f, -15.f});
+        addLook(o, MeshKind::Cone, spec.accent, {0.f, -0.2f * r, 1.05f * r}, {0.2f * r, 0.4f * r, 0.2f * r},
+                {180.f, 0.f, 0.f});
+        eyes(o, {0.f, 0.3f * r, 0.35f * r}, 0.7f * r);
+        break;
+    case MergeObjectLevel::pig:
+        addLook(o, MeshKind::Sphere, spec.body, {}, {d, 0.9f * d, 1.05f * d}, {}, 0.3f);
+        addLook(o, MeshKind::Cylinder, spec.accent, {0.f, 0.f, 1.f * r}, {0.45f * r, 0.1f * r, 0.45f * r},
+                {90.f, 0.f, 0.f});
+        addLook(o, MeshKind::Cone, spec.accent, {-0.45f * r, 0.85f * r, 0.35f * r}, glm::vec3(0.3f * r),
+                {-20.f, 0.f, 20.f});
+        addLook(o, MeshKind::Cone, spec.accent, {0.45f * r, 0.85f * r, 0.35f * r}, glm::vec3(0.3f * r),
+                {-20.f, 0.f, -20.f});
+        eyes(o, {0.f, 0.3f * r, 0.3f * r}, 0.6f * r);
+        break;
+    case MergeObjectLevel::sheep:
+        addLook(o, MeshKind::Sphere, spec.body, {}, glm::vec3(d), {}, 0.05f);
+        for (int i = 0; i < 4; ++i) {
+            const float x = (i % 2 ? 0.45f : -0.45f) * r;
+            const float z = (i / 2 ? 0.4f : -0.4f) * r;
+            addLook(o, MeshKind::Sphere, spec.body, {x, 0.45f * r, z}, glm::vec3(0.8f * r), {}, 0.05f);
+        }
+        addLook(o, MeshKind::Sphere, spec.accent, {0.f, 0.25f * r, 0.95f * r},
+                {0.5f * r, 0.5f * r, 0.55f * r});
+        eyes(o, {0.f, 0.25f * r, 0.95f * r}, 0.3f * r);
+        break;
+    case MergeObjectLevel::cow:
+        addLook(o, MeshKind::Sphere, spec.body, {}, {d, 0.9f * d, 1.1f * d}, {}, 0.2f);
+        addLook(o, MeshKind::Sphere, spec.accent, {-0.4f * r, 0.7f * r, -0.2f * r},
+                {0.6f * r, 0.2f * r, 0.7f * r});
+        addLook(o, MeshKind::Sphere, spec.accent, {0.35f * r, 0.75f * r, 0.35f * r},
+                {0.5f * r, 0.2f * r, 0.45f * r});
+        addLook(o, MeshKind::Sphere, PINK, {0.f, 0.f, 1.05f * r}, {0.55f * r, 0.4f * r, 0.3f * r});
+        addLook(o, MeshKind::Cone, HORN, {-0.4f * r, 0.9f * r, 0.6f * r}, {0.15f * r, 0.35f * r, 0.15f * r},
+                {0.f, 0.f, 40.f});
+        addLook(o, MeshKind::Cone, HORN, {0.4f * r, 0.9f * r, 0.6f * r}, {0.15f * r, 0.35f * r, 0.15f * r},
+                {0.f, 0.f, -40.f});
+        eyes(o, {0.f, 0.4f * r, 0.55f * r}, 0.55f * r);
+        break;
+    }
+}
+
+const char* nativeSound(MergeObjectLevel kind) {
+    switch (kind) {
+    case MergeObjectLevel::egg:
+        return "egg_crack";
+    case MergeObjectLevel::hatchling:
+        return "hatchling_peep";
+    case MergeObjectLevel::chicken:
+        return "chicken_cluck";
+    case MergeObjectLevel::goose:
+        return "goose_honk";
+    case MergeObjectLevel::goat:
+        return "goat_bleat";
+    case MergeObjectLevel::pig:
+        return "pig_oink";
+    case MergeObjectLevel::sheep:
+        return "sheep_baa";
+    case MergeObjectLevel::cow:
+        return "cow_moo";
+    }
+    return "egg_crack";
+}
+
+} // namespace
+
+void registerAnimalTemplates() {
+    for (int k = 0; k < 8; ++k) {
+        const auto kind = static_cast<MergeObjectLevel>(k);
+        auto t = std::make_shared<engine::ObjectTemplate>();
+        t->name = animalSpec(kind).name;
+        t->tag = GameItems::MergeObject::TAG;
+        t->build = [kind](engine::SceneObject& o) {
+            addAnimalBody(o, kind);
+            auto& merge = o.addComponent<GameItems::MergeObject>();
+            merge.objectLevelLevel = kind;
+            merge.isDeployed = false;
+            merge.mergeEffectPrefab = templateAt(paths::MERGE_EFFECT);
+            merge.shineEffectPrefab = templateAt(paths::SHINE_EFFECT);
+            merge.nativeSounds = {sound(nativeSound(kind))};
+            addAnimalLook(o, kind);
+        };
+        engine::Templates::add(animalTemplatePath(kind), std::move(t));
+    }
+}
+
+} // namespace content

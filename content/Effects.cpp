@@ -1,0 +1,116 @@
+#include "content/ContentParts.h"
+
+#include "Scripts/Effects/Sounds/SoundSource.h"
+#include "Scripts/SpecialEffect.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/ParticleSystem.h"
+
+#include <memory>
+
+namespace content {
+
+namespace {
+
+using engine::Color;
+using engine::ParticleSystem;
+
+void addTemplate(std::string_view path, std::function<void(engine::SceneObject&)> build) {
+    auto t = std::make_shared<engine::ObjectTemplate>();
+    t->name = std::string(path.substr(path.rfind('/') + 1));
+    t->build = std::move(build);
+    engine::Templates::add(std::string(path), std::move(t));
+}
+
+// A burst that the effect plays when it is told to, small enough that its pool stays tiny.
+ParticleSystem& addBurst(engine::SceneObject& o, int count, float duration) {
+    auto& p = o.addComponent<ParticleSystem>();
+    p.looping = false;
+    p.playOnAwake = false;
+    p.duration = duration;
+    p.rateOverTime = 0.f;
+    p.bursts = {{0.f, count}};
+    p.maxParticles = count;
+    p.shape = engine::ParticleShape::Sphere;
+    p.simulationSpace = engine::ParticleSimulationSpace::World;
+    return p;
+}
+
+// The audio part every one-shot effect carries: a source that follows the sound setting.
+void addEffectAudio(engine::SceneObject& o, std::vector<engine::AudioClipPtr> clips, float pitchDeviation) {
+    auto& source = o.addComponent<engine::AudioSource>();
+    source.setPlayOnAwake(false);
+    o.addComponent<Effects::Sounds::SoundSource>();
+    auto& effect = o.addComponent<SpecialEffect>();
+    effect.sfxClips = std::move(clips);
+    effect.pitchDeviation = pitchDeviation;
+}
+
+} // namespace
+
+void registerEffectTemplates() {
+    // Two animals become one: a puff of stars and a chime (the new animal's own call plays
+    // instead when it has one, since the merge passes its sounds).
+    addTemplate(paths::MERGE_EFFECT, [](engine::SceneObject& o) {
+        addEffectAudio(o, sounds({"merge_chime"}), 0.1f);
+        auto& p = addBurst(o, 16, 0.8f);
+        p.startLifetime = {0.4f, 0.8f};
+        p.startSpeed = {2.f, 4.f};
+        p.startSize = {0.15f, 0.3f};
+        p.startColor = {Color(1.f, 0.95f, 0.6f), Color(1.f, 1.f, 1.f)};
+        p.shapeRadius = 0.3f;
+        p.drag = 2.f;
+        p.texture = engine::ParticleTexture::Star;
+        p.colorOverLifetimeEnd = Color(1.f, 1.f, 1.f, 0.f);
+        p.sizeOverLifetimeEnd = 0.3f;
+    });
+
+    // The glitter around an animal of a goal kind, for as long as it lives.
+    addTemplate(paths::SHINE_EFFECT, [](engine::SceneObject& o) {
+        auto& p = o.addComponent<ParticleSystem>();
+        p.looping = true;
+        p.playOnAwake = true;
+        p.duration = 1.f;
+        p.rateOverTime = 5.f;
+        p.maxParticles = 6;
+        p.startLifetime = {0.6f, 1.0f};
+        p.startSpeed = {0.2f, 0.5f};
+        p.startSize = {0.12f, 0.22f};
+        p.startColor = {Color(1.f, 0.85f, 0.2f), Color(1.f, 1.f, 0.7f)};
+        p.shape = engine::ParticleShape::Sphere;
+        p.shapeRadius = 0.5f;
+        p.texture = engine::ParticleTexture::Star;
+        p.additive = true;
+        p.colorOverLifetimeEnd = Color(1.f, 1.f, 1.f, 0.f);
+    });
+
+    // An animal knocks into an obstacle: a few sparks and the obstacle's sound. The obstacle
+    // passes its own sounds; these are for one that has none.
+    addTemplate(paths::HIT_EFFECT, [](engine::SceneObject& o) {
+        addEffectAudio(o, sounds({"hit_wood"}), 0.15f);
+        auto& p = addBurst(o, 6, 0.35f);
+        p.startLifetime = {0.2f, 0.35f};
+        p.startSpeed = {1.5f, 3.f};
+        p.startSize = {0.08f, 0.15f};
+        p.startColor = {Color(1.f, 1.f, 0.9f), Color(0.9f, 0.8f, 0.6f)};
+        p.shapeRadius = 0.1f;
+        p.texture = engine::ParticleTexture::Spark;
+        p.colorOverLifetimeEnd = Color(1.f, 1.f, 1.f, 0.f);
+    });
+
+    // The level is won: confetti over every animal of a goal kind.
+    addTemplate(paths::GOAL_WIN_EFFECT, [](engine::SceneObject& o) {
+        auto& p = addBurst(o, 24, 1.5f);
+        p.startLifetime = {0.8f, 1.4f};
+        p.startSpeed = {2.f, 4.5f};
+        p.startSize = {0.15f, 0.3f};
+        p.startColor = {Color(1.f, 0.3f, 0.4f), Color(0.3f, 0.8f, 1.f)};
+        p.startAngularVelocity = {-180.f, 180.f};
+        p.gravityModifier = 0.3f;
+        p.shapeRadius = 0.4f;
+        p.texture = engine::ParticleTexture::Square;
+    });
+}
+
+} // namespace content

@@ -1,0 +1,77 @@
+#include "content/ContentParts.h"
+
+#include "Scripts/Ui/Widgets/GoalCounter.h"
+
+#include "_Packages/Quillfen/DemoMode/Scripts/DemoTouchIcon.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/PreviewWidget.h"
+#include "engine/ui/RectTransform.h"
+
+#include <memory>
+
+namespace content {
+
+namespace {
+
+void add(std::string_view path, std::function<void(engine::SceneObject&)> build) {
+    auto t = std::make_shared<engine::ObjectTemplate>();
+    t->name = std::string(path.substr(path.rfind('/') + 1));
+    t->build = std::move(build);
+    engine::Templates::add(std::string(path), std::move(t));
+}
+
+engine::RectTransform& rectOf(engine::SceneObject& o, glm::vec2 size) {
+    auto* rect = o.getComponent<engine::RectTransform>();
+    if (!rect) {
+        rect = &o.addComponent<engine::RectTransform>();
+    }
+    rect->setSizeDelta(size);
+    return *rect;
+}
+
+} // namespace
+
+void registerHudTemplates() {
+    // One goal on the heads-up display: a round plate with the goal's animal and "reached/target".
+    add(paths::GOAL_COUNTER, [](engine::SceneObject& o) {
+        rectOf(o, {200.f, 240.f});
+        auto& plate = o.addComponent<engine::Image>();
+        plate.shape = engine::ImageShape::RoundedRect;
+        plate.cornerRadius = 32.f;
+        plate.setColor({1.f, 1.f, 1.f, 0.75f});
+        plate.raycastTarget = false;
+
+        auto& previewObject = engine::createObject("Preview", &o);
+        auto& previewRect = rectOf(previewObject, {160.f, 160.f});
+        previewRect.setAnchoredPosition({0.f, 30.f});
+        auto& preview = previewObject.addComponent<engine::PreviewWidget>();
+
+        auto& labelObject = engine::createObject("Count", &o);
+        auto& labelRect = rectOf(labelObject, {200.f, 64.f});
+        labelRect.setAnchoredPosition({0.f, -85.f});
+        auto& label = labelObject.addComponent<engine::Text>();
+        label.fontSize = 52;
+        label.bold = true;
+        label.setColor({0.25f, 0.16f, 0.08f, 1.f});
+        label.raycastTarget = false;
+
+        auto& counter = o.addComponent<Ui::Widgets::GoalCounter>();
+        counter.goalPreview = engine::Ref<engine::PreviewWidget>(&preview);
+        counter.label = engine::Ref<engine::Text>(&label);
+    });
+
+    // The demo overlay's touch icon.
+    add(paths::DEMO_TOUCH_ICON, [](engine::SceneObject& o) {
+        rectOf(o, {140.f, 140.f});
+        auto& image = o.addComponent<engine::Image>();
+        image.shape = engine::ImageShape::Circle;
+        image.setColor({1.f, 1.f, 1.f, 0.6f});
+        image.raycastTarget = false;
+        o.addComponent<Quillfen::DemoMode::Scripts::DemoTouchIcon>();
+    });
+}
+
+} // namespace content

@@ -1,0 +1,316 @@
+#include "content/ContentParts.h"
+#include "content/Playfield.h"
+#include "content/RowLayout.h"
+
+#include "Scripts/Effects/Sounds/BgMusicSource.h"
+#include "Scripts/Effects/Sounds/SoundSource.h"
+#include "Scripts/GameItems/LauncherController.h"
+#include "Scripts/GameSystem/CameraFitter.h"
+#include "Scripts/GameSystem/GameDataManager.h"
+#include "Scripts/GameSystem/GameProcessor.h"
+#include "Scripts/GameSystem/GoalProcessor.h"
+#include "Scripts/GameSystem/Level/LevelManager.h"
+#include "Scripts/GameSystem/SequencePlayer.h"
+#include "Scripts/GameSystem/Trajectory.h"
+#include "Scripts/MergeObjectProvider.h"
+#include "Scripts/ObstacleProvider.h"
+#include "Scripts/Tutorial/TrajectoryHelper.h"
+#include "Scripts/Ui/Tutorial.h"
+#include "Scripts/Ui/Widgets/EggCounter.h"
+#include "Scripts/Ui/Widgets/LevelLabel.h"
+#include "Scripts/Ui/Widgets/LevelTimer.h"
+
+#include "_Packages/Quillfen/DemoMode/Scripts/DemoTouch.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiEventSystem.h"
+
+#include <exception>
+
+namespace content {
+
+namespace {
+
+using engine::Color;
+using engine::MeshKind;
+using engine::SceneObject;
+using GameSystem::MergeObjectLevel;
+using GameSystem::ObstacleObjects;
+namespace pf = playfield;
+
+const Color GRASS{0.45f, 0.72f, 0.3f};
+const Color GRASS_DARK{0.4f, 0.66f, 0.27f};
+const Color LABEL_BROWN{0.3f, 0.18f, 0.08f, 1.f};
+
+SceneObject& object(const char* name, SceneObject* parent = nullptr) {
+    return engine::createObject(name, parent);
+}
+
+SceneObject& placeObstacle(ObstacleObjects kind, SceneObject& level, const char* name, glm::vec3 position,
+                           float yaw, glm::vec3 scale) {
+    SceneObject& o = engine::instantiate(*templateAt(obstacleTemplatePath(kind)), &level);
+    o.setName(name);
+    o.transform().setPosition(position);
+    o.transform().setEulerAngles({0.f, yaw, 0.f});
+    o.transform().setLocalScale(scale);
+    return o;
+}
+
+// The ground, the fences around it and the water along the top: these belong to the scene and
+// stay when a level's layout is cleared. They hang under the level manager like every obstacle.
+void buildPlayfield(SceneObject& level) {
+    SceneObject& ground = object("Ground", &level);
+    ground.transform().setPosition({0.f, pf::GROUND_TOP - 0.5f, 0.f});
+    const float width = 2.f * (pf::HALF_WIDTH + pf::FENCE_THICKNESS);
+    const float depth = 2.f * (pf::HALF_DEPTH + pf::FENCE_THICKNESS);
+    addLook(ground, MeshKind::Box, GRASS, {}, {width, 1.f, depth}, {}, 0.f);
+    // Mown stripes across the field, so that motion reads against the ground.
+    for (int i = 0; i < 9; ++i) {
+        const float z = -pf::HALF_DEPTH + 1.f + 2.f * static_cast<float>(i);
+        addLook(ground, MeshKind::Box, GRASS_DARK, {0.f, 0.505f, z}, {2.f * pf::HALF_WIDTH, 0.01f, 1.f}, {},
+                0.f);
+    }
+
+    const float t = pf::FENCE_THICKNESS;
+    const float y = pf::PLAY_HEIGHT;
+    const float sideLength = depth;
+    const float endLength = 2.f * pf::HALF_WIDTH;
+    placeObstacle(ObstacleObjects::fence, level, "FenceLeft", {-pf::HALF_WIDTH - t / 2.f, y, 0.f}, 90.f,
+                  {sideLength, 1.f, 1.f});
+    placeObstacle(ObstacleObjects::fence, level, "FenceRight", {pf::HALF_WIDTH + t / 2.f, y, 0.f}, 90.f,
+                  {sideLength, 1.f, 1.f});
+    placeObstacle(ObstacleObjects::fence, level, "FenceTop", {0.f, y, pf::HALF_DEPTH + t / 2.f}, 0.f,
+                  {endLength, 1.f, 1.f});
+    placeObstacle(ObstacleObjects::fence, level, "FenceBottom", {0.f, y, -pf::HALF_DEPTH - t / 2.f}, 0.f,
+                  {endLength, 1.f, 1.f});
+    const float waterDepth = pf::HALF_DEPTH - pf::WATER_NEAR_Z;
+    placeObstacle(ObstacleObjects::water, level, "Water", {0.f, y, (pf::HALF_DEPTH + pf::WATER_NEAR_Z) / 2.f},
+                  0.f, {endLength, 1.f, waterDepth});
+}
+
+void fillProviders(MergeObjectProvider& animals, ObstacleProvider& obstacles) {
+    for (int k = 0; k <= static_cast<int>(MergeObjectLevel::cow); ++k) {
+        const auto kind = static_cast<MergeObjectLevel>(k);
+        animals.objectsPrefabs.set(kind, templateAt(animalTemplatePath(kind)));
+    }
+    for (int k = 0; k <= static_cast<int>(ObstacleObjects::portalOrange); ++k) {
+        const auto kind = static_cast<ObstacleObjects>(k);
+        obstacles.objectsPrefabs.set(kind, templateAt(obstacleTemplatePath(kind)));
+    }
+}
+
+GameItems::LauncherController& buildLauncher() {
+    SceneObject& launcher = object("Launcher");
+    launcher.transform().setPosition(pf::LAUNCHER_POSITION);
+    const float floor = pf::GROUND_TOP - pf::PLAY_HEIGHT;
+    addLook(launcher, MeshKind::Cylinder, Color(0.55f, 0.36f, 0.18f), {0.f, floor + 0.1f, 0.f},
+            {1.6f, 0.1f, 1.6f});
+    addLook(launcher, MeshKind::Box, Color(0.85f, 0.2f, 0.15f), {0.f, floor + 0.25f, -0.55f},
+            {0.5f, 0.3f, 0.4f});
+    addLook(launcher, MeshKind::Cone, Color(1.f, 1.f, 1.f, 0.8f), {0.f, floor + 0.2f, 1.1f},
+            {0.4f, 0.4f, 0.1f}, {90.f, 0.f, 0.f});
+    auto& audio = launcher.addComponent<engine::AudioSource>();
+    audio.setPlayOnAwake(false);
+    launcher.addComponent<Effects::Sounds::SoundSource>();
+
+    // The aiming line runs ahead of the launcher and turns with it; shown while a touch lasts.
+    SceneObject& aim = object("Trajectory", &launcher);
+    auto& line = aim.addComponent<engine::LineRenderer>();
+    line.useWorldSpace = false;
+    line.setPositions({{0.f, 0.f, 0.6f}, {0.f, 0.f, 7.f}});
+    line.startWidth = 0.3f;
+    line.endWidth = 0.08f;
+    line.setEnabled(false);
+    aim.addComponent<GameSystem::Trajectory>();
+    auto& pulse = aim.addComponent<Tutorial::TrajectoryHelper>();
+    pulse.materialColor = engine::Color32(255, 255, 255, 0);
+    pulse.minAlpha = 70;
+    pulse.maxAlpha = 210;
+
+    auto& controller = launcher.addComponent<GameItems::LauncherController>();
+    controller.objectLevelOffset = 2;
+    // Half a screen width of swipe turns the launcher all the way to one side.
+    controller.sensitivity = 200.f;
+    controller.force = 4.f;
+    controller.launchSfx = sounds({"kick"});
+    controller.cleaningRange = pf::CLEANING_RANGE;
+    controller.trajectory = engine::Ref<engine::LineRenderer>(&line);
+    controller.maxLevel = MergeObjectLevel::egg;
+    return controller;
+}
+
+engine::RectTransform& rect(SceneObject& o, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 position,
+                            glm::vec2 size) {
+    auto& r = o.addComponent<engine::RectTransform>();
+    r.setAnchorMin(anchor);
+    r.setAnchorMax(anchor);
+    r.setPivot(pivot);
+    r.setAnchoredPosition(position);
+    r.setSizeDelta(size);
+    return r;
+}
+
+engine::Text& label(SceneObject& o, int fontSize, engine::TextAnchor alignment) {
+    auto& text = o.addComponent<engine::Text>();
+    text.fontSize = fontSize;
+    text.alignment = alignment;
+    text.bold = true;
+    text.setColor({1.f, 1.f, 1.f, 1.f});
+    text.outline = true;
+    text.outlineColor = LABEL_BROWN.vec4();
+    // Labels must not swallow the swipes that aim the launcher.
+    text.raycastTarget = false;
+    return text;
+}
+
+engine::Canvas& buildHud(bool withTutorial) {
+    SceneObject& hud = object("HUD");
+    auto& canvas = hud.addComponent<engine::Canvas>();
+    hud.addComponent<engine::RectTransform>().stretch();
+
+    SceneObject& levelLabel = object("LevelLabel", &hud);
+    rect(levelLabel, {0.f, 1.f}, {0.f, 1.f}, {40.f, -40.f}, {340.f, 90.f});
+    label(levelLabel, 56, engine::TextAnchor::MiddleLeft);
+    levelLabel.addComponent<Ui::Widgets::LevelLabel>();
+
+    SceneObject& timer = object("Timer", &hud);
+    rect(timer, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -36.f}, {300.f, 100.f});
+    auto& timerLabel = label(timer, 72, engine::TextAnchor::MiddleCenter);
+    timer.addComponent<Ui::Widgets::LevelTimer>().timerLabel = engine::Ref<engine::Text>(&timerLabel);
+
+    SceneObject& eggs = object("Eggs", &hud);
+    rect(eggs, {1.f, 1.f}, {1.f, 1.f}, {-40.f, -40.f}, {260.f, 90.f});
+    SceneObject& eggIcon = object("Icon", &eggs);
+    rect(eggIcon, {0.f, 0.5f}, {0.f, 0.5f}, {0.f, 0.f}, {80.f, 80.f});
+    auto& icon = eggIcon.addComponent<engine::Image>();
+    icon.shape = engine::ImageShape::Icon;
+    icon.iconName = "egg";
+    icon.raycastTarget = false;
+    SceneObject& eggCount = object("Count", &eggs);
+    rect(eggCount, {1.f, 0.5f}, {1.f, 0.5f}, {0.f, 0.f}, {170.f, 90.f});
+    auto& eggLabel = label(eggCount, 56, engine::TextAnchor::MiddleRight);
+    eggs.addComponent<Ui::Widgets::EggCounter>().eggCounterLabel = engine::Ref<engine::Text>(&eggLabel);
+
+    // The goal processor makes one counter per goal under its own object; the row lines them up.
+    SceneObject& goals = object("Goals", &hud);
+    rect(goals, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -150.f}, {900.f, 240.f});
+    goals.addComponent<RowLayout>();
+    goals.addComponent<GameSystem::GoalProcessor>().goalCounterPrefab = templateAt(paths::GOAL_COUNTER);
+
+    if (withTutorial) {
+        SceneObject& tutorial = object("Tutorial", &hud);
+        rect(tutorial, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, 420.f}, {800.f, 300.f});
+        SceneObject& finger = object("Finger", &tutorial);
+        rect(finger, {0.5f, 0.5f}, {0.5f, 0.5f}, {150.f, 40.f}, {140.f, 140.f});
+        auto& fingerImage = finger.addComponent<engine::Image>();
+        fingerImage.shape = engine::ImageShape::Icon;
+        fingerImage.iconName = "finger";
+        fingerImage.raycastTarget = false;
+        SceneObject& hint = object("Hint", &tutorial);
+        rect(hint, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, 0.f}, {800.f, 90.f});
+        auto& hintLabel = label(hint, 48, engine::TextAnchor::MiddleCenter);
+        hintLabel.setText("Swipe to aim, let go to kick!");
+        auto& component = tutorial.addComponent<Ui::Tutorial>();
+        component.fingerImage = engine::Ref<engine::Image>(&fingerImage);
+        component.label = engine::Ref<engine::Text>(&hintLabel);
+    }
+    return canvas;
+}
+
+void buildCamera(SceneObject& frame) {
+    SceneObject& cameraObject = object("Main Camera");
+    cameraObject.setTag("MainCamera");
+    cameraObject.transform().setPosition({0.f, 20.f, 0.f});
+    cameraObject.transform().setEulerAngles({90.f, 0.f, 0.f});
+    auto& camera = cameraObject.addComponent<engine::Camera>();
+    camera.orthographic = true;
+    camera.orthographicSize = 10.f;
+    camera.nearClipPlane = 1.f;
+    camera.farClipPlane = 40.f;
+    camera.backgroundColor = Color(0.55f, 0.8f, 0.95f);
+    auto& fitter = cameraObject.addComponent<GameSystem::CameraFitter>();
+    fitter.targetCamera = engine::Ref<engine::Camera>(&camera);
+    fitter.targetObject = frame.ref();
+    fitter.YOffset = 20.f;
+    // Hand-made for the usual phone shapes: the whole field with its fences in width (portrait)
+    // or in depth (square and landscape screens).
+    const glm::vec3 above{0.f, 20.f, 0.f};
+    fitter.presets = {
+        {0.56f, 10.f, above},  // 9:16
+        {0.5f, 11.2f, above},  // 9:18
+        {0.46f, 12.2f, above}, // 9:19.5
+        {0.75f, 10.f, above},  // 3:4
+        {1.78f, 10.f, above},  // 16:9 desktop window
+    };
+
+    SceneObject& sun = object("Directional Light");
+    sun.transform().setEulerAngles({55.f, -30.f, 0.f});
+    sun.addComponent<engine::Light>();
+}
+
+} // namespace
+
+void buildLevelScene(engine::Scene&) {
+    using GameSystem::Level::LevelManager;
+    // Read the save first: the tutorial comes with the first level only.
+    const int levelNumber = GameSystem::GameDataManager::getInstance().stats.availableLevel;
+
+    object("EventSystem").addComponent<engine::UiEventSystem>();
+
+    SceneObject& providers = object("Providers");
+    fillProviders(providers.addComponent<MergeObjectProvider>(), providers.addComponent<ObstacleProvider>());
+
+    SceneObject& level = object("Level");
+    auto& manager = level.addComponent<LevelManager>();
+    level.addComponent<GameSystem::SequencePlayer>();
+    try {
+        // The scene's own copy of the configuration: components made with the scene read the
+        // current level before the level manager loads the resource.
+        manager.levels = LevelManager::readConfigResource();
+    } catch (const std::exception& e) {
+        engine::log::error(std::string("The level scene has no level configuration: ") + e.what());
+    }
+    buildPlayfield(level);
+    buildCamera(*level.find("Ground"));
+
+    SceneObject& processorObject = object("GameProcessor");
+    auto& sfx = processorObject.addComponent<engine::AudioSource>();
+    sfx.setPlayOnAwake(false);
+    processorObject.addComponent<Effects::Sounds::SoundSource>();
+    processorObject.addComponent<GameSystem::SequencePlayer>();
+    auto& processor = processorObject.addComponent<GameSystem::GameProcessor>();
+    processor.goalWinEffectPrefab = templateAt(paths::GOAL_WIN_EFFECT);
+    processor.goalWinClip = sound("win_jingle");
+    processor.sfxSource = engine::Ref<engine::AudioSource>(&sfx);
+    // Hits before the first kick sound as loud as a hit at kick speed.
+    processor.kickForce = pf::tuning::KICK_SPEED;
+    processor.launcherController = engine::Ref<GameItems::LauncherController>(&buildLauncher());
+
+    SceneObject& music = object("Music");
+    auto& musicSource = music.addComponent<engine::AudioSource>();
+    musicSource.setLoop(true);
+    musicSource.setVolume(0.5f);
+    musicSource.setPlayOnAwake(false);
+    music.addComponent<Effects::Sounds::BgMusicSource>().playlist = sounds({"music_farm", "music_meadow"});
+
+    engine::Canvas& hud = buildHud(levelNumber == 0);
+
+    // The demo overlay stays off unless a recording turns it on.
+    SceneObject& demo = object("DemoTouch");
+    auto& demoTouch = demo.addComponent<Quillfen::DemoMode::Scripts::DemoTouch>();
+    demoTouch.isActive = false;
+    demoTouch.touchIconPrefab = templateAt(paths::DEMO_TOUCH_ICON);
+    demoTouch.UICanvas = engine::Ref<engine::Canvas>(&hud);
+}
+
+} // namespace content
