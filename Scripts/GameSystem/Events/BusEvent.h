@@ -3,6 +3,7 @@
 #include "engine/core/Event.h"
 
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 namespace GameSystem::Events {
@@ -13,12 +14,14 @@ template <class Bus, class... Args> class BusEvent {
 public:
     using Function = typename engine::Event<Args...>::Function;
 
-    template <class T, class R, class... Params> void subscribe(T* target, R (T::*method)(Params...)) {
-        event_.subscribe(target, method);
-    }
-    template <class T, class R, class... Params> void unsubscribe(T* target, R (T::*method)(Params...)) {
-        event_.unsubscribe(target, method);
-    }
+    // The method may belong to a base class of the target (a window subscribing a handler it
+    // inherits); the engine's event takes the identity on the declaring class, so both agree.
+    template <class T, class C, class R, class... Params>
+    requires std::is_base_of_v<C, T>
+    void subscribe(T* target, R (C::*method)(Params...)) { event_.subscribe(target, method); }
+    template <class T, class C, class R, class... Params>
+    requires std::is_base_of_v<C, T>
+    void unsubscribe(T* target, R (C::*method)(Params...)) { event_.unsubscribe(target, method); }
     void subscribe(void (*function)(Args...)) { event_.subscribe(function); }
     void unsubscribe(void (*function)(Args...)) { event_.unsubscribe(function); }
     void subscribe(engine::HandlerId id, Function function) { event_.subscribe(id, std::move(function)); }

@@ -172,6 +172,26 @@ TEST(EventBuses, TheLineIsWrittenBeforeSubscribersAndAFailureReachesTheCaller) {
     EXPECT_TRUE(bus.onFoul.empty());
 }
 
+// A window-like base that declares the handler; the concrete class subscribes what it inherits.
+struct BaseWindow {
+    int opened = 0;
+    void open() { ++opened; }
+};
+struct CleanupWindow : BaseWindow {};
+
+TEST(EventBuses, AnInheritedHandlerSubscribesAndUnsubscribesThroughTheDerivedObject) {
+    auto& bus = LevelEventBus::getInstance();
+    CleanupWindow window;
+    bus.onNeedsCleanup.subscribe(&window, &CleanupWindow::open);
+    bus.onNeedsCleanup.subscribe(static_cast<BaseWindow*>(&window), &BaseWindow::open);
+    bus.triggerNeedsCleanup();
+    EXPECT_EQ(window.opened, 2);
+    // Either spelling names the same handler.
+    bus.onNeedsCleanup.unsubscribe(static_cast<BaseWindow*>(&window), &BaseWindow::open);
+    bus.onNeedsCleanup.unsubscribe(&window, &CleanupWindow::open);
+    EXPECT_TRUE(bus.onNeedsCleanup.empty());
+}
+
 TEST(EventBuses, AreOneInstancePerType) {
     EXPECT_EQ(&LevelEventBus::getInstance(), &LevelEventBus::Instance());
     EXPECT_EQ(&FarmEventBus::getInstance(), &FarmEventBus::Instance());
