@@ -1,0 +1,170 @@
+#include "Scripts/GameSystem/CameraFitter.h"
+
+#include "tests/support/ScopedWorld.h"
+
+#include "engine/core/World.h"
+#include "engine/platform/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Camera;
+using GameSystem::CameraFitter;
+using GameSystem::CameraPreset;
+
+const CameraPreset TALL{0.56f, 10.f, {0.f, 14.f, -20.f}};
+const CameraPreset TALLER{0.46f, 12.f, {0.f, 15.f, -21.f}};
+
+class CameraFitting : public testing::Test {
+protected:
+    void SetUp() override { engine::Input::reset(); }
+    void TearDown() override { engine::Input::reset(); }
+
+    Camera& makeCamera(bool orthographic, std::string tag = "MainCamera") {
+        engine::SceneObject& object = engine::createObject("Camera");
+        object.setTag(std::move(tag));
+        object.transform().setPosition({0.f, 1.f, -30.f});
+        Camera& camera = object.addComponent<Camera>();
+        camera.orthographic = orthographic;
+        camera.orthographicSize = 5.f;
+        return camera;
+    }
+    // A playfield of two boxes; a far-away sphere under an inactive child must not count.
+    engine::SceneObject& makePlayfield() {
+        engine::SceneObject& field = engine::createObject("Playfield");
+        const auto box = [&](const char* name, glm::vec3 position, glm::vec3 scale) -> engine::SceneObject& {
+            engine::SceneObject& part = engine::createObject(name, &field);
+            part.transform().setPosition(position);
+            part.transform().setLocalScale(scale);
+            part.addComponent<engine::MeshRenderer>(engine::MeshKind::Box, engine::Color::white());
+            return part;
+        };
+        box("Ground", {1.f, 2.f, 0.f}, {4.f, 6.f, 2.f});
+        box("Wall", {5.f, 2.f, 0.f}, {0.5f, 0.5f, 0.5f});
+        box("Hidden", {100.f, 100.f, 0.f}, {1.f, 1.f, 1.f}).setActive(false);
+        return field;
+    }
+    CameraFitter& makeFitter(engine::SceneObject* target, std::vector<CameraPreset> presets) {
+        CameraFitter& fitter = engine::createObject("CameraFitter").addComponent<CameraFitter>();
+        fitter.targetObject = engine::Ref<engine::SceneObject>(target);
+        fitter.presets = std::move(presets);
+        return fitter;
+    }
+
+    testing_support::ScopedWorld world;
+};
+
+TEST_F(CameraFitting, RoundsTheAspectRatioToHundredthsWithHalvesToEven) {
+    Camera& camera = makeCamera(true);
+    CameraFitter& fitter = makeFitter(nullptr, {});
+    fitter.targetCamera = engine::Ref<Camera>(&camera);
+    struct Case {
+        int width, height;
+        float rounded;
+    };
+    // 9:16, 9:19.5, 3:4, then exact halves (binary fractions) both ways.
+    for (const Case& c :
+         {Case{1080, 1920, 0.56f}, Case{900, 1950, 0.46f}, Case{1200, 1600, 0.75f}, Case{125, 1000, 0.12f},
+          Case{375, 1000, 0.38f}, Case{625, 1000, 0.62f}, Case{875, 1000, 0.88f}}) {
+        engine::Input::setScreenSize(c.width, c.height);
+        EXPECT_FLOAT_EQ(fitter.getRoundedAspectRatio(), c.rounded) << c.width << "x" << c.height;
+    }
+}
+
+TEST_F(CameraFitting, TakesTheMatchingPresetOrFramesThePlayfieldOnTheMainCamera) {
+    struct Case {
+        int width, height;
+        const CameraPreset* expected; // null: computed from the playfield
+    };
+    for (const Case& c : {Case{1080, 1920, &TALL}, Case{900, 1950, &TALLER}, Case{1200, 1600, nullptr}}) {
+        testing_support::ScopedWorld scene;
+        engine::Input::setScreenSize(c.width, c.height);
+        Camera& camera = makeCamera(true);
+        engine::SceneObject& field = makePlayfield();
+        makeFitter(&field, {TALL, TALLER});
+        scene.run(1);
+
+        const std::string label = std::to_string(c.width) + "x" + std::to_string(c.height);
+        if (c.expected) {
+            EXPECT_FLOAT_EQ(camera.orthographicSize, c.expected->orthoSize) << label;
+            EXPECT_EQ(camera.transform().position(), c.expected->cameraPosition) << label;
+            continue;
+        }
+        // Playfield box: x -1..3, y -1..5; the wall box: x 4.75..5.25, y 1.75..2.25. Together
+        // x -1..5.25 (half 3.125, centre 2.125), y -1..5 (half 3, centre 2).
+        const float aspect = 1200.f / 1600.f;
+        EXPECT_NEAR(camera.orthographicSize, 3.125f / aspect + 0.08f, 1e-4f) << label;
+        const glm::vec3 position = camera.transform().position();
+        EXPECT_NEAR(position.x, 2.125f, 1e-4f);
+        EXPECT_NEAR(position.y, 2.f + 3.f, 1e-4f);
+        EXPECT_FLOAT_EQ(position.z, -30.f);
+    }
+}
+
+TEST_F(CameraFitting, TheEarlierOfTwoClosePresetsWins) {
+    engine::Input::setScreenSize(1080, 1920); // 0.56
+    Camera& camera = makeCamera(true);
+    engine::SceneObject& field = makePlayfield();
+    const CameraPreset first{0.59f, 7.f, {1.f, 2.f, 3.f}};
+    const CameraPreset closer{0.56f, 9.f, {4.f, 5.f, 6.f}};
+    makeFitter(&field, {first, closer});
+    world.run(1);
+    EXPECT_FLOAT_EQ(camera.orthographicSize, 7.f);
+    EXPECT_EQ(camera.transform().position(), first.cameraPosition);
+}
+
+TEST_F(CameraFitting, AHeightTallerThanTheWidthAllowsIsFramedByHeight) {
+    engine::Input::setScreenSize(1200, 1600);
+    Camera& camera = makeCamera(true);
+    engine::SceneObject& field = engine::createObject("Tower");
+    field.transform().setLocalScale({1.f, 20.f, 1.f});
+    field.addComponent<engine::MeshRenderer>(engine::MeshKind::Box, engine::Color::white());
+    makeFitter(&field, {});
+    world.run(1);
+    EXPECT_NEAR(camera.orthographicSize, 10.08f, 1e-4f);
+}
+
+TEST_F(CameraFitting, ATargetWithoutRenderersGetsTheMarginAloneAndTheOffsetAboveIt) {
+    engine::Input::setScreenSize(1200, 1600);
+    Camera& camera = makeCamera(true);
+    engine::SceneObject& empty = engine::createObject("Empty");
+    empty.transform().setPosition({4.f, -2.f, 7.f});
+    CameraFitter& fitter = makeFitter(&empty, {TALL});
+    fitter.YOffset = 1.5f;
+    world.run(1);
+    EXPECT_NEAR(camera.orthographicSize, 0.08f, 1e-6f);
+    EXPECT_EQ(camera.transform().position(), glm::vec3(4.f, -0.5f, -30.f));
+}
+
+TEST_F(CameraFitting, LeavesAPerspectiveCameraAndAMissingTargetAlone) {
+    engine::Input::setScreenSize(1080, 1920);
+    Camera& perspective = makeCamera(false);
+    engine::SceneObject& field = makePlayfield();
+    makeFitter(&field, {TALL});
+    // An explicitly given orthographic camera with no target is left alone too.
+    Camera& other = makeCamera(true, "Untagged");
+    makeFitter(nullptr, {TALL}).targetCamera = engine::Ref<Camera>(&other);
+    world.run(3);
+    EXPECT_FLOAT_EQ(perspective.orthographicSize, 5.f);
+    EXPECT_EQ(perspective.transform().position(), glm::vec3(0.f, 1.f, -30.f));
+    EXPECT_FLOAT_EQ(other.orthographicSize, 5.f);
+}
+
+TEST_F(CameraFitting, FitsOnceAndKeepsTheValuesWhenTheScreenChanges) {
+    engine::Input::setScreenSize(1080, 1920);
+    Camera& camera = makeCamera(true);
+    engine::SceneObject& field = makePlayfield();
+    makeFitter(&field, {TALL, TALLER});
+    world.run(1);
+    engine::Input::setScreenSize(900, 1950);
+    world.run(3);
+    EXPECT_FLOAT_EQ(camera.orthographicSize, TALL.orthoSize);
+}
+
+} // namespace
