@@ -17,6 +17,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 namespace engine {
@@ -292,6 +293,29 @@ void AppRunner::setUp(std::vector<ScriptEvent>& script, std::string& firstScene)
         script = parseInputScript(text, options_.scriptFile);
     }
     firstScene = chooseFirstScene(options_.scene);
+    paths::setDataDir(options_.dataDir);
+    paths::setConfigDir(options_.configDir);
+    // A folder named on the command line that cannot be used is a wrong flag: said now, rather than
+    // as an error at every save or a settings file that silently never gets written.
+    const auto usableDir = [](const char* flag, const std::string& given, std::string (*dir)()) {
+        if (given.empty()) {
+            return;
+        }
+        try {
+            dir();
+        } catch (const FileError& e) {
+            throw UsageError(std::string(flag) + ": " + e.what());
+        }
+    };
+    usableDir("--data-dir", options_.dataDir, &paths::dataDir);
+    usableDir("--config-dir", options_.configDir, &paths::configDir);
+    if (!options_.assetsDir.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(options_.assetsDir, ec)) {
+            throw UsageError("--assets: " + options_.assetsDir + " is not a folder");
+        }
+    }
+    Resources::setAssetsDir(options_.assetsDir);
     if (!options_.logFile.empty()) {
         try {
             log::setFile(options_.logFile);
@@ -299,9 +323,6 @@ void AppRunner::setUp(std::vector<ScriptEvent>& script, std::string& firstScene)
             throw UsageError(std::string("--log-file: ") + e.what());
         }
     }
-    paths::setDataDir(options_.dataDir);
-    paths::setConfigDir(options_.configDir);
-    Resources::setAssetsDir(options_.assetsDir);
     if (options_.network) {
         Network::setOverride(*options_.network);
     }

@@ -239,15 +239,36 @@ TEST(AppRunner, UsageErrorsExitWithTwoBeforeAnythingRuns) {
     AppOptions badSeconds;
     badSeconds.headless = true;
     badSeconds.seconds = -1;
-    for (const AppOptions& o : {windowed, badScript, missingScript, badScene, badSeconds}) {
+    // Folders that cannot be used: a file where the data folder should be, a config folder below a
+    // file, an assets folder that is not there.
+    platform_test::writeAll(dir.file("a-file"), "x");
+    AppOptions badData;
+    badData.headless = true;
+    badData.seconds = 0; // were a folder taken, the run would end at once rather than hang
+    badData.dataDir = dir.file("a-file");
+    AppOptions badConfig = badData;
+    badConfig.dataDir = dir.file("data");
+    badConfig.configDir = dir.file("a-file") + "/config";
+    AppOptions badAssets = badConfig;
+    badAssets.configDir = dir.file("config");
+    badAssets.assetsDir = dir.file("no-assets");
+    const std::pair<const AppOptions*, const char*> cases[] = {
+        {&windowed, "--headless"},    {&badScript, "bad.json"},   {&missingScript, "none.json"},
+        {&badScene, "Nowhere"},       {&badSeconds, "--seconds"}, {&badData, "--data-dir"},
+        {&badConfig, "--config-dir"}, {&badAssets, "--assets"},
+    };
+    for (const auto& [o, what] : cases) {
         testing::internal::CaptureStderr();
-        const int code = AppRunner(o).run();
+        const int code = AppRunner(*o).run();
         const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(code, 2);
+        EXPECT_EQ(code, 2) << what;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_EQ(err.rfind("barnfling: ", 0), 0u) << err;
+        EXPECT_NE(err.find(what), std::string::npos) << err;
     }
     EXPECT_FALSE(built);
+    paths::setDataDir("");
+    paths::setConfigDir("");
 }
 
 } // namespace
