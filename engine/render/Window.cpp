@@ -12,6 +12,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Input.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/render/UiRenderer.h"
 #include "engine/render/gl/GlFunctions.h"
 
 namespace engine {
@@ -111,7 +112,9 @@ Window::Window(WindowOptions options) : options_(std::move(options)) {
         glRenderer_ = name ? name : "unknown";
         SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0);
         scene_ = std::make_unique<SceneRenderer>();
+        ui_ = std::make_unique<UiRenderer>(*scene_);
     } catch (const std::exception& e) {
+        ui_.reset();
         scene_.reset();
         SDL_GL_DeleteContext(context_);
         SDL_DestroyWindow(window_);
@@ -125,7 +128,8 @@ Window::Window(WindowOptions options) : options_(std::move(options)) {
 
 Window::~Window() {
     detach();
-    scene_.reset(); // GL objects go while the context is still there
+    ui_.reset(); // GL objects go while the context is still there
+    scene_.reset();
     if (context_) {
         SDL_GL_DeleteContext(context_);
     }
@@ -282,6 +286,7 @@ void Window::setFullscreen(bool fullscreen) {
 void Window::draw() {
     SDL_GL_MakeCurrent(window_, context_);
     scene_->drawFrame(drawable_);
+    ui_->draw(drawable_);
 }
 
 void Window::present() {

@@ -17,6 +17,7 @@ struct SDL_Window;
 namespace engine {
 
 class SceneRenderer;
+class UiRenderer;
 
 // No display to open a window on, or no OpenGL 3.3 there. The message is one line.
 class DisplayError : public std::runtime_error {
@@ -88,6 +89,7 @@ public:
     const std::string& glRenderer() const { return glRenderer_; }
     std::uint64_t framesPresented() const { return frames_; }
     SceneRenderer& sceneRenderer() { return *scene_; }
+    UiRenderer& uiRenderer() { return *ui_; }
 
 private:
     int fingerSlot(std::int64_t fingerId, bool create);
@@ -99,6 +101,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     std::unique_ptr<SceneRenderer> scene_;
+    std::unique_ptr<UiRenderer> ui_;
     std::string driver_;
     std::string glRenderer_;
     bool quit_ = false;
