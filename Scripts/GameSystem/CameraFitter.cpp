@@ -2,6 +2,8 @@
 
 #include "engine/render/Renderer.h"
 
+#include <glm/geometric.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -43,8 +45,13 @@ CameraPreset CameraFitter::getPresetForCurrentScreen() const {
         }
     }
     const engine::Bounds bounds = CalculateBounds(*targetObject);
+    // The box's half size across and up the screen: its world x and y for a camera looking along
+    // +Z, its x and z for one looking down on the playfield.
+    const engine::Transform& view = targetCamera->transform();
+    const float halfWidth = glm::dot(glm::abs(view.right()), bounds.extents);
+    const float halfHeight = glm::dot(glm::abs(view.up()), bounds.extents);
     CameraPreset computed;
-    computed.orthoSize = std::max(bounds.extents.y, bounds.extents.x / aspect) + FRAME_MARGIN;
+    computed.orthoSize = std::max(halfHeight, halfWidth / aspect) + FRAME_MARGIN;
     computed.cameraPosition =
         glm::vec3(bounds.center.x, bounds.center.y + YOffset, targetCamera->transform().position().z);
     computed.aspectRatio = aspect;

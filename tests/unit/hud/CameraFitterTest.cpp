@@ -130,6 +130,25 @@ TEST_F(CameraFitting, AHeightTallerThanTheWidthAllowsIsFramedByHeight) {
     EXPECT_NEAR(camera.orthographicSize, 10.08f, 1e-4f);
 }
 
+TEST_F(CameraFitting, ACameraLookingDownFramesTheFieldsWidthAndDepth) {
+    engine::Input::setScreenSize(1000, 1000); // no preset for a square window
+    Camera& camera = makeCamera(true);
+    camera.transform().setPosition({0.f, 20.f, 0.f});
+    camera.transform().setEulerAngles({90.f, 0.f, 0.f});
+    engine::SceneObject& ground = engine::createObject("Ground");
+    ground.transform().setPosition({0.f, -0.25f, 2.f});
+    ground.transform().setLocalScale({12.f, 0.5f, 30.f});
+    ground.addComponent<engine::MeshRenderer>(engine::MeshKind::Box, engine::Color::white());
+    makeFitter(&ground, {TALL}).YOffset = 20.f;
+    world.run(1);
+    // Up the screen is the field's depth (half 15), not its thickness.
+    EXPECT_NEAR(camera.orthographicSize, 15.08f, 1e-3f);
+    const glm::vec3 position = camera.transform().position();
+    EXPECT_NEAR(position.x, 0.f, 1e-4f);
+    EXPECT_NEAR(position.y, 19.75f, 1e-4f);
+    EXPECT_NEAR(position.z, 0.f, 1e-4f) << "the camera keeps its own z";
+}
+
 TEST_F(CameraFitting, ATargetWithoutRenderersGetsTheMarginAloneAndTheOffsetAboveIt) {
     engine::Input::setScreenSize(1200, 1600);
     Camera& camera = makeCamera(true);

@@ -1,0 +1,207 @@
+#include "content/Content.h"
+#include "content/ContentParts.h"
+
+#include "Scripts/GameSystem/CameraFitter.h"
+#include "Scripts/GameSystem/Events/LevelEventBus.h"
+#include "Scripts/GameSystem/GameDataManager.h"
+#include "Scripts/GameSystem/GameSceneManager.h"
+#include "Scripts/GameSystem/Level/LevelManager.h"
+#include "Scripts/MergeObjectProvider.h"
+#include "Scripts/Tutorial/TrajectoryHelper.h"
+#include "Scripts/Ui/Tutorial.h"
+#include "Scripts/Ui/Widgets/EggCounter.h"
+#include "Scripts/Ui/Widgets/GoalCounter.h"
+#include "Scripts/Ui/Widgets/LevelLabel.h"
+#include "_Packages/Quillfen/DemoMode/Scripts/DemoTouch.h"
+#include "_Packages/Quillfen/DemoMode/Scripts/DemoTouchIcon.h"
+
+#include "tests/support/ScopedWorld.h"
+
+#include "engine/core/World.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Resources.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Input;
+using GameSystem::MergeObjectLevel;
+using GameSystem::Events::LevelEventBus;
+
+// The real level scene, headless, at a 9:16 screen, from a fresh game state of its own.
+class HudInLevelScene : public testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::path(BARNFLING_BINARY_DIR) / "tests" / "hud" /
+              testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        engine::paths::setConfigDir((dir / "config").string());
+        engine::paths::setDataDir((dir / "data").string());
+        engine::Resources::setAssetsDir("");
+        engine::SettingsStore::resetInstance();
+        GameSystem::GameDataManager::discardInstance();
+        Input::reset();
+        Input::setScreenSize(1080, 1920);
+        GameSystem::GameSceneManager::getInstance().resumeGame();
+        registerContent();
+        LevelEventBus::getInstance().onOutOfEggs.subscribe(engine::HandlerId::of(this, 1),
+                                                           [this] { ++outOfEggs; });
+    }
+    void TearDown() override {
+        LevelEventBus::getInstance().onOutOfEggs.unsubscribe(engine::HandlerId::of(this, 1));
+        engine::World::reset();
+        GameSystem::GameSceneManager::getInstance().resumeGame();
+        Input::reset();
+        engine::SettingsStore::resetInstance();
+        GameSystem::GameDataManager::discardInstance();
+        engine::paths::setConfigDir("");
+        engine::paths::setDataDir("");
+        fs::remove_all(dir);
+    }
+
+    void startLevel(int number) {
+        stats().availableLevel = number;
+        engine::world().loadSceneNow(content::paths::LEVEL_SCENE);
+        run(12); // past the layout's placement
+    }
+    void frame(const std::function<void()>& feed = {}) {
+        Input::beginFrame();
+        if (feed) {
+            feed();
+        }
+        engine::world().tick(1.f / 60.f);
+    }
+    void run(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            frame();
+        }
+    }
+    static GameSystem::GameDataStructure& stats() { return GameSystem::GameDataManager::getInstance().stats; }
+    template <class T> static T& only() {
+        const std::vector<T*> found = engine::findObjectsOfType<T>(true);
+        EXPECT_EQ(found.size(), 1u);
+        return *found.at(0);
+    }
+
+    testing_support::ScopedWorld world;
+    fs::path dir;
+    int outOfEggs = 0;
+};
+
+TEST_F(HudInLevelScene, ShowsTheLevelTheEggsAndOneCounterPerGoalThatFollowsTheMerges) {
+    startLevel(1);
+    EXPECT_EQ(only<Ui::Widgets::LevelLabel>().getComponent<engine::Text>()->text(), "Level 1");
+    const engine::Text& eggs = *only<Ui::Widgets::EggCounter>().eggCounterLabel;
+    EXPECT_EQ(eggs.text(), std::to_string(stats().eggs.value()));
+
+    const auto& goals =
+        GameSystem::Level::LevelManager::getInstance()->getCurrentLevel().levelParams.levelGoals;
+    ASSERT_EQ(goals.size(), 1u);
+    const MergeObjectLevel kind = goals[0].mergeObjectLevel;
+    const std::string target = std::to_string(goals[0].expectedCount);
+    Ui::Widgets::GoalCounter& counter = only<Ui::Widgets::GoalCounter>();
+    EXPECT_EQ(counter.targetMergeLevel, kind);
+    EXPECT_EQ(counter.label->text(), "0/" + target);
+    EXPECT_EQ(counter.goalPreview->objectTemplate(),
+              MergeObjectProvider::getInstance()->getObjectPrefabOfLevel(kind));
+
+    // The goal processor counts a merge that breeds the goal's kind; the counter shows it.
+    LevelEventBus::getInstance().triggerObjectMerged(
+        static_cast<MergeObjectLevel>(static_cast<int>(kind) - 1), kind);
+    EXPECT_EQ(counter.label->text(), "1/" + target);
+
+    stats().eggs.setValue(1);
+    EXPECT_EQ(eggs.text(), "1");
+    EXPECT_EQ(outOfEggs, 0);
+    stats().eggs.setValue(0);
+    stats().eggs.setValue(0);
+    EXPECT_EQ(eggs.text(), "0");
+    EXPECT_EQ(outOfEggs, 2);
+}
+
+TEST_F(HudInLevelScene, TheCameraTakesThePresetForTheScreen) {
+    startLevel(1);
+    const GameSystem::CameraFitter& fitter = only<GameSystem::CameraFitter>();
+    const auto preset =
+        std::find_if(fitter.presets.begin(), fitter.presets.end(), [](const GameSystem::CameraPreset& p) {
+            return std::fabs(p.aspectRatio - 0.56f) < 0.04f;
+        });
+    ASSERT_NE(preset, fitter.presets.end()) << "the level scene has a preset for 9:16 phones";
+    const engine::Camera& camera = *engine::Camera::main();
+    EXPECT_FLOAT_EQ(camera.orthographicSize, preset->orthoSize);
+    EXPECT_EQ(camera.transform().position(), preset->cameraPosition);
+}
+
+TEST_F(HudInLevelScene, TheFirstLevelSlidesTheFingerHintToAQuarterOfTheScreen) {
+    startLevel(0);
+    const Ui::Tutorial& tutorial = only<Ui::Tutorial>();
+    const engine::RectTransform& finger = *tutorial.fingerImage->rectTransform();
+    const float startX = finger.pivotScreenPosition().x;
+    ASSERT_GT(startX, 1080.f / 4.f);
+    run(60);
+    EXPECT_LT(finger.pivotScreenPosition().x, startX);
+    run(600);
+    EXPECT_LE(finger.pivotScreenPosition().x, 1080.f / 4.f);
+    EXPECT_GT(finger.pivotScreenPosition().x, 1080.f / 4.f - 1080.f / 60.f - 0.01f);
+
+    world.world().reset();
+    registerContent();
+    startLevel(1);
+    EXPECT_TRUE(engine::findObjectsOfType<Ui::Tutorial>(true).empty()) << "only the first level has the hint";
+}
+
+TEST_F(HudInLevelScene, TheAimingLinePulsesWithinTheScenesBoundsWhileATouchLasts) {
+    startLevel(1);
+    const Tutorial::TrajectoryHelper& pulse = only<Tutorial::TrajectoryHelper>();
+    const engine::LineRenderer& line = *pulse.getComponent<engine::LineRenderer>();
+    frame([] { Input::touchDown(0, {540.f, 300.f}); });
+    ASSERT_TRUE(line.enabled());
+    int lowest = 255, highest = 0;
+    for (int i = 0; i < 70; ++i) {
+        frame();
+        const int a = static_cast<int>(std::lround(line.sharedMaterial()->color.a * 255.f));
+        lowest = std::min(lowest, a);
+        highest = std::max(highest, a);
+    }
+    EXPECT_GE(lowest, pulse.minAlpha);
+    EXPECT_LE(highest, pulse.maxAlpha);
+    EXPECT_GT(highest - lowest, (pulse.maxAlpha - pulse.minAlpha) * 3 / 4) << "a whole pulse in a second";
+    frame([] { Input::touchUp(0, {540.f, 300.f}); });
+}
+
+TEST_F(HudInLevelScene, TheDemoOverlayIsOffUntilSwitchedOnThenShowsTouchesOnTheHud) {
+    startLevel(1);
+    Quillfen::DemoMode::Scripts::DemoTouch& demo = only<Quillfen::DemoMode::Scripts::DemoTouch>();
+    frame([] { Input::touchDown(0, {300.f, 400.f}); });
+    frame([] { Input::touchUp(0, {300.f, 400.f}); });
+    run(2);
+    EXPECT_TRUE(engine::findObjectsOfType<Quillfen::DemoMode::Scripts::DemoTouchIcon>(true).empty());
+
+    demo.isActive = true;
+    frame([] { Input::touchDown(0, {300.f, 400.f}); });
+    const auto icons = engine::findObjectsOfType<Quillfen::DemoMode::Scripts::DemoTouchIcon>(true);
+    ASSERT_EQ(icons.size(), 1u);
+    EXPECT_NE(icons[0]->sceneObject().getComponentInParent<engine::Canvas>(), nullptr);
+    const glm::vec2 at = icons[0]->getRectTransform().pivotScreenPosition();
+    EXPECT_NEAR(at.x, 300.f, 1e-2f);
+    EXPECT_NEAR(at.y, 400.f, 1e-2f);
+    frame([] { Input::touchUp(0, {300.f, 400.f}); });
+}
+
+} // namespace
