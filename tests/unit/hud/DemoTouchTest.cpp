@@ -212,6 +212,7 @@ TEST_F(DemoOverlay, OneIconFollowsTheGestureWithItsPicture) {
     EXPECT_EQ(icons()[0]->sceneObject().parent(), &canvas->sceneObject());
     EXPECT_EQ(iconImage().sprite, "one");
     expectIconAt({370, 580}, "at the finger");
+    EXPECT_FALSE(iconImage().raycastTarget) << "the icon must not hide touches from the game";
 
     frame([] { Input::touchDown(1, {470, 580}); });
     EXPECT_EQ(iconImage().sprite, "two");

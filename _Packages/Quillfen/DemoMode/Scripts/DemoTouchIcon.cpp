@@ -10,8 +10,11 @@ namespace Quillfen::DemoMode::Scripts {
 void DemoTouchIcon::awake() {
     image = engine::Ref<engine::Image>(getComponent<engine::Image>());
     _rectTransform = engine::Ref<engine::RectTransform>(&engine::rectTransformOf(sceneObject()));
-    if (const engine::Image* picture = image.get()) {
+    if (engine::Image* picture = image.get()) {
         alpha = picture->color().a;
+        // The icon sits right under the finger: were it hit-testable, the game would take every
+        // touch for a touch on the interface and ignore it.
+        picture->raycastTarget = false;
     }
 }
 
