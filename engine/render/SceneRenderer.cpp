@@ -308,8 +308,13 @@ void SceneRenderer::drawFrame(glm::ivec2 screen) {
     BindFramebuffer(GL_FRAMEBUFFER, 0);
 
     cameras_.assign(Camera::allCameras().begin(), Camera::allCameras().end());
-    std::stable_sort(cameras_.begin(), cameras_.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // Insertion sort: stable like the cameras' enable order, and unlike std::stable_sort it
+    // needs no buffer (the list is short).
+    for (std::size_t i = 1; i < cameras_.size(); ++i) {
+        for (std::size_t j = i; j > 0 && cameras_[j]->depth < cameras_[j - 1]->depth; --j) {
+            std::swap(cameras_[j], cameras_[j - 1]);
+        }
+    }
     Viewport(0, 0, screen.x, screen.y);
     Disable(GL_SCISSOR_TEST);
     if (cameras_.empty()) {

@@ -109,7 +109,7 @@ private:
 
     unsigned shadowFbo_ = 0;
     unsigned shadowTexture_ = 0;
-    int shadowSize_ = 2048;
+    int shadowSize_ = 1024;
     bool shadowsValid_ = false;
     glm::mat4 lightViewProj_{1.f};
 

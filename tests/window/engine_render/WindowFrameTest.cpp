@@ -1,0 +1,140 @@
+#include "tests/window/engine_render/WindowTestSupport.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/UiRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/PreviewWidget.h"
+#include "engine/ui/RectTransform.h"
+
+// Counts the C++ allocations of this program, so a frame that builds containers shows up.
+// (The GL driver and SDL allocate with malloc, which is not counted: only our own work is.)
+namespace {
+std::atomic<long> allocations{0};
+}
+
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size ? size : 1)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+// Out of line, so that the compiler does not pair an inlined free() with the built-in new.
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+using namespace engine;
+using namespace window_test;
+
+namespace {
+
+Camera& topDownCamera(float size) {
+    auto& camObj = createObject("Main Camera");
+    camObj.setTag("MainCamera");
+    camObj.transform().setPosition({0.f, 10.f, 0.f});
+    camObj.transform().setEulerAngles({90.f, 0.f, 0.f});
+    auto& cam = camObj.addComponent<Camera>();
+    cam.orthographic = true;
+    cam.orthographicSize = size;
+    cam.backgroundColor = Color(0.f, 0.f, 0.f);
+    return cam;
+}
+
+} // namespace
+
+TEST(WindowFrame, SteadyStateFramesAllocateNothing) {
+    WindowFixture fx;
+    std::string why;
+    if (!fx.open(270, 480, &why)) {
+        GTEST_SKIP() << "no display: " << why;
+    }
+    topDownCamera(8.f);
+    for (int i = 0; i < 100; ++i) {
+        auto& o = createObject("Animal");
+        o.transform().setPosition({static_cast<float>(i % 10) - 5.f, 0.5f, static_cast<float>(i / 10) - 5.f});
+        o.addComponent<MeshRenderer>(static_cast<MeshKind>(i % 6),
+                                     Color(0.8f, 0.5f, 0.3f, i % 7 == 0 ? 0.5f : 1.f));
+    }
+    auto& line = createObject("Aim").addComponent<LineRenderer>();
+    line.setPositions({{0.f, 1.f, -4.f}, {0.f, 1.f, 0.f}, {1.f, 1.f, 4.f}});
+    line.material().texture = LineTexture::Arrows;
+    auto& ps = createObject("Effect").addComponent<ParticleSystem>();
+    ps.rateOverTime = 100.f;
+    ps.startLifetime = 1.f;
+
+    auto& canvasObj = createObject("Canvas");
+    canvasObj.addComponent<Canvas>();
+    auto& label = createUiObject("Label", &canvasObj);
+    label.getComponent<RectTransform>()->setSizeDelta({600.f, 120.f});
+    label.addComponent<Text>().setText("0/3");
+    auto& icon = createUiObject("Egg", &canvasObj);
+    auto& image = icon.addComponent<Image>();
+    image.shape = ImageShape::Icon;
+    image.iconName = "egg";
+    auto tmpl = std::make_shared<ObjectTemplate>();
+    tmpl->build = [](SceneObject& root) {
+        root.addComponent<MeshRenderer>(MeshKind::Sphere, Color::white());
+    };
+    auto& preview = createUiObject("Preview", &canvasObj).addComponent<PreviewWidget>();
+    preview.setObject(tmpl);
+
+    fx.scoped.run(90); // warm up: caches, pools and buffers reach their size
+    const long before = allocations.load();
+    fx.scoped.run(120);
+    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(fx.window->sceneRenderer().stats().meshes, 100);
+    EXPECT_EQ(fx.window->uiRenderer().stats().previews, 1);
+}
+
+TEST(WindowFrame, LineTextureScrollsWithTheMaterialOffset) {
+    WindowFixture fx;
+    std::string why;
+    if (!fx.open(270, 480, &why)) {
+        GTEST_SKIP() << "no display: " << why;
+    }
+    Camera& cam = topDownCamera(4.f);
+    auto& line = createObject("Aim").addComponent<LineRenderer>();
+    line.setPositions({{-2.f, 0.f, 0.f}, {2.f, 0.f, 0.f}});
+    line.setWidth(0.5f);
+    line.material().texture = LineTexture::Dashed;
+    line.material().color = Color(1.f, 1.f, 1.f, 1.f);
+
+    // Tile mode: one dash and one gap per world unit along the line.
+    const glm::vec3 dash = cam.worldToScreenPoint({-2.f + 0.25f, 0.f, 0.f});
+    const glm::vec3 gap = cam.worldToScreenPoint({-2.f + 0.75f, 0.f, 0.f});
+    const auto lit = [](Color32 c) { return c.r > 200 && c.g > 200 && c.b > 200; };
+    const auto dark = [](Color32 c) { return c.r < 30 && c.g < 30 && c.b < 30; };
+
+    fx.scoped.run(1);
+    Picture shot = fx.window->capture();
+    EXPECT_TRUE(lit(pixelAt(shot, dash))) << describe(pixelAt(shot, dash));
+    EXPECT_TRUE(dark(pixelAt(shot, gap))) << describe(pixelAt(shot, gap));
+
+    // Half a repeat back moves the pattern forward along the line by half a repeat.
+    line.material().mainTextureOffset = {-0.5f, 0.f};
+    fx.scoped.run(1);
+    shot = fx.window->capture();
+    EXPECT_TRUE(dark(pixelAt(shot, dash))) << describe(pixelAt(shot, dash));
+    EXPECT_TRUE(lit(pixelAt(shot, gap))) << describe(pixelAt(shot, gap));
+
+    // Material alpha reaches the drawn line.
+    line.material().mainTextureOffset = {0.f, 0.f};
+    line.material().color = Color(1.f, 1.f, 1.f, 0.f);
+    fx.scoped.run(1);
+    shot = fx.window->capture();
+    EXPECT_TRUE(dark(pixelAt(shot, dash))) << describe(pixelAt(shot, dash));
+}

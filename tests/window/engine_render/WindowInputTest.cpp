@@ -1,0 +1,107 @@
+#include "tests/window/engine_render/WindowTestSupport.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/World.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Input.h"
+
+using namespace engine;
+using namespace window_test;
+
+namespace {
+
+bool haveXdotool() {
+    return std::system("command -v xdotool >/dev/null 2>&1") == 0;
+}
+
+// Runs xdotool against the test's window (found by its unique title).
+bool xdotool(const std::string& title, const std::string& actions) {
+    const std::string cmd = "xdotool search --sync --name '^" + title + "$' " + actions + " >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
+}
+
+// Frames until the condition holds (events from the X server take a moment to arrive).
+template <class F> bool frameUntil(testing_support::ScopedWorld& scoped, F&& condition, int maxFrames = 120) {
+    for (int i = 0; i < maxFrames; ++i) {
+        scoped.run(1);
+        if (condition()) {
+            return true;
+        }
+        SDL_Delay(5);
+    }
+    return false;
+}
+
+} // namespace
+
+// Real X input events reach Input through the window's event pump, with positions in pixels from
+// the bottom left; F12 saves a screenshot into the data directory.
+TEST(WindowInput, XEventsReachInputAndF12SavesAScreenshot) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display || !haveXdotool()) {
+        GTEST_SKIP() << "needs an X display and xdotool";
+    }
+    WindowFixture fx;
+    WindowOptions options;
+    options.width = 300;
+    options.height = 400;
+    options.vsync = false;
+    options.beginInputFrame = true;
+    options.title = "barnfling-input-test-" + std::to_string(::getpid());
+    fx.window = std::make_unique<Window>(options);
+    fx.window->attach();
+    const std::string dataDir = outputDir() + "/input-data-" + std::to_string(::getpid());
+    std::filesystem::remove_all(dataDir);
+    paths::setDataDir(dataDir);
+
+    fx.scoped.run(3);
+    const std::string& title = options.title;
+    ASSERT_TRUE(xdotool(title, "windowfocus --sync %1 mousemove --window %1 100 50 mousedown 1"));
+    ASSERT_TRUE(frameUntil(fx.scoped, [] { return Input::getMouseButton(0); }));
+    EXPECT_NEAR(Input::mousePosition().x, 100.f, 1.f);
+    EXPECT_NEAR(Input::mousePosition().y, 400.f - 50.f, 1.f);
+
+    ASSERT_TRUE(xdotool(title, "mousemove --window %1 220 300"));
+    ASSERT_TRUE(frameUntil(fx.scoped, [] { return Input::mousePosition().x > 219.f; }));
+    EXPECT_TRUE(Input::getMouseButton(0)) << "still held while dragging";
+    EXPECT_NEAR(Input::mousePosition().y, 100.f, 1.f);
+
+    ASSERT_TRUE(xdotool(title, "mouseup 1"));
+    ASSERT_TRUE(frameUntil(fx.scoped, [] { return Input::getMouseButtonUp(0); }));
+    fx.scoped.run(1);
+    EXPECT_FALSE(Input::getMouseButton(0));
+
+    ASSERT_TRUE(xdotool(title, "key F12"));
+    const auto shotSaved = [&] {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(dataDir, ec)) {
+            if (entry.path().extension() == ".png" &&
+                entry.path().filename().string().rfind("screenshot-", 0) == 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(frameUntil(fx.scoped, shotSaved));
+    paths::setDataDir("");
+    std::filesystem::remove_all(dataDir);
+}
+
+TEST(WindowInput, ResizingTheWindowResizesTheScreen) {
+    WindowFixture fx;
+    std::string why;
+    if (!fx.open(270, 480, &why)) {
+        GTEST_SKIP() << "no display: " << why;
+    }
+    EXPECT_EQ(Input::screenWidth(), 270);
+    EXPECT_EQ(Input::screenHeight(), 480);
+    SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 360, 640);
+    EXPECT_TRUE(
+        frameUntil(fx.scoped, [] { return Input::screenWidth() == 360 && Input::screenHeight() == 640; }))
+        << Input::screenWidth() << "x" << Input::screenHeight();
+    EXPECT_EQ(fx.window->drawableSize(), glm::ivec2(360, 640));
+}
