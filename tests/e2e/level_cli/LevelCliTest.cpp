@@ -1,0 +1,142 @@
+// The built game plays the save's level headless from a script of touches and prints the game's
+// log lines, so a run can be judged from outside:
+//   build/barnfling --headless --scene Scenes/Level --data-dir D --script FILE --seconds S
+#include "Scripts/GameSystem/GameDataManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GameRun {
+    int code = -1;
+    std::vector<std::string> lines; // standard output and standard error
+    std::size_t count(const std::string& line) const {
+        return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
+    }
+    // Where the line first appears; lines.size() when it does not.
+    std::size_t indexOf(const std::string& line) const {
+        return static_cast<std::size_t>(std::find(lines.begin(), lines.end(), line) - lines.begin());
+    }
+    std::string all() const {
+        std::string text;
+        for (const std::string& l : lines) {
+            text += l + "\n";
+        }
+        return text;
+    }
+};
+
+class LevelCli : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "barnfling-level-cli-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // A save file that has reached `level`, written as the game writes it.
+    void saveAtLevel(int level) {
+        engine::log::setConsole(false);
+        engine::paths::setDataDir((dir / "data").string());
+        GameSystem::GameDataManager::discardInstance();
+        GameSystem::GameDataManager::getInstance().enableLevel(level);
+        GameSystem::GameDataManager::getInstance().saveState();
+        GameSystem::GameDataManager::discardInstance();
+        engine::paths::setDataDir("");
+        engine::log::setConsole(true);
+    }
+
+    GameRun play(const std::string& script, double seconds) {
+        const std::string command =
+            std::string(BARNFLING_BINARY_DIR) +
+            "/barnfling --headless --scene Scenes/Level --seed 7 --data-dir " + (dir / "data").string() +
+            " --config-dir " + (dir / "config").string() + " --script " +
+            (fs::path(BARNFLING_SOURCE_DIR) / "tests/e2e/level_cli" / script).string() + " --seconds " +
+            std::to_string(seconds) + " 2>&1";
+        GameRun run;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) {
+            ADD_FAILURE() << "cannot start " << command;
+            return run;
+        }
+        std::string output;
+        std::array<char, 4096> buffer{};
+        std::size_t n = 0;
+        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
+            output.append(buffer.data(), n);
+        }
+        const int status = pclose(pipe);
+        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::istringstream in(output);
+        for (std::string line; std::getline(in, line);) {
+            run.lines.push_back(line);
+        }
+        return run;
+    }
+
+    fs::path dir;
+};
+
+const std::string LOADED = "[Event triggered]: Level is loaded!";
+const std::string MERGED = "[Event triggered]: Object merged!";
+const std::string COMPLETE = "[Event triggered]: Level goals complete!";
+const std::string WIN = "[Event triggered]: Level win!";
+const std::string TIME_UP = "[Event triggered]: Time is up!";
+
+// Level 0 asks for one hatchling; an egg waits straight ahead of the launcher.
+TEST_F(LevelCli, OneStraightKickWinsTheFirstLevel) {
+    const GameRun run = play("win_level0.json", 4.0);
+    ASSERT_EQ(run.code, 0) << run.all();
+    EXPECT_EQ(run.count("Merge!"), 1u) << run.all();
+    EXPECT_EQ(run.count(MERGED), 1u);
+    EXPECT_EQ(run.count(COMPLETE), 1u);
+    EXPECT_EQ(run.count(WIN), 1u);
+    EXPECT_EQ(run.count(TIME_UP), 0u);
+    EXPECT_LT(run.indexOf(LOADED), run.indexOf("Merge!"));
+    EXPECT_LT(run.indexOf(COMPLETE), run.indexOf(WIN));
+    for (const std::string& line : run.lines) {
+        EXPECT_EQ(line.find("rror"), std::string::npos) << line;
+    }
+}
+
+// Two wide kicks to either side miss the egg, and the 60 s run out.
+TEST_F(LevelCli, KicksThatMissLoseTheFirstLevelWhenTimeRunsOut) {
+    const GameRun run = play("lose_level0.json", 62.0);
+    ASSERT_EQ(run.code, 0) << run.all();
+    EXPECT_EQ(run.count(LOADED), 1u) << run.all();
+    EXPECT_EQ(run.count("Merge!"), 0u) << run.all();
+    EXPECT_EQ(run.count(TIME_UP), 1u) << run.all();
+    EXPECT_EQ(run.count(WIN), 0u);
+}
+
+// The same script wins level 1 (an egg each side, two hatchlings to breed) and misses both eggs
+// of level 0: the run plays the level the save has reached.
+TEST_F(LevelCli, TheRunPlaysTheLevelTheSaveHasReached) {
+    const GameRun fresh = play("win_level1.json", 6.0);
+    EXPECT_EQ(fresh.count(WIN), 0u) << fresh.all();
+
+    fs::remove_all(dir / "data");
+    saveAtLevel(1);
+    const GameRun saved = play("win_level1.json", 6.0);
+    ASSERT_EQ(saved.code, 0) << saved.all();
+    EXPECT_EQ(saved.count("Merge!"), 2u) << saved.all();
+    EXPECT_EQ(saved.count(COMPLETE), 1u) << saved.all();
+    EXPECT_EQ(saved.count(WIN), 1u);
+}
+
+} // namespace
