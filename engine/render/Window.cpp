@@ -52,6 +52,15 @@ std::string stamp() {
     return text;
 }
 
+// SDL_Quit also ends SDL's D-Bus connection, which SDL_QuitSubSystem leaves open; it is only
+// called when nothing else of SDL is in use.
+void quitVideo() {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
+        SDL_Quit();
+    }
+}
+
 } // namespace
 
 std::optional<std::string> Window::displayProblem() {
@@ -60,9 +69,11 @@ std::optional<std::string> Window::displayProblem() {
         return std::string("no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        return std::string("cannot open the display: ") + SDL_GetError();
+        std::string why = std::string("cannot open the display: ") + SDL_GetError();
+        quitVideo();
+        return why;
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    quitVideo();
     return std::nullopt;
 }
 
@@ -75,7 +86,9 @@ Window::Window(WindowOptions options) : options_(std::move(options)) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        throw DisplayError(std::string("cannot open the display: ") + SDL_GetError());
+        const std::string why = SDL_GetError();
+        quitVideo();
+        throw DisplayError("cannot open the display: " + why);
     }
     driver_ = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "unknown";
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -96,14 +109,14 @@ Window::Window(WindowOptions options) : options_(std::move(options)) {
                                std::max(options_.width, 1), std::max(options_.height, 1), flags);
     if (!window_) {
         const std::string why = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        quitVideo();
         throw DisplayError("cannot open a window: " + why);
     }
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         const std::string why = SDL_GetError();
         SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        quitVideo();
         throw DisplayError("no OpenGL 3.3 core context on this display: " + why);
     }
     try {
@@ -118,7 +131,7 @@ Window::Window(WindowOptions options) : options_(std::move(options)) {
         scene_.reset();
         SDL_GL_DeleteContext(context_);
         SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        quitVideo();
         throw DisplayError(std::string("cannot start the renderer: ") + e.what());
     }
     updateScreenSize();
@@ -136,7 +149,7 @@ Window::~Window() {
     if (window_) {
         SDL_DestroyWindow(window_);
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    quitVideo();
 }
 
 void Window::attach() {

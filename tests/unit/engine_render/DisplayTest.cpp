@@ -6,6 +6,14 @@
 
 #include "engine/render/Window.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// SDL's video start-up opens a D-Bus connection whose library keeps a buffer until the process
+// ends (SDL 2.26 cannot shut D-Bus down); that is not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+#endif
+
 namespace {
 
 // Sets environment variables for one test and puts the old values back.

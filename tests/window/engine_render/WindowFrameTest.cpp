@@ -18,9 +18,21 @@
 
 // Counts the C++ allocations of this program, so a frame that builds containers shows up.
 // (The GL driver and SDL allocate with malloc, which is not counted: only our own work is.)
+// Not under AddressSanitizer: the GL driver's own C++ code would then pair the sanitizer's new
+// with this delete.
 namespace {
 std::atomic<long> allocations{0};
 }
+#if defined(__SANITIZE_ADDRESS__)
+#define BARNFLING_COUNT_ALLOCATIONS 0
+// The GL driver (loaded and unloaded with each context), the X libraries and D-Bus keep memory
+// past the end of the process, under frames of unloaded modules that no suppression can name.
+// Memory errors are still checked here; leaks are checked by the unit and integration suites.
+extern "C" const char* __lsan_default_options() {
+    return "detect_leaks=0";
+}
+#else
+#define BARNFLING_COUNT_ALLOCATIONS 1
 
 [[gnu::noinline]] void* operator new(std::size_t size) {
     ++allocations;
@@ -36,6 +48,7 @@ std::atomic<long> allocations{0};
 [[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
+#endif
 
 using namespace engine;
 using namespace window_test;
@@ -57,6 +70,9 @@ Camera& topDownCamera(float size) {
 } // namespace
 
 TEST(WindowFrame, SteadyStateFramesAllocateNothing) {
+    if (!BARNFLING_COUNT_ALLOCATIONS) {
+        GTEST_SKIP() << "allocations are not counted under AddressSanitizer";
+    }
     WindowFixture fx;
     std::string why;
     if (!fx.open(270, 480, &why)) {

@@ -105,3 +105,53 @@ TEST(WindowInput, ResizingTheWindowResizesTheScreen) {
         << Input::screenWidth() << "x" << Input::screenHeight();
     EXPECT_EQ(fx.window->drawableSize(), glm::ivec2(360, 640));
 }
+
+// SDL's finger events (fractions of the window from the top left) become Input touches with
+// small finger ids and bottom-left pixel positions; closing the window asks to quit.
+TEST(WindowInput, FingerEventsBecomeTouchesAndCloseRequestsQuit) {
+    WindowFixture fx;
+    std::string why;
+    if (!fx.open(200, 400, &why)) {
+        GTEST_SKIP() << "no display: " << why;
+    }
+    const auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        SDL_PushEvent(&e);
+    };
+    finger(SDL_FINGERDOWN, 987654321, 0.25f, 0.75f);
+    fx.scoped.run(1);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::getTouch(0).fingerId, 0);
+    EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Began);
+    EXPECT_NEAR(Input::getTouch(0).position.x, 50.f, 0.5f);
+    EXPECT_NEAR(Input::getTouch(0).position.y, 100.f, 0.5f);
+
+    finger(SDL_FINGERDOWN, 42, 0.5f, 0.5f);
+    finger(SDL_FINGERMOTION, 987654321, 0.5f, 0.25f);
+    fx.scoped.run(1);
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Moved);
+    EXPECT_NEAR(Input::getTouch(0).position.y, 300.f, 0.5f);
+    EXPECT_EQ(Input::getTouch(1).fingerId, 1);
+
+    finger(SDL_FINGERUP, 987654321, 0.5f, 0.25f);
+    fx.scoped.run(1);
+    EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Ended);
+    fx.scoped.run(1);
+    ASSERT_EQ(Input::touchCount(), 1);
+    finger(SDL_FINGERDOWN, 7, 0.1f, 0.1f); // a new finger takes the free id again
+    fx.scoped.run(1);
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::getTouch(1).fingerId, 0);
+
+    EXPECT_FALSE(fx.window->quitRequested());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    fx.scoped.run(1);
+    EXPECT_TRUE(fx.window->quitRequested());
+}
