@@ -13,6 +13,9 @@
 #include "engine/render/Window.h"
 #include "tests/support/ScopedWorld.h"
 
+// These tests check the renderer and the window on small scenes of their own. The game's own
+// window test (the level scene played through real X input with xdotool, checked from a
+// screenshot) comes with the level scene's window suite and can reuse WindowFixture.
 namespace window_test {
 
 using namespace engine;
