@@ -1,6 +1,8 @@
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/Utils/EncryptionUtility.h"
 
+#include "tests/support/TestDir.h"
+
 #include "engine/core/Log.h"
 #include "engine/platform/Crypto.h"
 #include "engine/platform/Files.h"
@@ -12,8 +14,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,18 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using GameSystem::GameDataManager;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
+using testing_support::readAll;
+using testing_support::writeAll;
 
 struct Result {
     int exitCode = -1;
@@ -43,9 +33,6 @@ struct Result {
 class SaveTool : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/barnfling-save-tool-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
         engine::log::setConsole(false);
         engine::paths::setDataDir(dir.string());
         GameDataManager::discardInstance();
@@ -54,7 +41,6 @@ protected:
         GameDataManager::discardInstance();
         engine::paths::setDataDir("");
         engine::log::setConsole(true);
-        fs::remove_all(dir);
     }
 
     // Runs build/barnfling-save with the arguments (quoted for the shell) and, when given, a file
@@ -69,8 +55,8 @@ protected:
         const int status = std::system(command.c_str());
         Result result;
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = readFile(dir / "out");
-        result.err = readFile(dir / "err");
+        result.out = readAll(dir / "out");
+        result.err = readAll(dir / "err");
         const std::string key(GameDataManager::ENCRYPTION_KEY);
         EXPECT_EQ(result.out.find(key), std::string::npos) << "the key is never shown";
         EXPECT_EQ(result.err.find(key), std::string::npos) << "the key is never shown";
@@ -81,7 +67,8 @@ protected:
         return Utils::EncryptionUtility::encrypt(plain, GameDataManager::ENCRYPTION_KEY);
     }
 
-    fs::path dir;
+    testing_support::TestDir temp;
+    const fs::path dir = temp.path();
 };
 
 TEST_F(SaveTool, DumpAndEncodeRoundTripAStateWrittenByTheGame) {
@@ -94,15 +81,15 @@ TEST_F(SaveTool, DumpAndEncodeRoundTripAStateWrittenByTheGame) {
     game.farmConfig().farmName = "Über Farm";
     game.saveState();
     const fs::path save = GameDataManager::saveFilePath();
-    const std::string file = readFile(save);
+    const std::string file = readAll(save);
 
     Result dumped = run({"dump", save.string()});
     ASSERT_EQ(dumped.exitCode, 0) << dumped.err;
     EXPECT_EQ(dumped.out, game.stats.toJsonText() + "\n");
     EXPECT_EQ(dumped.err, "");
-    EXPECT_EQ(readFile(save), file);
+    EXPECT_EQ(readAll(save), file);
 
-    writeFile(dir / "state.json", dumped.out);
+    writeAll(dir / "state.json", dumped.out);
     Result fromFile = run({"encode", (dir / "state.json").string()});
     ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err;
     EXPECT_EQ(fromFile.out, file); // byte for byte, no final newline
@@ -118,12 +105,12 @@ TEST_F(SaveTool, AnEncodedHandWrittenStateIsLoadedByTheGame) {
     state["eggs"]["m_value"] = 5;
     state["termsOfUseAccepted"]["m_value"] = true;
     state["adsWatched"] = 3;
-    writeFile(dir / "state.json", state.dump()); // compact, not the game's layout
+    writeAll(dir / "state.json", state.dump()); // compact, not the game's layout
     GameDataManager::discardInstance();
 
     Result encoded = run({"encode", (dir / "state.json").string()});
     ASSERT_EQ(encoded.exitCode, 0) << encoded.err;
-    writeFile(GameDataManager::saveFilePath(), encoded.out);
+    writeAll(GameDataManager::saveFilePath(), encoded.out);
     GameDataManager& loaded = GameDataManager::getInstance();
     EXPECT_EQ(loaded.eggs().value(), 5);
     EXPECT_TRUE(loaded.termsOfUseAccepted().value());
@@ -174,14 +161,14 @@ TEST_F(SaveTool, ADamagedInputGivesOneLineAndExitCodeOneAndStaysAsItWas) {
     const fs::path input = dir / "input";
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.command) + " expecting " + c.expected);
-        writeFile(input, c.content);
+        writeAll(input, c.content);
         Result result = run({c.command, input.string()});
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.out, "");
         const std::string prefix = "barnfling-save: " + input.string() + ": " + c.expected;
         EXPECT_EQ(result.err.compare(0, prefix.size(), prefix), 0) << result.err;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-        EXPECT_EQ(readFile(input), c.content);
+        EXPECT_EQ(readAll(input), c.content);
     }
 
     Result absent = run({"dump", (dir / "absent.dat").string()});

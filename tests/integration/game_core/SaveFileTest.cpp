@@ -2,6 +2,8 @@
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/Utils/EncryptionUtility.h"
 
+#include "tests/support/TestDir.h"
+
 #include "engine/core/Log.h"
 #include "engine/platform/Crypto.h"
 #include "engine/platform/Files.h"
@@ -15,9 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,18 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 using GameSystem::GameDataManager;
 using GameSystem::GameDataStructure;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
+using testing_support::readAll;
+using testing_support::writeAll;
 
 std::string keyHex() {
     static const char* digits = "0123456789abcdef";
@@ -58,7 +48,7 @@ std::string openssl(const std::string& direction, const fs::path& in, const fs::
                                 "' -out '" + out.string() + "' 2>/dev/null";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-    return readFile(out);
+    return readAll(out);
 }
 
 const char* DEFAULT_STATE_JSON = R"({
@@ -101,9 +91,6 @@ const char* DEFAULT_STATE_JSON = R"({
 class SaveFile : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/barnfling-save-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
         engine::paths::setDataDir(dir.string());
         GameDataManager::discardInstance();
         savePath = dir / "stats.dat";
@@ -112,16 +99,16 @@ protected:
         GameDataManager::discardInstance();
         engine::files::setWriteHook(nullptr);
         engine::paths::setDataDir("");
-        fs::remove_all(dir);
     }
 
     // Encrypts the text with the openssl command and puts it where the game looks for its save.
     void saveWithOpenssl(const std::string& json) {
-        writeFile(dir / "plain.json", json);
-        writeFile(savePath, openssl("-e", dir / "plain.json", dir / "cipher.txt"));
+        writeAll(dir / "plain.json", json);
+        writeAll(savePath, openssl("-e", dir / "plain.json", dir / "cipher.txt"));
     }
 
-    fs::path dir;
+    testing_support::TestDir temp;
+    const fs::path dir = temp.path();
     fs::path savePath;
 };
 
@@ -187,7 +174,7 @@ TEST_F(SaveFile, TheOpensslCommandDecryptsASaveToExactlyTheJsonTheGameWrote) {
     manager.stats.adsWatched = 4;
     manager.saveState();
 
-    const std::string file = readFile(savePath);
+    const std::string file = readAll(savePath);
     EXPECT_EQ(file.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
               std::string::npos)
         << "only Base64, no line break at the end";
@@ -203,12 +190,12 @@ TEST_F(SaveFile, TheOpensslCommandDecryptsASaveToExactlyTheJsonTheGameWrote) {
 
     // Equal states give equal files.
     manager.saveState();
-    EXPECT_EQ(readFile(savePath), file);
+    EXPECT_EQ(readAll(savePath), file);
     GameDataManager::discardInstance();
     GameDataManager& reloaded = GameDataManager::getInstance();
     EXPECT_EQ(reloaded.stats.toJsonText(), decrypted);
     reloaded.saveState();
-    EXPECT_EQ(readFile(savePath), file);
+    EXPECT_EQ(readAll(savePath), file);
 }
 
 TEST_F(SaveFile, AStateEncryptedByTheOpensslCommandLoadsAsStored) {
@@ -271,7 +258,7 @@ TEST_F(SaveFile, ADamagedSaveFailsTheRequestAndIsLeftAsItWas) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameDataManager::discardInstance();
-        writeFile(savePath, c.file);
+        writeAll(savePath, c.file);
         engine::log::Capture capture;
         for (int attempt = 0; attempt < 2; ++attempt) { // nothing was kept: the second request tries again
             if (c.fault == Cipher) {
@@ -280,7 +267,7 @@ TEST_F(SaveFile, ADamagedSaveFailsTheRequestAndIsLeftAsItWas) {
                 EXPECT_THROW(GameDataManager::getInstance(), engine::JsonError);
             }
         }
-        EXPECT_EQ(readFile(savePath), c.file);
+        EXPECT_EQ(readAll(savePath), c.file);
         EXPECT_FALSE(capture.contains("[Event triggered] First run! No game state yet."));
     }
     // Once the file is sound again the next request loads it.
@@ -292,7 +279,7 @@ TEST_F(SaveFile, ADamagedSaveFailsTheRequestAndIsLeftAsItWas) {
 TEST_F(SaveFile, AFailedWriteReachesTheCallerAndKeepsTheOldFile) {
     GameDataManager& manager = GameDataManager::getInstance();
     manager.saveState();
-    const std::string before = readFile(savePath);
+    const std::string before = readAll(savePath);
     manager.coins().setValue(999);
     engine::files::setWriteHook([](engine::files::WriteStage stage) {
         if (stage == engine::files::WriteStage::PartWritten) {
@@ -302,18 +289,18 @@ TEST_F(SaveFile, AFailedWriteReachesTheCallerAndKeepsTheOldFile) {
     engine::log::Capture capture;
     EXPECT_THROW(manager.saveState(), engine::FileError);
     EXPECT_TRUE(capture.texts().empty());
-    EXPECT_EQ(readFile(savePath), before);
+    EXPECT_EQ(readAll(savePath), before);
     EXPECT_EQ(manager.coins().value(), 999);
 }
 
 TEST_F(SaveFile, LevelChangesReachTheFileOnlyAtTheNextSave) {
     GameDataManager& manager = GameDataManager::getInstance();
     manager.saveState();
-    const std::string before = readFile(savePath);
+    const std::string before = readAll(savePath);
     manager.enableLevel(3);
     manager.enableNextLevel();
     EXPECT_EQ(manager.getCurrentLevel(), 4);
-    EXPECT_EQ(readFile(savePath), before);
+    EXPECT_EQ(readAll(savePath), before);
     manager.saveState();
     GameDataManager::discardInstance();
     EXPECT_EQ(GameDataManager::getInstance().getCurrentLevel(), 4);

@@ -7,8 +7,8 @@
 #include "engine/platform/Resources.h"
 #include "engine/platform/SettingsStore.h"
 
-#include "TestDir.h"
 #include "tests/support/ScopedWorld.h"
+#include "tests/support/TestDir.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include <csignal>
 
 using namespace engine;
-using platform_test::TestDir;
+using testing_support::TestDir;
 
 namespace {
 
@@ -140,7 +140,7 @@ TEST(AppRunner, HeadlessRunFeedsTheScriptAndStopsAfterTheVirtualSeconds) {
         startOrder.push_back("before splash");
         SettingsStore::instance().setInt("soundOn", 0); // flushed when the run ends
     });
-    platform_test::writeAll(dir.file("script.json"), R"([
+    testing_support::writeAll(dir.file("script.json"), R"([
         {"t": 0.25, "type": "mouse", "phase": "down", "x": 540, "y": 400},
         {"t": 0.25, "type": "mouse", "phase": "up", "x": 600, "y": 400},
         {"t": 0.3, "type": "touch", "id": 4, "phase": "began", "x": 100, "y": 50},
@@ -225,7 +225,7 @@ TEST(AppRunner, UsageErrorsExitWithTwoBeforeAnythingRuns) {
     TestDir dir;
     bool built = false;
     SceneRegistry::add("Scenes/Level", [&](Scene&) { built = true; });
-    platform_test::writeAll(dir.file("bad.json"), R"([{"t":0}])");
+    testing_support::writeAll(dir.file("bad.json"), R"([{"t":0}])");
     AppOptions windowed;
     windowed.seconds = 1;
     AppOptions badScript;
@@ -241,7 +241,7 @@ TEST(AppRunner, UsageErrorsExitWithTwoBeforeAnythingRuns) {
     badSeconds.seconds = -1;
     // Folders that cannot be used: a file where the data folder should be, a config folder below a
     // file, an assets folder that is not there.
-    platform_test::writeAll(dir.file("a-file"), "x");
+    testing_support::writeAll(dir.file("a-file"), "x");
     AppOptions badData;
     badData.headless = true;
     badData.seconds = 0; // were a folder taken, the run would end at once rather than hang

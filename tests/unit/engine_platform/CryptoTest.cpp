@@ -1,6 +1,6 @@
 #include "engine/platform/Crypto.h"
 
-#include "TestDir.h"
+#include "tests/support/TestDir.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 using engine::Bytes;
 using engine::CryptoError;
 using namespace engine::crypto;
-using platform_test::TestDir;
+using testing_support::TestDir;
 
 namespace {
 
@@ -28,12 +28,12 @@ std::string hexOf(std::string_view text) {
 
 // The same text through the openssl command line: its ciphertext as Base64, one line.
 std::string opensslEncryptBase64(const TestDir& dir, const std::string& plain) {
-    platform_test::writeAll(dir.file("plain"), plain);
+    testing_support::writeAll(dir.file("plain"), plain);
     const std::string cmd = "openssl enc -aes-256-cbc -K " + hexOf(KEY) + " -iv " + std::string(32, '0') +
                             " -in " + dir.file("plain") + " -out " + dir.file("cipher") +
                             " && openssl base64 -A -in " + dir.file("cipher") + " -out " + dir.file("b64");
-    EXPECT_EQ(platform_test::run(cmd), 0) << cmd;
-    return platform_test::readAll(dir.file("b64"));
+    EXPECT_EQ(testing_support::run(cmd), 0) << cmd;
+    return testing_support::readAll(dir.file("b64"));
 }
 
 TEST(Crypto, MatchesTheOpensslCommandBothWays) {
@@ -62,14 +62,14 @@ TEST(Crypto, MatchesTheOpensslCommandBothWays) {
 TEST(Crypto, OpensslDecryptsOurCiphertext) {
     TestDir dir;
     const std::string plain = "Saved game progress " + std::string(100, '#');
-    platform_test::writeAll(dir.file("b64"),
-                            base64Encode(aes256CbcEncrypt(bytesOf(plain), bytesOf(KEY), ZERO_IV)));
+    testing_support::writeAll(dir.file("b64"),
+                              base64Encode(aes256CbcEncrypt(bytesOf(plain), bytesOf(KEY), ZERO_IV)));
     const std::string cmd = "openssl base64 -d -A -in " + dir.file("b64") + " -out " + dir.file("cipher") +
                             " && openssl enc -d -aes-256-cbc -K " + hexOf(KEY) + " -iv " +
                             std::string(32, '0') + " -in " + dir.file("cipher") + " -out " +
                             dir.file("plain");
-    ASSERT_EQ(platform_test::run(cmd), 0);
-    EXPECT_EQ(platform_test::readAll(dir.file("plain")), plain);
+    ASSERT_EQ(testing_support::run(cmd), 0);
+    EXPECT_EQ(testing_support::readAll(dir.file("plain")), plain);
 }
 
 TEST(Crypto, DecryptFailuresThrowCryptoError) {
@@ -107,11 +107,11 @@ TEST(Base64, RoundTripsEveryPaddingLengthLikeOpenssl) {
         for (std::size_t i = 0; i < n; ++i) {
             data.push_back(static_cast<char>(0xf0 + i * 3)); // high bytes exercise '+' and '/'
         }
-        platform_test::writeAll(dir.file("in"), data);
-        ASSERT_EQ(platform_test::run("openssl base64 -A -in " + dir.file("in") + " -out " + dir.file("out")),
-                  0);
+        testing_support::writeAll(dir.file("in"), data);
+        ASSERT_EQ(
+            testing_support::run("openssl base64 -A -in " + dir.file("in") + " -out " + dir.file("out")), 0);
         const std::string encoded = base64Encode(bytesOf(data));
-        EXPECT_EQ(encoded, platform_test::readAll(dir.file("out"))) << n;
+        EXPECT_EQ(encoded, testing_support::readAll(dir.file("out"))) << n;
         EXPECT_EQ(textOf(base64Decode(encoded)), data) << n;
     }
 }

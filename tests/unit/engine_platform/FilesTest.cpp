@@ -1,6 +1,6 @@
 #include "engine/platform/Files.h"
 
-#include "TestDir.h"
+#include "tests/support/TestDir.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 
 using engine::FileError;
 using namespace engine;
-using platform_test::readAll;
-using platform_test::ScopedEnv;
-using platform_test::TestDir;
+using testing_support::readAll;
+using testing_support::ScopedEnv;
+using testing_support::TestDir;
 
 namespace {
 
@@ -112,7 +112,7 @@ TEST(Files, WriteIntoAMissingFolderFails) {
 TEST(Files, ReplacedFileKeepsItsPermissionsNewFileIsPrivate) {
     TestDir dir;
     const std::string shared = dir.file("shared");
-    platform_test::writeAll(shared, "x");
+    testing_support::writeAll(shared, "x");
     ASSERT_EQ(chmod(shared.c_str(), 0644), 0);
     files::writeAtomic(shared, "y");
     struct stat st {};
@@ -161,7 +161,7 @@ TEST(Paths, DataAndConfigDirsFollowTheEnvironmentAndFlags) {
     paths::setConfigDir("");
     EXPECT_EQ(paths::dataDir(), root + "/.local/share/barnfling");
 
-    platform_test::writeAll(dir.file("plainfile"), "x");
+    testing_support::writeAll(dir.file("plainfile"), "x");
     paths::setDataDir(dir.file("plainfile"));
     EXPECT_THROW(paths::dataDir(), FileError);
     paths::setDataDir("");

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 
-#include "TestDir.h"
+#include "tests/support/TestDir.h"
 
 #include <gtest/gtest.h>
 
@@ -41,11 +41,11 @@ TEST(Network, OverrideFromCodeBeatsTheEnvironmentWhichBeatsTheQuery) {
     Network::clearOverride();
     const NetworkReachability machine = Network::queryInterfaces();
     {
-        platform_test::ScopedEnv env(Network::ENVIRONMENT_VARIABLE, nullptr);
+        testing_support::ScopedEnv env(Network::ENVIRONMENT_VARIABLE, nullptr);
         EXPECT_EQ(Network::internetReachability(), machine);
     }
     {
-        platform_test::ScopedEnv env(Network::ENVIRONMENT_VARIABLE, "carrier");
+        testing_support::ScopedEnv env(Network::ENVIRONMENT_VARIABLE, "carrier");
         EXPECT_EQ(Network::internetReachability(), NetworkReachability::ReachableViaCarrierDataNetwork);
         Network::setOverride(NetworkOverride::NotReachable);
         EXPECT_EQ(Network::internetReachability(), NetworkReachability::NotReachable);
@@ -57,7 +57,7 @@ TEST(Network, OverrideFromCodeBeatsTheEnvironmentWhichBeatsTheQuery) {
         EXPECT_EQ(Network::internetReachability(), NetworkReachability::ReachableViaCarrierDataNetwork);
     }
     {
-        platform_test::ScopedEnv env(Network::ENVIRONMENT_VARIABLE, "wifi");
+        testing_support::ScopedEnv env(Network::ENVIRONMENT_VARIABLE, "wifi");
         engine::log::Capture capture;
         EXPECT_EQ(Network::internetReachability(), machine);
         EXPECT_EQ(Network::internetReachability(), machine);

@@ -1,12 +1,12 @@
 #include "engine/platform/Resources.h"
 
-#include "TestDir.h"
+#include "tests/support/TestDir.h"
 
 #include <gtest/gtest.h>
 
 using engine::ResourceError;
 using engine::Resources;
-using platform_test::TestDir;
+using testing_support::TestDir;
 
 namespace {
 
@@ -18,13 +18,13 @@ TEST(Resources, FindsTextByPathTryingExtensionsInOrder) {
     AssetsReset reset;
     TestDir dir;
     std::filesystem::create_directories(dir.path() / "assets/LevelConfigs");
-    platform_test::writeAll(dir.path() / "assets/LevelConfigs/levels.json", "json");
-    platform_test::writeAll(dir.path() / "assets/LevelConfigs/levels.txt", "txt");
-    platform_test::writeAll(dir.path() / "assets/LevelConfigs/notes.txt", "notes");
-    platform_test::writeAll(dir.path() / "assets/LevelConfigs/plain", "plain");
+    testing_support::writeAll(dir.path() / "assets/LevelConfigs/levels.json", "json");
+    testing_support::writeAll(dir.path() / "assets/LevelConfigs/levels.txt", "txt");
+    testing_support::writeAll(dir.path() / "assets/LevelConfigs/notes.txt", "notes");
+    testing_support::writeAll(dir.path() / "assets/LevelConfigs/plain", "plain");
     std::filesystem::create_directories(dir.path() / "assets/Folder.json"); // a directory is no resource
-    platform_test::writeAll(dir.path() / "assets/Folder.txt", "folder text");
-    platform_test::writeAll(dir.path() / "secret.json", "outside");
+    testing_support::writeAll(dir.path() / "assets/Folder.txt", "folder text");
+    testing_support::writeAll(dir.path() / "secret.json", "outside");
     Resources::setAssetsDir(dir.file("assets"));
 
     EXPECT_EQ(Resources::loadText("LevelConfigs/levels"), "json");

@@ -4,13 +4,13 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Json.h"
 
-#include "TestDir.h"
+#include "tests/support/TestDir.h"
 
 #include <gtest/gtest.h>
 
 using engine::SettingsStore;
-using platform_test::readAll;
-using platform_test::TestDir;
+using testing_support::readAll;
+using testing_support::TestDir;
 
 namespace {
 
@@ -65,7 +65,7 @@ TEST(SettingsStore, DamagedFileLogsOnceStartsEmptyAndStaysUntilAWrite) {
         SCOPED_TRACE(content);
         TestDir dir;
         const std::string path = dir.file("settings.json");
-        platform_test::writeAll(path, content);
+        testing_support::writeAll(path, content);
         engine::log::Capture capture;
         SettingsStore store(path);
         ASSERT_EQ(capture.errors().size(), 1u);

@@ -8,13 +8,13 @@
 #include <stdexcept>
 #include <string>
 
-namespace platform_test {
+namespace testing_support {
 
-// A fresh directory below /tmp, removed with everything in it at the end of the test.
+// A fresh folder below the temporary directory, removed with everything in it at the end of the test.
 class TestDir {
 public:
     TestDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "barnfling-platform-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "barnfling-test-XXXXXX").string();
         if (!mkdtemp(pattern.data())) {
             throw std::runtime_error("mkdtemp failed");
         }
@@ -81,4 +81,4 @@ private:
     bool had_ = false;
 };
 
-} // namespace platform_test
+} // namespace testing_support
