@@ -59,6 +59,8 @@ std::vector<int> Portal::getOtherActivePortalIds() {
 }
 
 void Portal::addToIgnoreTrigger(MergeObject& mergeObject) {
+    // Animals destroyed inside the portal never leave it; their entries would only pile up.
+    std::erase_if(ignoreTriggerEnter, [](const engine::Ref<MergeObject>& entry) { return !entry; });
     ignoreTriggerEnter.emplace_back(&mergeObject);
 }
 

@@ -2,9 +2,11 @@
 
 #include "Scripts/GameSystem/Events/LevelEventBus.h"
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Time.h"
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -26,6 +28,8 @@ TEST_F(Launcher, FirstAnimalWaitsAtTheLauncherUnderTheLevelManager) {
 }
 
 TEST_F(Launcher, KickChangesTheVelocityAlongTheAimWhateverTheMass) {
+    launchSfx = {std::make_shared<engine::AudioClip>("kick1", 0.3f),
+                 std::make_shared<engine::AudioClip>("kick2", 0.3f)};
     for (float mass : {0.2f, 1.f, 25.f}) {
         SCOPED_TRACE(mass);
         animalMass = mass;
@@ -46,6 +50,9 @@ TEST_F(Launcher, KickChangesTheVelocityAlongTheAimWhateverTheMass) {
         EXPECT_TRUE(kicked.isDeployed);
         EXPECT_FLOAT_EQ(processor->kickForce, 4.f * 4.3f);
         EXPECT_EQ(eggCount(), 9);
+        const engine::AudioSource& audio = *launcher->getComponent<engine::AudioSource>();
+        EXPECT_EQ(audio.oneShotCount(), 1u);
+        EXPECT_TRUE(audio.lastOneShotClip() == launchSfx[0] || audio.lastOneShotClip() == launchSfx[1]);
         const glm::vec3 before = kicked.transform().position();
         frames(6);
         EXPECT_NEAR(glm::length(kicked.transform().position() - before), 0.1f * 17.2f, 0.05f); // it flies
@@ -120,6 +127,7 @@ TEST_F(Launcher, SwipesTurnFromWhereTheLastOneEndedWithinSixtyDegrees) {
 }
 
 TEST_F(Launcher, TouchUpInAPauseKicksNothingButKeepsTheAngle) {
+    launchSfx = {std::make_shared<engine::AudioClip>("kick", 0.3f)};
     buildScene();
     GameItems::MergeObject* animal = waiting();
     ASSERT_NE(animal, nullptr);
@@ -128,6 +136,7 @@ TEST_F(Launcher, TouchUpInAPauseKicksNothingButKeepsTheAngle) {
     EXPECT_EQ(waiting(), animal);
     EXPECT_TRUE(animal->getComponent<engine::Rigidbody>()->isKinematic());
     EXPECT_EQ(eggCount(), 10);
+    EXPECT_EQ(launcher->getComponent<engine::AudioSource>()->oneShotCount(), 0u);
     EXPECT_NEAR(yaw(launcher->transform()), 20.f, 1e-3f);
 
     GameSystem::GameSceneManager::getInstance().resumeGame();

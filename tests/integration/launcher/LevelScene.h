@@ -28,6 +28,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace launcher_tests {
 
@@ -51,6 +52,7 @@ protected:
     float cleaningRange = 0.f;
     float initialKickForce = 0.f;
     int eggs = 10;
+    std::vector<engine::AudioClipPtr> launchSfx;
     // Extra objects of the scene, made after the launcher.
     std::function<void()> extraSetup;
 
@@ -121,6 +123,7 @@ protected:
             auto& launcher = launcherObject.addComponent<GameItems::LauncherController>();
             launcher.sensitivity = sensitivity;
             launcher.cleaningRange = cleaningRange;
+            launcher.launchSfx = launchSfx;
             launcher.trajectory = engine::Ref<engine::LineRenderer>(&line);
             processor.launcherController = engine::Ref<GameItems::LauncherController>(&launcher);
 
