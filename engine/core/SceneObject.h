@@ -111,8 +111,16 @@ public:
     std::size_t componentCount() const { return components_.size(); }
     Component& component(std::size_t i) const { return *components_.at(i); }
 
-    // destroy() was called on it or an ancestor (the object stays until the end of the frame).
-    bool isDestroyed() const { return destroyRequested_; }
+    // destroy() was called on it or on one of its present ancestors (the object stays until the
+    // end of the frame).
+    bool isDestroyed() const {
+        for (const SceneObject* o = this; o; o = o->parent_) {
+            if (o->destroyRequested_) {
+                return true;
+            }
+        }
+        return false;
+    }
     Ref<SceneObject> ref() { return Ref<SceneObject>(this); }
 
     // Physics contacts for every component of this object.

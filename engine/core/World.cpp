@@ -374,15 +374,9 @@ void World::destroy(SceneObject& object) {
     if (object.destroyRequested_ || object.dying_) {
         return;
     }
-    struct Mark {
-        static void down(SceneObject& o) {
-            o.destroyRequested_ = true;
-            for (SceneObject* c : o.children_) {
-                down(*c);
-            }
-        }
-    };
-    Mark::down(object);
+    // Only the object is marked: its children are the ones below it when the frame ends (see
+    // SceneObject::isDestroyed), so a child moved out before then stays.
+    object.destroyRequested_ = true;
     destroyQueue_.push_back(object.ref());
 }
 

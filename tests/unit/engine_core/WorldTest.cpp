@@ -69,6 +69,32 @@ TEST(WeakRefs, ReadEmptyFromTheEndOfTheFrameOfDestroy) {
     EXPECT_EQ(engine::world().componentCount(), 0u);
 }
 
+// What goes with a destroyed object is what is below it when the frame ends: a child taken out
+// before then stays (and can be destroyed on its own later), one put in goes.
+TEST(WeakRefs, ADestroyedObjectTakesTheChildrenItHasAtTheEndOfTheFrame) {
+    testing_support::ScopedWorld scoped;
+    SceneObject& parent = engine::createObject("parent");
+    SceneObject& leaving = engine::createObject("leaving", &parent);
+    SceneObject& joining = engine::createObject("joining");
+    const Ref<SceneObject> leavingRef(leaving), joiningRef(joining);
+
+    engine::destroy(parent);
+    leaving.setParent(nullptr);
+    joining.setParent(&parent);
+    EXPECT_FALSE(leaving.isDestroyed());
+    EXPECT_TRUE(joining.isDestroyed());
+    engine::world().tick(1.f / 60.f);
+    ASSERT_TRUE(leavingRef);
+    EXPECT_FALSE(joiningRef);
+    EXPECT_FALSE(leaving.isDestroyed());
+
+    engine::destroy(leaving);
+    EXPECT_TRUE(leaving.isDestroyed());
+    engine::world().tick(1.f / 60.f);
+    EXPECT_FALSE(leavingRef);
+    EXPECT_EQ(engine::world().objectCount(), 0u);
+}
+
 TEST(WeakRefs, DestroyingAComponentKeepsItsObject) {
     testing_support::ScopedWorld scoped;
     probe::take();
