@@ -20,10 +20,18 @@ bool haveXdotool() {
     return std::system("command -v xdotool >/dev/null 2>&1") == 0;
 }
 
-// Runs xdotool against the test's window (found by its unique title).
+// Runs xdotool against the test's window (found by its unique title, once it is viewable: events
+// sent to a window that is not mapped yet are lost).
 bool xdotool(const std::string& title, const std::string& actions) {
-    const std::string cmd = "xdotool search --sync --name '^" + title + "$' " + actions + " >/dev/null 2>&1";
+    const std::string cmd =
+        "xdotool search --sync --onlyvisible --name '^" + title + "$' " + actions + " >/dev/null 2>&1";
     return std::system(cmd.c_str()) == 0;
+}
+
+// Buttons and keys through the XTEST extension, as a real device would send them. (Given a window,
+// xdotool sends synthetic events to it instead, which are not reliably delivered.)
+bool xdotoolDevice(const std::string& actions) {
+    return std::system(("xdotool " + actions + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 // Frames until the condition holds (events from the X server take a moment to arrive).
@@ -62,22 +70,23 @@ TEST(WindowInput, XEventsReachInputAndF12SavesAScreenshot) {
 
     fx.scoped.run(3);
     const std::string& title = options.title;
-    ASSERT_TRUE(xdotool(title, "windowfocus --sync %1 mousemove --window %1 100 50 mousedown 1"));
+    ASSERT_TRUE(xdotool(title, "windowfocus --sync %1 mousemove --sync --window %1 100 50"));
+    ASSERT_TRUE(xdotoolDevice("mousedown 1"));
     ASSERT_TRUE(frameUntil(fx.scoped, [] { return Input::getMouseButton(0); }));
     EXPECT_NEAR(Input::mousePosition().x, 100.f, 1.f);
     EXPECT_NEAR(Input::mousePosition().y, 400.f - 50.f, 1.f);
 
-    ASSERT_TRUE(xdotool(title, "mousemove --window %1 220 300"));
+    ASSERT_TRUE(xdotool(title, "mousemove --sync --window %1 220 300"));
     ASSERT_TRUE(frameUntil(fx.scoped, [] { return Input::mousePosition().x > 219.f; }));
     EXPECT_TRUE(Input::getMouseButton(0)) << "still held while dragging";
     EXPECT_NEAR(Input::mousePosition().y, 100.f, 1.f);
 
-    ASSERT_TRUE(xdotool(title, "mouseup 1"));
+    ASSERT_TRUE(xdotoolDevice("mouseup 1"));
     ASSERT_TRUE(frameUntil(fx.scoped, [] { return Input::getMouseButtonUp(0); }));
     fx.scoped.run(1);
     EXPECT_FALSE(Input::getMouseButton(0));
 
-    ASSERT_TRUE(xdotool(title, "key F12"));
+    ASSERT_TRUE(xdotoolDevice("key F12"));
     const auto shotSaved = [&] {
         std::error_code ec;
         for (const auto& entry : std::filesystem::directory_iterator(dataDir, ec)) {
