@@ -51,15 +51,23 @@ void Resources::setAssetsDir(const std::string& dir) {
         dir.empty() ? std::string() : std::filesystem::absolute(dir).lexically_normal().string();
 }
 
-std::optional<std::string> Resources::tryLoadText(std::string_view path) {
+std::optional<std::filesystem::path> Resources::findFile(std::string_view path,
+                                                         std::initializer_list<std::string_view> extensions) {
     checkPath(path);
     const std::filesystem::path base = std::filesystem::path(assetsDir()) / std::filesystem::path(path);
-    for (const char* extension : {".json", ".txt", ""}) {
+    for (std::string_view extension : extensions) {
         std::filesystem::path candidate = base;
         candidate += extension;
         if (files::exists(candidate)) {
-            return files::readText(candidate);
+            return candidate;
         }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Resources::tryLoadText(std::string_view path) {
+    if (auto file = findFile(path, {".json", ".txt", ""})) {
+        return files::readText(*file);
     }
     return std::nullopt;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -24,8 +26,14 @@ public:
     // The same, but std::nullopt when no candidate exists (for callers that log and go on).
     static std::optional<std::string> tryLoadText(std::string_view path);
 
-    // Both throw ResourceError for a path that could leave the assets directory (absolute, or with
-    // a ".." part) or is empty; no file is looked at then.
+    // The first <path><extension> below the assets directory that is a file, trying the extensions
+    // in order ("" for the path as given); std::nullopt when none is. For resources that are not
+    // text (sounds, images), so that they get the same path checks.
+    static std::optional<std::filesystem::path> findFile(std::string_view path,
+                                                         std::initializer_list<std::string_view> extensions);
+
+    // All three throw ResourceError for a path that could leave the assets directory (absolute, or
+    // with a ".." part) or is empty; no file is looked at then.
 
     // BARNFLING_ASSETS_DIR (the source tree's content/assets) unless set (--assets); an empty text
     // returns to that default.

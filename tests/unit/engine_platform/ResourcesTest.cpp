@@ -42,9 +42,16 @@ TEST(Resources, FindsTextByPathTryingExtensionsInOrder) {
                   std::string::npos)
             << e.what();
     }
+    // Other kinds of resource, with their own extensions.
+    EXPECT_EQ(Resources::findFile("LevelConfigs/levels", {".txt", ".json"}),
+              dir.path() / "assets/LevelConfigs/levels.txt");
+    EXPECT_EQ(Resources::findFile("LevelConfigs/plain", {".wav", ""}),
+              dir.path() / "assets/LevelConfigs/plain");
+    EXPECT_EQ(Resources::findFile("LevelConfigs/levels", {".wav"}), std::nullopt);
     for (const char* escaping : {"../secret", "LevelConfigs/../../secret", "/etc/hostname", ""}) {
         EXPECT_THROW(Resources::loadText(escaping), ResourceError) << escaping;
         EXPECT_THROW(Resources::tryLoadText(escaping), ResourceError) << escaping;
+        EXPECT_THROW(Resources::findFile(escaping, {".json", ""}), ResourceError) << escaping;
     }
 }
 
