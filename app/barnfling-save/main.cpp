@@ -12,6 +12,7 @@
 #include "Scripts/GameSystem/GameDataStructure.h"
 #include "Scripts/Utils/EncryptionUtility.h"
 
+#include "engine/platform/AppRunner.h"
 #include "engine/platform/Crypto.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Json.h"
@@ -34,18 +35,6 @@ using barnfling_save::Strictness;
 struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-std::string oneLine(std::string text) {
-    for (char& c : text) {
-        if (c == '\n' || c == '\r') {
-            c = ' ';
-        }
-    }
-    while (!text.empty() && text.back() == ' ') {
-        text.pop_back();
-    }
-    return text;
-}
 
 std::string readInput(const std::string& file) {
     if (file == "-") {
@@ -151,7 +140,7 @@ int main(int argc, char** argv) {
         if (e.get_exit_code() == 0) { // --help
             return app.exit(e);
         }
-        std::fprintf(stderr, "barnfling-save: %s (see --help)\n", oneLine(e.what()).c_str());
+        std::fprintf(stderr, "barnfling-save: %s (see --help)\n", engine::oneLine(e.what()).c_str());
         return 2;
     }
 
@@ -162,10 +151,10 @@ int main(int argc, char** argv) {
             encode(encodeFile);
         }
     } catch (const Failure& e) {
-        std::fprintf(stderr, "barnfling-save: %s\n", oneLine(e.what()).c_str());
+        std::fprintf(stderr, "barnfling-save: %s\n", engine::oneLine(e.what()).c_str());
         return 1;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "barnfling-save: %s\n", oneLine(e.what()).c_str());
+        std::fprintf(stderr, "barnfling-save: %s\n", engine::oneLine(e.what()).c_str());
         return 1;
     }
     return 0;

@@ -11,19 +11,6 @@ namespace {
 // Kept in step with the project's version in the top-level CMakeLists.txt.
 constexpr const char* VERSION = "0.1.0";
 
-// CLI11 reports some errors on several lines; the game's rule is one line per error.
-std::string oneLine(std::string text) {
-    for (char& c : text) {
-        if (c == '\n' || c == '\r') {
-            c = ' ';
-        }
-    }
-    while (!text.empty() && text.back() == ' ') {
-        text.pop_back();
-    }
-    return text;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -65,10 +52,10 @@ int main(int argc, char** argv) {
         if (e.get_exit_code() == 0) { // --help, --version
             return app.exit(e);
         }
-        std::fprintf(stderr, "barnfling: %s (see --help)\n", oneLine(e.what()).c_str());
+        std::fprintf(stderr, "barnfling: %s (see --help)\n", engine::oneLine(e.what()).c_str());
         return 2;
     } catch (const engine::UsageError& e) {
-        std::fprintf(stderr, "barnfling: %s\n", e.what());
+        std::fprintf(stderr, "barnfling: %s\n", engine::oneLine(e.what()).c_str());
         return 2;
     }
 

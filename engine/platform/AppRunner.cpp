@@ -224,6 +224,18 @@ std::vector<ScriptEvent> parseInputScript(std::string_view jsonText, std::string
     return events;
 }
 
+std::string oneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') {
+            c = ' ';
+        }
+    }
+    while (!text.empty() && text.back() == ' ') {
+        text.pop_back();
+    }
+    return text;
+}
+
 std::pair<int, int> parseScreenSize(std::string_view text) {
     const auto bad = [&] {
         return UsageError("--size: expected WIDTHxHEIGHT in pixels (e.g. 1080x1920), got \"" +
@@ -337,11 +349,8 @@ int AppRunner::run() {
     std::string firstScene;
     try {
         setUp(script, firstScene);
-    } catch (const UsageError& e) {
-        std::fprintf(stderr, "barnfling: %s\n", e.what());
-        return 2;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "barnfling: %s\n", e.what());
+        std::fprintf(stderr, "barnfling: %s\n", oneLine(e.what()).c_str());
         return 2;
     }
 

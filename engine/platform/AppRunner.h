@@ -58,6 +58,10 @@ struct ScriptEvent {
 // Anything else -> UsageError("<source>: event N: ...").
 std::vector<ScriptEvent> parseInputScript(std::string_view jsonText, std::string_view source);
 
+// The text with its line breaks turned into spaces and trailing spaces dropped: the app and the
+// tools report every error as one line (CLI11 and some libraries write several).
+std::string oneLine(std::string text);
+
 // "WxH" with both positive -> {W, H}; otherwise UsageError.
 std::pair<int, int> parseScreenSize(std::string_view text);
 

@@ -236,6 +236,8 @@ TEST(AppRunner, UsageErrorsExitWithTwoBeforeAnythingRuns) {
     AppOptions badScene;
     badScene.headless = true;
     badScene.scene = "Nowhere";
+    AppOptions badSceneOnTwoLines = badScene;
+    badSceneOnTwoLines.scene = "No\nwhere";
     AppOptions badSeconds;
     badSeconds.headless = true;
     badSeconds.seconds = -1;
@@ -253,9 +255,9 @@ TEST(AppRunner, UsageErrorsExitWithTwoBeforeAnythingRuns) {
     badAssets.configDir = dir.file("config");
     badAssets.assetsDir = dir.file("no-assets");
     const std::pair<const AppOptions*, const char*> cases[] = {
-        {&windowed, "--headless"},    {&badScript, "bad.json"},   {&missingScript, "none.json"},
-        {&badScene, "Nowhere"},       {&badSeconds, "--seconds"}, {&badData, "--data-dir"},
-        {&badConfig, "--config-dir"}, {&badAssets, "--assets"},
+        {&windowed, "--headless"}, {&badScript, "bad.json"},          {&missingScript, "none.json"},
+        {&badScene, "Nowhere"},    {&badSceneOnTwoLines, "No where"}, {&badSeconds, "--seconds"},
+        {&badData, "--data-dir"},  {&badConfig, "--config-dir"},      {&badAssets, "--assets"},
     };
     for (const auto& [o, what] : cases) {
         testing::internal::CaptureStderr();
