@@ -100,15 +100,8 @@ public:
     template <class Reader>
     static SerializableDictionary fromJson(const engine::Json& json, std::string_view context,
                                            Reader&& readValue) {
-        std::vector<Entry> entries;
-        const auto raw = engine::readSerializedDictionaryEntries(json, context);
-        entries.reserve(raw.size());
-        for (std::size_t i = 0; i < raw.size(); ++i) {
-            const std::string where = std::string(context) + ": entry " + std::to_string(i);
-            K key = engine::jsonAs<K>(raw[i].first, where + " \"Key\"");
-            entries.emplace_back(std::move(key), readValue(raw[i].second, where + " \"Value\""));
-        }
-        return fromEntries(std::move(entries));
+        return fromEntries(
+            engine::readSerializedDictionary<K, V>(json, context, std::forward<Reader>(readValue)));
     }
 
 private:

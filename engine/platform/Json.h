@@ -114,27 +114,32 @@ std::vector<std::pair<K, V>> readTyped(const Json& dictionary, std::string_view 
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::string where = std::string(context) + ": entry " + std::to_string(i);
         K key = jsonAs<K>(entries[i].first, where + " \"Key\"");
-        out.emplace_back(std::move(key), readValue(entries[i].second, where));
+        out.emplace_back(std::move(key), readValue(entries[i].second, where + " \"Value\""));
     }
     return out;
 }
 
 } // namespace json_detail
 
-// Typed reading: keys and values converted with jsonAs, or values with a reader of your own
-// (V reader(const Json& value)).
+// Typed reading: keys and values converted with jsonAs, or values with a reader of your own,
+// V reader(const Json& value) or V reader(const Json& value, const std::string& where), where
+// `where` names the entry's value for messages.
 template <class K, class V, class Reader>
 std::vector<std::pair<K, V>> readSerializedDictionary(const Json& dictionary, std::string_view context,
                                                       Reader&& readValue) {
-    return json_detail::readTyped<K, V>(
-        dictionary, context, [&](const Json& value, const std::string&) { return readValue(value); });
+    if constexpr (std::is_invocable_v<Reader&, const Json&, const std::string&>) {
+        return json_detail::readTyped<K, V>(dictionary, context, readValue);
+    } else {
+        return json_detail::readTyped<K, V>(
+            dictionary, context, [&](const Json& value, const std::string&) { return readValue(value); });
+    }
 }
 
 template <class K, class V>
 std::vector<std::pair<K, V>> readSerializedDictionary(const Json& dictionary,
                                                       std::string_view context = "dictionary") {
     return json_detail::readTyped<K, V>(dictionary, context, [](const Json& value, const std::string& where) {
-        return jsonAs<V>(value, where + " \"Value\"");
+        return jsonAs<V>(value, where);
     });
 }
 
