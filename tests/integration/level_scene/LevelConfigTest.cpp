@@ -7,20 +7,24 @@
 #include "Scripts/GameItems/Obstacle.h"
 #include "Scripts/GameItems/Portal.h"
 
-#include <gmock/gmock.h>
-
 namespace level_scene_tests {
 
 namespace {
 
 using GameSystem::ObstacleObjects;
 using GameSystem::Level::LevelManager;
-using testing::HasSubstr;
-using testing::IsEmpty;
 
 LevelManager::Levels shipped() {
     engine::Resources::setAssetsDir("");
     return LevelManager::readConfigResource();
+}
+
+std::string lines(const std::vector<std::string>& texts) {
+    std::string all;
+    for (const std::string& t : texts) {
+        all += t + "\n";
+    }
+    return all;
 }
 
 bool hasPortals(const GameSystem::Level::Level& level) {
@@ -32,7 +36,7 @@ bool hasPortals(const GameSystem::Level::Level& level) {
 
 TEST(ShippedLevels, TenLevelsFromOneHatchlingToAGoatWithTimeLimitsAndPortals) {
     const LevelManager::Levels levels = shipped();
-    EXPECT_THAT(content::checkLevels(levels), IsEmpty());
+    EXPECT_EQ(lines(content::checkLevels(levels)), "");
     ASSERT_EQ(levels.size(), 10u);
     const auto& first = levels.at(0).levelParams;
     ASSERT_EQ(first.levelGoals.size(), 1u);
@@ -96,11 +100,11 @@ TEST(ShippedLevels, TheCheckerNamesWhatWouldBreakALevel) {
         LevelManager::Levels levels;
         levels.add(0, good);
         levels.add(1, good);
-        ASSERT_THAT(content::checkLevels(levels), IsEmpty());
+        ASSERT_EQ(lines(content::checkLevels(levels)), "");
         c.apply(levels);
         const auto problems = content::checkLevels(levels);
         ASSERT_FALSE(problems.empty());
-        EXPECT_THAT(problems.front(), HasSubstr(c.fault));
+        EXPECT_NE(problems.front().find(c.fault), std::string::npos) << problems.front();
     }
 }
 
@@ -130,7 +134,7 @@ TEST_F(LevelSceneTest, EveryShippedLevelIsPlacedInTheScene) {
         engine::World::reset();
         log.clear();
         startLevel(number);
-        EXPECT_THAT(log.errors(), IsEmpty());
+        EXPECT_EQ(lines(log.errors()), "");
         EXPECT_TRUE(log.contains("[Event triggered]: Level is loaded!"));
         // The layout's animals, and the one waiting at the launcher.
         EXPECT_EQ(animals().size(), level.mergeObjects.size() + 1);
