@@ -195,7 +195,9 @@ TEST_F(LevelSceneTest, APauseStopsPhysicsTheTimerAndTheNextAnimalWhileRealTimeGo
     // The layout comes 0.1 s of real time after the scene starts, paused or not.
     EXPECT_TRUE(log.contains("Level configuration loaded."));
     EXPECT_EQ(animalsOf(MergeObjectLevel::egg).size(), 3u); // two of the layout, one waiting
-    EXPECT_FLOAT_EQ(timer()->levelTimeLeft.value(), 75.f);
+    const float limit = static_cast<float>(
+        GameSystem::Level::LevelManager::getInstance()->getCurrentLevel().levelParams.levelMaxTime);
+    EXPECT_FLOAT_EQ(timer()->levelTimeLeft.value(), limit);
 
     scenes.resumeGame();
     engine::Ref<engine::SceneObject> kicked = launcher()->spawnedObject;
