@@ -44,13 +44,13 @@ public:
     // base class of the target (a component subscribing its inherited handler); the identity is
     // taken on the class that declares the method, so subscribe and unsubscribe always agree.
     template <class T, class C, class R, class... Params>
-        requires std::is_base_of_v<C, T>
+    requires std::is_base_of_v<C, T>
     void subscribe(T* target, R (C::*method)(Params...)) {
         C* self = target;
         add(HandlerId::of(self, method), [self, method](Args... args) { (self->*method)(args...); });
     }
     template <class T, class C, class R, class... Params>
-        requires std::is_base_of_v<C, T>
+    requires std::is_base_of_v<C, T>
     void unsubscribe(T* target, R (C::*method)(Params...)) {
         C* self = target;
         remove(HandlerId::of(self, method));
