@@ -4,6 +4,7 @@
 #include "Scripts/GameItems/MergeObject.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/render/MeshRenderer.h"
 
 #include <memory>
 
@@ -148,6 +149,11 @@ void registerAnimalTemplates() {
             merge.shineEffectPrefab = templateAt(paths::SHINE_EFFECT);
             merge.nativeSounds = {sound(nativeSound(kind))};
             addAnimalLook(o, kind);
+            // The body floats in the playing plane; its look stands on the ground below it.
+            const float drop = animalSpec(kind).radius - playfield::PLAY_HEIGHT;
+            for (engine::MeshRenderer* look : o.getComponents<engine::MeshRenderer>()) {
+                look->meshOffset.y += drop;
+            }
         };
         engine::Templates::add(animalTemplatePath(kind), std::move(t));
     }

@@ -37,23 +37,23 @@ engine::RectTransform& rectOf(engine::SceneObject& o, glm::vec2 size) {
 void registerHudTemplates() {
     // One goal on the heads-up display: a round plate with the goal's animal and "reached/target".
     add(paths::GOAL_COUNTER, [](engine::SceneObject& o) {
-        rectOf(o, {200.f, 240.f});
+        rectOf(o, {150.f, 180.f});
         auto& plate = o.addComponent<engine::Image>();
         plate.shape = engine::ImageShape::RoundedRect;
         plate.cornerRadius = 32.f;
-        plate.setColor({1.f, 1.f, 1.f, 0.75f});
+        plate.setColor({1.f, 1.f, 1.f, 0.55f});
         plate.raycastTarget = false;
 
         auto& previewObject = engine::createObject("Preview", &o);
-        auto& previewRect = rectOf(previewObject, {160.f, 160.f});
-        previewRect.setAnchoredPosition({0.f, 30.f});
+        auto& previewRect = rectOf(previewObject, {120.f, 120.f});
+        previewRect.setAnchoredPosition({0.f, 22.f});
         auto& preview = previewObject.addComponent<engine::PreviewWidget>();
 
         auto& labelObject = engine::createObject("Count", &o);
-        auto& labelRect = rectOf(labelObject, {200.f, 64.f});
-        labelRect.setAnchoredPosition({0.f, -85.f});
+        auto& labelRect = rectOf(labelObject, {150.f, 50.f});
+        labelRect.setAnchoredPosition({0.f, -62.f});
         auto& label = labelObject.addComponent<engine::Text>();
-        label.fontSize = 52;
+        label.fontSize = 40;
         label.bold = true;
         label.setColor({0.25f, 0.16f, 0.08f, 1.f});
         label.raycastTarget = false;

@@ -203,7 +203,7 @@ engine::Canvas& buildHud(bool withTutorial) {
 
     // The goal processor makes one counter per goal under its own object; the row lines them up.
     SceneObject& goals = object("Goals", &hud);
-    rect(goals, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -150.f}, {900.f, 240.f});
+    rect(goals, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -130.f}, {900.f, 180.f});
     goals.addComponent<RowLayout>();
     goals.addComponent<GameSystem::GoalProcessor>().goalCounterPrefab = templateAt(paths::GOAL_COUNTER);
 
@@ -230,11 +230,11 @@ engine::Canvas& buildHud(bool withTutorial) {
 void buildCamera(SceneObject& frame) {
     SceneObject& cameraObject = object("Main Camera");
     cameraObject.setTag("MainCamera");
-    cameraObject.transform().setPosition({0.f, 20.f, 0.f});
+    cameraObject.transform().setPosition({0.f, 20.f, 1.2f});
     cameraObject.transform().setEulerAngles({90.f, 0.f, 0.f});
     auto& camera = cameraObject.addComponent<engine::Camera>();
     camera.orthographic = true;
-    camera.orthographicSize = 10.f;
+    camera.orthographicSize = 10.8f;
     camera.nearClipPlane = 1.f;
     camera.farClipPlane = 40.f;
     camera.backgroundColor = Color(0.55f, 0.8f, 0.95f);
@@ -242,15 +242,16 @@ void buildCamera(SceneObject& frame) {
     fitter.targetCamera = engine::Ref<engine::Camera>(&camera);
     fitter.targetObject = frame.ref();
     fitter.YOffset = 20.f;
-    // Hand-made for the usual phone shapes: the whole field with its fences in width (portrait)
-    // or in depth (square and landscape screens).
-    const glm::vec3 above{0.f, 20.f, 0.f};
+    // Hand-made for the usual phone shapes: the whole field with its fences in width (tall
+    // phones) or in depth (9:16 and wider), seen a little from below its centre so that the
+    // heads-up bar sits above the water rather than on the field.
+    const glm::vec3 above{0.f, 20.f, 1.2f};
     fitter.presets = {
-        {0.56f, 10.f, above},  // 9:16
+        {0.56f, 10.8f, above}, // 9:16
         {0.5f, 11.2f, above},  // 9:18
         {0.46f, 12.2f, above}, // 9:19.5
-        {0.75f, 10.f, above},  // 3:4
-        {1.78f, 10.f, above},  // 16:9 desktop window
+        {0.75f, 10.8f, above}, // 3:4
+        {1.78f, 10.8f, above}, // 16:9 desktop window
     };
 
     SceneObject& sun = object("Directional Light");
