@@ -131,9 +131,10 @@ TEST_F(MergeTest, AGoalKindShinesAndTheMergeEffectLastsItsLongerPartInGameTime) 
     spawnAnimal(K::egg, {0.f, 0.5f, 0.f});
     EXPECT_EQ(egg.sceneObject().find("Shine"), nullptr) << "eggs are no goal kind";
     push(egg, {4.f, 0.f, 0.f});
-    while (liveAnimals().size() != 1u) {
+    for (int frame = 0; frame < 300 && liveAnimals().size() != 1u; ++frame) {
         world->run(1);
     }
+    ASSERT_EQ(liveAnimals().size(), 1u) << "the eggs never merged";
     world->run(1); // the two eggs go at the end of the frame of the merge
     MergeObject& bred = *liveAnimals()[0];
     EXPECT_NE(bred.sceneObject().find("Shine"), nullptr);
