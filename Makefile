@@ -24,7 +24,7 @@ test: build
 test-asan: setup
 	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBARNFLING_SANITIZE=ON -DBARNFLING_BENCHMARKS=OFF
 	cmake --build $(ASAN_DIR) -j $(JOBS)
-	cd $(ASAN_DIR) && ctest -L 'unit|integration' --output-on-failure -j $(JOBS)
+	cd $(ASAN_DIR) && ctest -L 'unit|integration' --output-on-failure --timeout 600 -j $(JOBS)
 
 bench: build
 	./scripts/run-benchmarks.sh $(BUILD_DIR)

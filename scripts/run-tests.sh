@@ -3,7 +3,8 @@
 set -euo pipefail
 build="${1:-build}"
 cd "$build"
-ctest -LE window --output-on-failure -j "$(nproc)"
+# A test that hangs fails after five minutes instead of holding up the run.
+ctest -LE window --output-on-failure --timeout 300 -j "$(nproc)"
 if ctest -N -L window | grep -q 'Total Tests: [1-9]'; then
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest -L window --output-on-failure
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest -L window --output-on-failure --timeout 300
 fi
