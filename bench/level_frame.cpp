@@ -16,6 +16,7 @@
 // Bullet step. Counters: allocs (operator new calls per frame, steady state), contacts (Bullet
 // manifolds per step), and for the engine the game's events per frame.
 #include "content/Content.h"
+#include "tests/allocation_counter/AllocationCounter.h"
 #include "content/ContentParts.h"
 #include "content/Playfield.h"
 
@@ -47,64 +48,6 @@
 #include <new>
 #include <vector>
 
-// --- allocation counting: every operator new of the process goes through here ---------------
-
-namespace {
-std::atomic<long> allocations{0};
-} // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return operator new(size, std::nothrow);
-}
-[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t align) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, std::align_val_t align) {
-    return operator new(size, align);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -308,12 +251,12 @@ void BM_LevelFrame(benchmark::State& state, State playfieldState) {
     Playfield playfield(static_cast<int>(state.range(0)), playfieldState);
     btDispatcher& dispatcher = *engine::PhysicsWorld::instance().bulletWorld().getDispatcher();
     double manifolds = 0;
-    const long before = allocations.load();
+    const long before = testing_support::allocationCount();
     for (auto _ : state) {
         measuredFrame();
         manifolds += dispatcher.getNumManifolds();
     }
-    const long allocs = allocations.load() - before;
+    const long allocs = testing_support::allocationCount() - before;
     report(state, manifolds, allocs);
     state.counters["animals"] = static_cast<double>(Playfield::animalCount());
 }
@@ -322,12 +265,12 @@ void BM_BulletAlone(benchmark::State& state, State playfieldState) {
     Playfield playfield(static_cast<int>(state.range(0)), playfieldState);
     BulletCopy bullet;
     double manifolds = 0;
-    const long before = allocations.load();
+    const long before = testing_support::allocationCount();
     for (auto _ : state) {
         bullet.step();
         manifolds += bullet.manifolds();
     }
-    const long allocs = allocations.load() - before;
+    const long allocs = testing_support::allocationCount() - before;
     report(state, manifolds, allocs);
 }
 

@@ -33,9 +33,12 @@ struct HandlerId {
 
 // A multicast event. Handlers run in subscription order; subscribing the same handler twice
 // runs it twice; unsubscribing removes the most recent equal subscription and ignores an
-// unknown one. The list is replaced as a whole on every change, so a raise always works on
-// the list as it was when the raise began. An error thrown by a handler stops the raise and
+// unknown one. A raise always works on the list as it was when the raise began: a change made
+// while a raise holds the list goes to a copy. An error thrown by a handler stops the raise and
 // reaches the caller of raise().
+//
+// Subscribing a member handler allocates nothing beyond the list's own growth, so effects that
+// come and go every few frames (and subscribe to a setting as they do) stay cheap.
 template <class... Args> class Event {
 public:
     using Function = std::function<void(Args...)>;
@@ -47,7 +50,7 @@ public:
     requires std::is_base_of_v<C, T>
     void subscribe(T* target, R (C::*method)(Params...)) {
         C* self = target;
-        add(HandlerId::of(self, method), [self, method](Args... args) { (self->*method)(args...); });
+        add(Entry{HandlerId::of(self, method), &callMember<C, R (C::*)(Params...)>, nullptr});
     }
     template <class T, class C, class R, class... Params>
     requires std::is_base_of_v<C, T>
@@ -57,20 +60,23 @@ public:
     }
 
     // A free function is its own identity.
-    void subscribe(void (*function)(Args...)) { add(HandlerId::of(nullptr, function), function); }
+    void subscribe(void (*function)(Args...)) {
+        add(Entry{HandlerId::of(nullptr, function), nullptr, function});
+    }
     void unsubscribe(void (*function)(Args...)) { remove(HandlerId::of(nullptr, function)); }
 
     // Any callable under an identity chosen by the caller (for lambdas that capture).
-    void subscribe(HandlerId id, Function function) { add(id, std::move(function)); }
+    void subscribe(HandlerId id, Function function) { add(Entry{id, nullptr, std::move(function)}); }
     void unsubscribe(const HandlerId& id) { remove(id); }
 
     void raise(Args... args) const {
-        std::shared_ptr<const List> snapshot = handlers_;
-        if (!snapshot) {
+        if (!handlers_ || handlers_->empty()) {
             return;
         }
+        // Holding the list makes every change during the raise work on a copy.
+        std::shared_ptr<const List> snapshot = handlers_;
         for (const Entry& entry : *snapshot) {
-            entry.function(args...);
+            entry.call(args...);
         }
     }
 
@@ -81,15 +87,37 @@ public:
 private:
     struct Entry {
         HandlerId id;
-        Function function;
+        void (*invoke)(const Entry&, Args...); // member handlers, rebuilt from the identity
+        Function function;                     // any other callable
+
+        void call(Args... args) const {
+            if (invoke) {
+                invoke(*this, args...);
+            } else {
+                function(args...);
+            }
+        }
     };
     using List = std::vector<Entry>;
 
-    void add(HandlerId id, Function function) {
-        auto next = handlers_ ? std::make_shared<List>(*handlers_) : std::make_shared<List>();
-        next->push_back(Entry{id, std::move(function)});
-        handlers_ = std::move(next);
+    template <class C, class M> static void callMember(const Entry& entry, Args... args) {
+        M method;
+        std::memcpy(&method, entry.id.method.data(), sizeof(M));
+        C* self = static_cast<C*>(const_cast<void*>(entry.id.target));
+        (self->*method)(args...);
     }
+
+    // The list to change: this one, unless a raise in progress (or a copy of this event) shares it.
+    List& writable() {
+        if (!handlers_) {
+            handlers_ = std::make_shared<List>();
+        } else if (handlers_.use_count() > 1) {
+            handlers_ = std::make_shared<List>(*handlers_);
+        }
+        return *handlers_;
+    }
+
+    void add(Entry entry) { writable().push_back(std::move(entry)); }
 
     void remove(const HandlerId& id) {
         if (!handlers_) {
@@ -97,15 +125,14 @@ private:
         }
         for (std::size_t i = handlers_->size(); i-- > 0;) {
             if ((*handlers_)[i].id == id) {
-                auto next = std::make_shared<List>(*handlers_);
-                next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-                handlers_ = next->empty() ? nullptr : std::move(next);
+                List& list = writable();
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
                 return;
             }
         }
     }
 
-    std::shared_ptr<const List> handlers_;
+    std::shared_ptr<List> handlers_;
 };
 
 } // namespace engine

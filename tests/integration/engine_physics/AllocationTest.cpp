@@ -7,22 +7,12 @@
 #include <LinearMath/btAlignedAllocator.h>
 
 #include "tests/integration/engine_physics/PhysicsFixture.h"
+#include "tests/allocation_counter/AllocationCounter.h"
 
 namespace {
 
 std::atomic<bool> counting{false};
-std::atomic<long> engineAllocations{0};
 std::atomic<long> bulletAllocations{0};
-
-void* counted(std::size_t n) {
-    if (counting.load(std::memory_order_relaxed)) {
-        engineAllocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    if (void* p = std::malloc(n ? n : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
 
 void* bulletAlloc(std::size_t n) {
     if (counting.load(std::memory_order_relaxed)) {
@@ -35,25 +25,6 @@ void bulletFree(void* p) {
 }
 
 } // namespace
-
-void* operator new(std::size_t n) {
-    return counted(n);
-}
-void* operator new[](std::size_t n) {
-    return counted(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 using namespace engine;
 using namespace physics_test;
@@ -103,14 +74,16 @@ TEST_F(PhysicsTest, SteadyStepsAllocateNothing) {
     }
     long before = Counter::contacts;
 
+    const long engineBefore = testing_support::allocationCount();
     counting = true;
     for (int i = 0; i < 500; ++i) {
         physics().fixedStep(STEP);
     }
     counting = false;
+    const long engineAllocations = testing_support::allocationCount() - engineBefore;
 
     EXPECT_GT(Counter::contacts - before, 50) << "the scene really was busy";
-    EXPECT_EQ(0, engineAllocations.load());
+    EXPECT_EQ(0, engineAllocations);
     // Bullet's solver grows its own arrays when a step needs more room than any before it; that
     // happens at new peaks only, never step after step.
     EXPECT_LT(bulletAllocations.load(), 50);

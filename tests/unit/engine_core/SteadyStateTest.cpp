@@ -1,32 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "engine/core/World.h"
+#include "tests/allocation_counter/AllocationCounter.h"
 #include "tests/support/ScopedWorld.h"
 
-// Counts every allocation of this test program, so a frame that builds containers from scratch
-// shows up.
-namespace {
-std::atomic<long> allocations{0};
-}
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-// Out of line, so that the compiler does not pair an inlined free() with the built-in new.
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -68,11 +46,11 @@ TEST(SteadyState, AFrameOfThreeHundredObjectsAllocatesNothing) {
     for (int i = 0; i < 10; ++i) {
         engine::world().tick(1.f / 60.f);
     }
-    const long before = allocations.load();
+    const long before = testing_support::allocationCount();
     for (int i = 0; i < 120; ++i) {
         engine::world().tick(1.f / 60.f);
     }
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(testing_support::allocationCount() - before, 0);
     EXPECT_GT(movers.front()->resumes, 10);
     EXPECT_EQ(hooks.steps, 108); // 130 frames of 1/60 s, in steps of 0.02 s
     engine::world().removeSubsystem(&hooks);

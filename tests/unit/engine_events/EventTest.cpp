@@ -1,4 +1,5 @@
 #include "engine/core/Event.h"
+#include "tests/allocation_counter/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,48 @@ TEST(Event, AnInheritedHandlerSubscribesAndUnsubscribesThroughTheDerivedObject) 
     e.unsubscribe(&d, &Derived::handle);
     e.unsubscribe(static_cast<Base*>(&d), &Base::handle);
     EXPECT_TRUE(e.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(Event, MemberSubscriptionsComeAndGoWithoutAllocatingOnceTheListHasGrown) {
+    std::vector<std::string> calls;
+    std::vector<Listener> listeners(8, Listener{&calls, "l"});
+    engine::Event<int> e;
+    for (Listener& l : listeners) { // the list grows to its size once
+        e.subscribe(&l, &Listener::onValue);
+    }
+    for (Listener& l : listeners) {
+        e.unsubscribe(&l, &Listener::onValue);
+    }
+    calls.reserve(64);
+    long before = testing_support::allocationCount();
+    for (int round = 0; round < 4; ++round) {
+        for (Listener& l : listeners) {
+            e.subscribe(&l, &Listener::onValue);
+        }
+        e.raise(round);
+        for (Listener& l : listeners) {
+            e.unsubscribe(&l, &Listener::onValue);
+        }
+    }
+    EXPECT_EQ(testing_support::allocationCount() - before, 0);
+    EXPECT_EQ(calls.size(), 32u);
+}
+
+TEST(Event, ACopiedEventKeepsItsOwnListWhenEitherChanges) {
+    std::vector<std::string> calls;
+    Listener a{&calls, "a"}, b{&calls, "b"};
+    engine::Event<int> original;
+    original.subscribe(&a, &Listener::onValue);
+    engine::Event<int> copy = original;
+    copy.subscribe(&b, &Listener::onValue);
+    original.unsubscribe(&a, &Listener::onValue);
+    original.raise(1);
+    copy.raise(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a:2", "b:2"}));
 }
 
 } // namespace

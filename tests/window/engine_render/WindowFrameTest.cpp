@@ -1,3 +1,4 @@
+#include "tests/allocation_counter/AllocationCounter.h"
 #include "tests/window/engine_render/WindowTestSupport.h"
 
 #include <atomic>
@@ -19,10 +20,7 @@
 // Counts the C++ allocations of this program, so a frame that builds containers shows up.
 // (The GL driver and SDL allocate with malloc, which is not counted: only our own work is.)
 // Not under AddressSanitizer: the GL driver's own C++ code would then pair the sanitizer's new
-// with this delete.
-namespace {
-std::atomic<long> allocations{0};
-}
+// with the counting delete, so the counter is not even linked there.
 #if defined(__SANITIZE_ADDRESS__)
 #define BARNFLING_COUNT_ALLOCATIONS 0
 // The GL driver (loaded and unloaded with each context), the X libraries and D-Bus keep memory
@@ -31,23 +29,18 @@ std::atomic<long> allocations{0};
 extern "C" const char* __lsan_default_options() {
     return "detect_leaks=0";
 }
+namespace {
+long allocationsSoFar() {
+    return 0;
+}
+} // namespace
 #else
 #define BARNFLING_COUNT_ALLOCATIONS 1
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
+namespace {
+long allocationsSoFar() {
+    return testing_support::allocationCount();
 }
-// Out of line, so that the compiler does not pair an inlined free() with the built-in new.
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+} // namespace
 #endif
 
 using namespace engine;
@@ -109,9 +102,9 @@ TEST(WindowFrame, SteadyStateFramesAllocateNothing) {
     preview.setObject(tmpl);
 
     fx.scoped.run(90); // warm up: caches, pools and buffers reach their size
-    const long before = allocations.load();
+    const long before = allocationsSoFar();
     fx.scoped.run(120);
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(allocationsSoFar() - before, 0);
     EXPECT_EQ(fx.window->sceneRenderer().stats().meshes, 100);
     EXPECT_EQ(fx.window->uiRenderer().stats().previews, 1);
 }
