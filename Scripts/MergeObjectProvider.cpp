@@ -4,6 +4,14 @@
 
 #include <stdexcept>
 
+MergeObjectProvider& MergeObjectProvider::requireInstance() {
+    MergeObjectProvider* provider = getInstance();
+    if (!provider) {
+        throw std::runtime_error("The level scene has no merge object provider");
+    }
+    return *provider;
+}
+
 std::shared_ptr<engine::ObjectTemplate>
 MergeObjectProvider::getObjectPrefabOfLevel(GameSystem::MergeObjectLevel level) const {
     const auto* found = objectsPrefabs.tryGet(level);

@@ -16,6 +16,9 @@ public:
     Utils::SerializableDictionary<GameSystem::MergeObjectLevel, std::shared_ptr<engine::ObjectTemplate>>
         objectsPrefabs;
 
+    // The scene's provider; std::runtime_error when the scene has none (the search logs why).
+    static MergeObjectProvider& requireInstance();
+
     // std::runtime_error "Could not retrieve object prefab for level <kind>" when the kind has no
     // template.
     std::shared_ptr<engine::ObjectTemplate> getObjectPrefabOfLevel(GameSystem::MergeObjectLevel level) const;

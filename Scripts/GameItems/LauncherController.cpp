@@ -122,7 +122,7 @@ LauncherController::chooseObjectLevel(MergeObjectLevel maxLevel, int objectLevel
 }
 
 MergeObjectLevel LauncherController::getRandomObjectLevel() const {
-    const auto& params = GameSystem::Level::LevelManager::getInstance()->getCurrentLevel().levelParams;
+    const auto& params = GameSystem::Level::LevelManager::requireInstance().getCurrentLevel().levelParams;
     return chooseObjectLevel(maxLevel, objectLevelOffset,
                              [&params](MergeObjectLevel level) { return params.isOneOfGoalLevel(level); });
 }
@@ -132,8 +132,9 @@ void LauncherController::spawnNewObject() {
         disable();
         return;
     }
+    GameSystem::Level::LevelManager& levelManager = GameSystem::Level::LevelManager::requireInstance();
     const MergeObjectLevel level = getRandomObjectLevel();
-    const auto prefab = MergeObjectProvider::getInstance()->getObjectPrefabOfLevel(level);
+    const auto prefab = MergeObjectProvider::requireInstance().getObjectPrefabOfLevel(level);
 
     engine::SceneObject& spawned =
         engine::instantiate(*prefab, transform().position(), glm::quat(1.f, 0.f, 0.f, 0.f));
@@ -141,7 +142,7 @@ void LauncherController::spawnNewObject() {
     if (auto* mergeObject = spawned.getComponent<MergeObject>()) {
         mergeObject->isAtSpawner = true;
     }
-    spawned.setParent(&GameSystem::Level::LevelManager::getInstance()->sceneObject(), true);
+    spawned.setParent(&levelManager.sceneObject(), true);
 }
 
 void LauncherController::kickObject() {

@@ -14,30 +14,15 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/quaternion.hpp>
 
-#include <stdexcept>
-
 namespace GameItems {
 
 using GameSystem::MergeObjectLevel;
 using GameSystem::Events::LevelEventBus;
 using GameSystem::Level::LevelManager;
 
-namespace {
-
-LevelManager& levelManager() {
-    LevelManager* manager = LevelManager::getInstance();
-    if (!manager) {
-        // The singleton search has logged why.
-        throw std::runtime_error("The level scene has no level manager");
-    }
-    return *manager;
-}
-
-} // namespace
-
 void MergeObject::awake() {
     sceneObject().setTag(TAG);
-    if (levelManager().getCurrentLevel().levelParams.isOneOfGoalLevel(objectLevelLevel) &&
+    if (LevelManager::requireInstance().getCurrentLevel().levelParams.isOneOfGoalLevel(objectLevelLevel) &&
         shineEffectPrefab) {
         engine::instantiate(*shineEffectPrefab, &sceneObject());
     }
@@ -68,7 +53,7 @@ MergeObjectLevel MergeObject::nextKind(MergeObjectLevel level, MergeObjectLevel 
 }
 
 MergeObjectLevel MergeObject::getNextMergeObjectLevel(MergeObjectLevel level) const {
-    return nextKind(level, levelManager().getCurrentLevel().levelParams.getMaxMergeLevel());
+    return nextKind(level, LevelManager::requireInstance().getCurrentLevel().levelParams.getMaxMergeLevel());
 }
 
 void MergeObject::onCollisionEnter(const engine::Collision& collision) {
@@ -96,11 +81,8 @@ void MergeObject::onCollisionEnter(const engine::Collision& collision) {
 
 void MergeObject::instantiateNextLevelObject(glm::vec3 coordinates) {
     const MergeObjectLevel next = getNextMergeObjectLevel(objectLevelLevel);
-    MergeObjectProvider* provider = MergeObjectProvider::getInstance();
-    if (!provider) {
-        throw std::runtime_error("The level scene has no merge object provider");
-    }
-    const std::shared_ptr<engine::ObjectTemplate> prefab = provider->getObjectPrefabOfLevel(next);
+    const std::shared_ptr<engine::ObjectTemplate> prefab =
+        MergeObjectProvider::requireInstance().getObjectPrefabOfLevel(next);
     engine::SceneObject& created = engine::instantiate(*prefab, coordinates, glm::quat(1.f, 0.f, 0.f, 0.f));
     MergeObject* createdMerge = created.getComponent<MergeObject>();
     if (createdMerge) {

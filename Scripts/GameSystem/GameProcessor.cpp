@@ -13,7 +13,6 @@
 #include "engine/core/World.h"
 #include "engine/render/ParticleSystem.h"
 
-#include <stdexcept>
 #include <utility>
 
 namespace GameSystem {
@@ -23,11 +22,7 @@ using Events::LevelEventBus;
 namespace {
 
 const Level::LevelParams& currentLevelParams() {
-    Level::LevelManager* manager = Level::LevelManager::getInstance();
-    if (!manager) {
-        throw std::runtime_error("The level scene has no level manager");
-    }
-    return manager->getCurrentLevel().levelParams;
+    return Level::LevelManager::requireInstance().getCurrentLevel().levelParams;
 }
 
 } // namespace

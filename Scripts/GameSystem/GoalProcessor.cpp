@@ -6,18 +6,12 @@
 
 #include "engine/core/World.h"
 
-#include <stdexcept>
-
 namespace GameSystem {
 
 using Events::LevelEventBus;
 
 void GoalProcessor::awake() {
-    Level::LevelManager* manager = Level::LevelManager::getInstance();
-    if (!manager) {
-        throw std::runtime_error("The level scene has no level manager");
-    }
-    const Level::LevelParams params = manager->getCurrentLevel().levelParams;
+    const Level::LevelParams params = Level::LevelManager::requireInstance().getCurrentLevel().levelParams;
     if (goalCounterPrefab) {
         for (const Level::LevelGoal& goal : params.levelGoals) {
             engine::SceneObject& counterObject = engine::instantiate(*goalCounterPrefab, &sceneObject());

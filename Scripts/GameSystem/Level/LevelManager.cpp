@@ -22,6 +22,14 @@
 
 namespace GameSystem::Level {
 
+LevelManager& LevelManager::requireInstance() {
+    LevelManager* manager = getInstance();
+    if (!manager) {
+        throw std::runtime_error("The level scene has no level manager");
+    }
+    return *manager;
+}
+
 const Level& LevelManager::getCurrentLevel() const {
     const int number = GameDataManager::getInstance().stats.availableLevel;
     const Level* level = levels.tryGet(number);
@@ -134,13 +142,13 @@ void LevelManager::spawnObstacles(const std::vector<LayoutObstacle>& obstacles) 
 }
 
 void LevelManager::spawnMergeObjects(const std::vector<LayoutMergeObject>& mergeObjects) {
-    MergeObjectProvider* provider = MergeObjectProvider::getInstance();
-    if (!provider && !mergeObjects.empty()) {
-        throw std::runtime_error("The level scene has no merge object provider");
+    if (mergeObjects.empty()) {
+        return;
     }
+    const MergeObjectProvider& provider = MergeObjectProvider::requireInstance();
     for (const LayoutMergeObject& record : mergeObjects) {
         const std::shared_ptr<engine::ObjectTemplate> prefab =
-            provider->getObjectPrefabOfLevel(record.mergeObjectId);
+            provider.getObjectPrefabOfLevel(record.mergeObjectId);
         engine::SceneObject& object = engine::instantiate(*prefab, &sceneObject());
         place(object, record.position, record.rotation, record.scale);
         if (auto* mergeObject = object.getComponent<GameItems::MergeObject>()) {

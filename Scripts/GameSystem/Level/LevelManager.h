@@ -39,6 +39,10 @@ public:
     int gameLevelInEditor = -1;
     bool isConfigUpToDate = false;
 
+    // The scene's level manager; std::runtime_error when the scene has none (the search logs
+    // why). For the parts of the level that cannot go on without it.
+    static LevelManager& requireInstance();
+
     // The entry under availableLevel; std::out_of_range when there is none (after the last
     // configured level, for instance). The reference lasts until the next loadConfig.
     const Level& getCurrentLevel() const;

@@ -3,7 +3,6 @@
 #include "Scripts/GameSystem/Events/LevelEventBus.h"
 #include "Scripts/MergeObjectProvider.h"
 
-#include <stdexcept>
 #include <string>
 
 namespace Ui::Widgets {
@@ -21,12 +20,8 @@ void GoalCounter::onDestroy() {
 void GoalCounter::initialize(GameSystem::MergeObjectLevel level, int expectedCount) {
     targetMergeLevel = level;
     targetCount = expectedCount;
-    MergeObjectProvider* provider = MergeObjectProvider::getInstance();
-    if (!provider) {
-        throw std::runtime_error(
-            "GoalCounter: no MergeObjectProvider in the scene to show the goal's animal");
-    }
-    std::shared_ptr<engine::ObjectTemplate> animal = provider->getObjectPrefabOfLevel(level);
+    std::shared_ptr<engine::ObjectTemplate> animal =
+        MergeObjectProvider::requireInstance().getObjectPrefabOfLevel(level);
     // Animals in play tag themselves "MergeObject" when they are made, so this only marks the preview.
     animal->tag = "UIObject";
     if (engine::PreviewWidget* preview = goalPreview.get()) {

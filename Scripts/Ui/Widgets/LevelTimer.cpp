@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <stdexcept>
 
 namespace Ui::Widgets {
 
@@ -17,11 +16,7 @@ using GameSystem::Level::LevelManager;
 namespace {
 
 int currentLevelMaxTime() {
-    LevelManager* manager = LevelManager::getInstance();
-    if (!manager) {
-        throw std::runtime_error("The level scene has no level manager");
-    }
-    return manager->getCurrentLevel().levelParams.levelMaxTime;
+    return LevelManager::requireInstance().getCurrentLevel().levelParams.levelMaxTime;
 }
 
 } // namespace

@@ -3,10 +3,12 @@
 #include "Scripts/GameSystem/Events/LevelEventBus.h"
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -176,6 +178,27 @@ TEST_F(Launcher, MergesRaiseTheBestKindAndWithItTheOfferedKinds) {
     }
     EXPECT_EQ(offered, (std::set<MergeObjectLevel>{MergeObjectLevel::egg, MergeObjectLevel::hatchling,
                                                    MergeObjectLevel::chicken}));
+}
+
+TEST_F(Launcher, ASceneWithoutLevelManagerOrAnimalTemplatesIsAnErrorNotACrash) {
+    struct Case {
+        bool levelManager, provider;
+        std::string error;
+    };
+    for (const Case& c : {Case{false, true, "The level scene has no level manager"},
+                          Case{true, false, "The level scene has no merge object provider"}}) {
+        SCOPED_TRACE(c.error);
+        withLevelManager = c.levelManager;
+        withAnimalProvider = c.provider;
+        engine::log::Capture log;
+        buildScene();
+        EXPECT_TRUE(log.contains(c.error)) << "the launcher names what its scene lacks";
+        EXPECT_EQ(waiting(), nullptr);
+        tap();
+        runFor(1.5f);
+        EXPECT_EQ(eggCount(), 10);
+        EXPECT_TRUE(engine::findObjectsOfType<GameItems::MergeObject>().empty());
+    }
 }
 
 } // namespace

@@ -53,6 +53,9 @@ protected:
     float initialKickForce = 0.f;
     int eggs = 10;
     std::vector<engine::AudioClipPtr> launchSfx;
+    // A scene set up wrongly leaves one of these out.
+    bool withLevelManager = true;
+    bool withAnimalProvider = true;
     // Extra objects of the scene, made after the launcher.
     std::function<void()> extraSetup;
 
@@ -92,22 +95,26 @@ protected:
     void buildScene() {
         GameSystem::GameDataManager::getInstance().eggs().setValue(eggs);
         engine::SceneRegistry::add(SCENE, [this](engine::Scene&) {
-            engine::SceneObject& managerObject = engine::createObject("LevelManager");
-            auto& manager = managerObject.addComponent<GameSystem::Level::LevelManager>();
-            GameSystem::Level::Level level;
-            for (MergeObjectLevel kind : goals) {
-                GameSystem::Level::LevelGoal goal;
-                goal.mergeObjectLevel = kind;
-                goal.expectedCount = 3;
-                level.levelParams.levelGoals.push_back(goal);
+            if (withLevelManager) {
+                engine::SceneObject& managerObject = engine::createObject("LevelManager");
+                auto& manager = managerObject.addComponent<GameSystem::Level::LevelManager>();
+                GameSystem::Level::Level level;
+                for (MergeObjectLevel kind : goals) {
+                    GameSystem::Level::LevelGoal goal;
+                    goal.mergeObjectLevel = kind;
+                    goal.expectedCount = 3;
+                    level.levelParams.levelGoals.push_back(goal);
+                }
+                manager.levels.add(GameSystem::GameDataManager::getInstance().getCurrentLevel(), level);
+                manager.setEnabled(false); // no layout step
             }
-            manager.levels.add(GameSystem::GameDataManager::getInstance().getCurrentLevel(), level);
-            manager.setEnabled(false); // no layout step
 
-            auto& provider = engine::createObject("Providers").addComponent<MergeObjectProvider>();
-            for (int k = 0; k <= static_cast<int>(MergeObjectLevel::cow); ++k) {
-                provider.objectsPrefabs.add(static_cast<MergeObjectLevel>(k),
-                                            animalTemplate(static_cast<MergeObjectLevel>(k)));
+            if (withAnimalProvider) {
+                auto& provider = engine::createObject("Providers").addComponent<MergeObjectProvider>();
+                for (int k = 0; k <= static_cast<int>(MergeObjectLevel::cow); ++k) {
+                    provider.objectsPrefabs.add(static_cast<MergeObjectLevel>(k),
+                                                animalTemplate(static_cast<MergeObjectLevel>(k)));
+                }
             }
 
             auto& processor = engine::createObject("GameProcessor").addComponent<GameSystem::GameProcessor>();
