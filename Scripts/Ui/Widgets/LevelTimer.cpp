@@ -72,6 +72,11 @@ void LevelTimer::fixedUpdate() {
 
 void LevelTimer::processTimeLeftChanged(Aspects::Aspect<float>&, float, float newValue) {
     if (newValue <= 0.f) {
+        // Stopped (and shown so) before anyone hears of it, although stop() is one of the
+        // listeners: a listener that fails ends the raise before the rest, and the next step
+        // must not raise it again.
+        stop();
+        updateLabel();
         LevelEventBus::getInstance().triggerTimeUp();
     }
 }

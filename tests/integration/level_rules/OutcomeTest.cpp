@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 
 namespace level_tests {
 namespace {
@@ -125,7 +126,8 @@ TEST_F(OutcomeTest, TheTimerRunsOutOnceInTheStepItReachesZeroAndSwitchesTheLaunc
             ++stepsAfterTimeUp;
         }
     });
-    while (engine::Time::time() < 95.f) {
+    // 95 s of frames, counted: a clock that stood still would fail the test, not hang it.
+    for (int frame = 0; frame < 1900; ++frame) {
         world->run(1, 0.05f);
         if (timeUpAt < 0.f && events.count("timeUp") == 1) {
             timeUpAt = engine::Time::time();
@@ -142,6 +144,21 @@ TEST_F(OutcomeTest, TheTimerRunsOutOnceInTheStepItReachesZeroAndSwitchesTheLaunc
     EXPECT_FALSE(timer->isCounting());
     EXPECT_EQ(label.text(), "∞");
     EXPECT_TRUE(launcherOff());
+}
+
+TEST_F(OutcomeTest, TimeUpComesOnceEvenWhenOneOfItsListenersFails) {
+    EventRecorder events;
+    // Heard before the timer's own stop, and failing: the raise ends there.
+    LevelEventBus::getInstance().onTimeUp.subscribe(
+        engine::HandlerId::of(this, 2), [] { throw std::runtime_error("a listener that fails"); });
+    makeScene(levelsOf(levelWith({{K::goose, 1, 0}}, 1)), false);
+    engine::log::Capture log;
+    world->runFor(3.f);
+    LevelEventBus::getInstance().onTimeUp.unsubscribe(engine::HandlerId::of(this, 2));
+    EXPECT_EQ(events.count("timeUp"), 1);
+    EXPECT_EQ(log.count("a listener that fails"), 1u);
+    EXPECT_FALSE(timer->isCounting());
+    EXPECT_EQ(timer->timerLabel->text(), "∞");
 }
 
 TEST_F(OutcomeTest, APauseHoldsTheTimerAndALevelWithoutALimitNeverRunsOut) {
