@@ -1,10 +1,6 @@
-#include "content/Content.h"
-#include "content/ContentParts.h"
-
 #include "Scripts/GameSystem/CameraFitter.h"
 #include "Scripts/GameSystem/Events/LevelEventBus.h"
 #include "Scripts/GameSystem/GameDataManager.h"
-#include "Scripts/GameSystem/GameSceneManager.h"
 #include "Scripts/GameSystem/Level/LevelManager.h"
 #include "Scripts/MergeObjectProvider.h"
 #include "Scripts/Tutorial/TrajectoryHelper.h"
@@ -15,13 +11,10 @@
 #include "_Packages/Quillfen/DemoMode/Scripts/DemoTouch.h"
 #include "_Packages/Quillfen/DemoMode/Scripts/DemoTouchIcon.h"
 
-#include "tests/support/ScopedWorld.h"
+#include "tests/integration/level_scene/LevelSceneFixture.h"
 
 #include "engine/core/World.h"
-#include "engine/platform/Files.h"
 #include "engine/platform/Input.h"
-#include "engine/platform/Resources.h"
-#include "engine/platform/SettingsStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/ui/Graphic.h"
@@ -31,76 +24,39 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
 using engine::Input;
 using GameSystem::MergeObjectLevel;
 using GameSystem::Events::LevelEventBus;
 
 // The real level scene, headless, at a 9:16 screen, from a fresh game state of its own.
-class HudInLevelScene : public testing::Test {
+class HudInLevelScene : public level_scene_tests::LevelSceneTest {
 protected:
     void SetUp() override {
-        dir = fs::path(BARNFLING_BINARY_DIR) / "tests" / "hud" /
-              testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        engine::paths::setConfigDir((dir / "config").string());
-        engine::paths::setDataDir((dir / "data").string());
-        engine::Resources::setAssetsDir("");
-        engine::SettingsStore::resetInstance();
-        GameSystem::GameDataManager::discardInstance();
-        Input::reset();
-        Input::setScreenSize(1080, 1920);
-        GameSystem::GameSceneManager::getInstance().resumeGame();
-        registerContent();
+        LevelSceneTest::SetUp();
         LevelEventBus::getInstance().onOutOfEggs.subscribe(engine::HandlerId::of(this, 1),
                                                            [this] { ++outOfEggs; });
     }
     void TearDown() override {
         LevelEventBus::getInstance().onOutOfEggs.unsubscribe(engine::HandlerId::of(this, 1));
-        engine::World::reset();
-        GameSystem::GameSceneManager::getInstance().resumeGame();
-        Input::reset();
-        engine::SettingsStore::resetInstance();
-        GameSystem::GameDataManager::discardInstance();
-        engine::paths::setConfigDir("");
-        engine::paths::setDataDir("");
-        fs::remove_all(dir);
+        LevelSceneTest::TearDown();
     }
 
-    void startLevel(int number) {
-        stats().availableLevel = number;
-        engine::world().loadSceneNow(content::paths::LEVEL_SCENE);
-        run(12); // past the layout's placement
-    }
-    void frame(const std::function<void()>& feed = {}) {
-        Input::beginFrame();
-        if (feed) {
-            feed();
-        }
-        engine::world().tick(1.f / 60.f);
-    }
     void run(int frames) {
         for (int i = 0; i < frames; ++i) {
             frame();
         }
     }
-    static GameSystem::GameDataStructure& stats() { return GameSystem::GameDataManager::getInstance().stats; }
     template <class T> static T& only() {
         const std::vector<T*> found = engine::findObjectsOfType<T>(true);
         EXPECT_EQ(found.size(), 1u);
         return *found.at(0);
     }
 
-    testing_support::ScopedWorld world;
-    fs::path dir;
     int outOfEggs = 0;
 };
 
