@@ -3,6 +3,7 @@
 #include "Scripts/GameSystem/GameDataManager.h"
 
 #include "tests/support/ScopedWorld.h"
+#include "tests/support/TestDir.h"
 
 #include "engine/core/Time.h"
 #include "engine/platform/Files.h"
@@ -11,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
@@ -22,9 +22,6 @@ namespace hud_tests {
 class HudTest : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/barnfling-hud-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
         engine::paths::setConfigDir((dir / "config").string());
         engine::paths::setDataDir((dir / "data").string());
         engine::SettingsStore::resetInstance();
@@ -40,7 +37,6 @@ protected:
         GameSystem::GameDataManager::discardInstance();
         engine::paths::setConfigDir("");
         engine::paths::setDataDir("");
-        std::filesystem::remove_all(dir);
     }
 
     GameSystem::GameDataStructure& stats() { return GameSystem::GameDataManager::getInstance().stats; }
@@ -54,7 +50,8 @@ protected:
         frame([] {}, delta);
     }
 
-    std::filesystem::path dir;
+    testing_support::TestDir tempDir;
+    const std::filesystem::path dir = tempDir.path();
     std::optional<testing_support::ScopedWorld> world{std::in_place};
 };
 

@@ -3,13 +3,14 @@
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/GameSystem/GameSceneManager.h"
 
+#include "tests/support/TestDir.h"
+
 #include "engine/platform/Files.h"
 #include "engine/platform/Network.h"
 #include "engine/platform/SettingsStore.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
@@ -22,9 +23,6 @@ using GameSystem::GameSceneManager;
 class Folders : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/barnfling-launcher-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
         engine::paths::setConfigDir((dir / "config").string());
         engine::paths::setDataDir((dir / "data").string());
         engine::SettingsStore::resetInstance();
@@ -37,7 +35,6 @@ protected:
         engine::paths::setDataDir("");
         engine::Network::clearOverride();
         GameSceneManager::initializeAdPlayer = nullptr;
-        fs::remove_all(dir);
     }
     fs::path settingsFile() const { return dir / "config" / "settings.json"; }
     // What a later start of the app would read.
@@ -49,7 +46,8 @@ protected:
         return store.getInt("soundOn");
     }
 
-    fs::path dir;
+    testing_support::TestDir tempDir;
+    const fs::path dir = tempDir.path();
 };
 
 } // namespace launcher_tests

@@ -19,6 +19,7 @@
 #include "Scripts/Ui/Widgets/LevelTimer.h"
 
 #include "tests/support/ScopedWorld.h"
+#include "tests/support/TestDir.h"
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -36,7 +37,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -146,13 +146,10 @@ private:
     void note(const std::string& name) { entries.push_back({name, engine::Time::realtimeSinceStartup()}); }
 };
 
-// Folders of the test's own for the save file, the settings and the packaged resources.
+// Folders of the test's own (removed with it) for the save file, the settings and the packaged resources.
 class LevelTest : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/barnfling-level-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
         fs::create_directories(dir / "assets" / "LevelConfigs");
         engine::paths::setConfigDir((dir / "config").string());
         engine::paths::setDataDir((dir / "data").string());
@@ -171,8 +168,6 @@ protected:
         engine::SettingsStore::resetInstance();
         engine::paths::setConfigDir("");
         engine::paths::setDataDir("");
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
     }
 
     GameSystem::GameDataManager& game() { return GameSystem::GameDataManager::getInstance(); }
@@ -286,7 +281,8 @@ protected:
         return out;
     }
 
-    fs::path dir;
+    testing_support::TestDir tempDir;
+    const fs::path dir = tempDir.path();
     std::optional<testing_support::ScopedWorld> world;
 };
 
