@@ -197,16 +197,25 @@ const std::vector<MergeObject*>& LauncherController::getMergeObjectsAtGate() {
 }
 
 bool LauncherController::needsCleanup() {
-    return getMergeObjectsAtGate().size() > static_cast<std::size_t>(MAX_OBJECTS_AT_GATE);
+    const bool crowded = getMergeObjectsAtGate().size() > static_cast<std::size_t>(MAX_OBJECTS_AT_GATE);
+    forgetGate();
+    return crowded;
 }
 
 void LauncherController::clearObjectsInRange() {
-    if (!needsCleanup()) {
-        return;
+    const std::vector<MergeObject*>& atGate = getMergeObjectsAtGate();
+    if (atGate.size() > static_cast<std::size_t>(MAX_OBJECTS_AT_GATE)) {
+        for (MergeObject* mergeObject : atGate) {
+            engine::destroy(mergeObject->sceneObject());
+        }
     }
-    for (MergeObject* mergeObject : gateObjects_) {
-        engine::destroy(mergeObject->sceneObject());
-    }
+    forgetGate();
+}
+
+void LauncherController::forgetGate() {
+    // Only the capacity is kept: the pointers are good for the one query that found them.
+    gateColliders_.clear();
+    gateObjects_.clear();
 }
 
 } // namespace GameItems

@@ -84,6 +84,7 @@ private:
     GameSystem::MergeObjectLevel getRandomObjectLevel() const;
     void kickObject();
     const std::vector<MergeObject*>& getMergeObjectsAtGate();
+    void forgetGate();
     engine::Routine executeAfterDelay(float delay, std::function<void()> methodToExecute);
 
     void processObjectMerged(GameSystem::MergeObjectLevel previous, GameSystem::MergeObjectLevel next);
@@ -96,7 +97,7 @@ private:
     float prevAngle = 0.f;
     float currentAngle = 0.f;
 
-    // Kept between gate queries so that they do not allocate.
+    // Buffers of the gate query, kept so that fouls do not allocate; empty between queries.
     std::vector<engine::Collider*> gateColliders_;
     std::vector<MergeObject*> gateObjects_;
 };
