@@ -44,10 +44,17 @@ float Obstacle::hitVolume(float speed, float kickForce) {
     return speed / kickForce;
 }
 
+const GameSystem::GameProcessor* Obstacle::gameProcessor() {
+    if (!gameProcessor_) {
+        gameProcessor_ = engine::Ref<GameSystem::GameProcessor>(GameSystem::GameProcessor::getInstance());
+    }
+    return gameProcessor_.get();
+}
+
 void Obstacle::processHit(MergeObject& mergeObject, glm::vec3 contactPoint, float speed) {
     float volume = 1.f;
     if (mergeObject.getComponent<engine::Rigidbody>()) {
-        const GameSystem::GameProcessor* processor = GameSystem::GameProcessor::getInstance();
+        const GameSystem::GameProcessor* processor = gameProcessor();
         volume = hitVolume(speed, processor ? processor->kickForce : 0.f);
     }
 

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/ObjectTemplate.h"
+#include "engine/core/Ref.h"
 
 #include <glm/vec3.hpp>
 
@@ -18,6 +19,10 @@ namespace engine {
 class Collider;
 class Collision;
 } // namespace engine
+
+namespace GameSystem {
+class GameProcessor;
+}
 
 namespace GameItems {
 
@@ -60,8 +65,12 @@ protected:
 
 private:
     void processHit(MergeObject& mergeObject, glm::vec3 contactPoint, float speed);
+    const GameSystem::GameProcessor* gameProcessor();
 
     float hitEffectLifetime = 1.f;
+    // The scene's game processor, found at the first hit: a scene holds one, and a search of the
+    // whole scene on every hit of a busy playfield costs more than the physics step itself.
+    engine::Ref<GameSystem::GameProcessor> gameProcessor_;
 };
 
 } // namespace GameItems
