@@ -1,4 +1,9 @@
+#include "app/barnfling/WindowFrontend.h"
 #include "content/Content.h"
+
+#include "_Packages/Quillfen/DemoMode/Scripts/DemoTouch.h"
+
+#include "engine/core/World.h"
 #include "engine/platform/AppRunner.h"
 
 #include <CLI/CLI.hpp>
@@ -11,30 +16,45 @@ namespace {
 // Kept in step with the project's version in the top-level CMakeLists.txt.
 constexpr const char* VERSION = "0.1.0";
 
+// --demo-touches: every scene's demo overlay is switched on as the scene loads (the scenes ship
+// it switched off).
+void switchOnDemoTouches(engine::Scene&) {
+    for (auto* demo : engine::world().findObjectsOfType<Quillfen::DemoMode::Scripts::DemoTouch>(true)) {
+        demo->isActive = true;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     engine::AppOptions options;
     std::string size;
     std::string network;
+    bool demoTouches = false;
 
     CLI::App app{"Barnfling: kick animals into the playfield, merge them, grow your farm.", "barnfling"};
     app.set_version_flag("--version", std::string("barnfling ") + VERSION);
     app.add_flag("--headless", options.headless,
                  "Run without window and audio; clocks advance 1/60 s per frame");
+    app.add_flag("--fullscreen", options.fullscreen, "Open the window full screen (F11 toggles it)");
     app.add_option("--data-dir", options.dataDir,
                    "Folder of the save file (default $XDG_DATA_HOME/barnfling)");
     app.add_option("--config-dir", options.configDir,
                    "Folder of the settings (default $XDG_CONFIG_HOME/barnfling)");
     app.add_option("--seed", options.seed, "Seed of the random source");
     app.add_option("--seconds", options.seconds, "Virtual seconds to run, then exit");
-    app.add_option("--size", size, "Screen size in pixels, WIDTHxHEIGHT (default 1080x1920)");
+    app.add_option("--size", size,
+                   "Window size, WIDTHxHEIGHT (default 540x960); headless, the screen in pixels "
+                   "(default 1080x1920)");
     app.add_option("--scene", options.scene, "First scene (default Scenes/Farm)");
     app.add_option("--assets", options.assetsDir,
                    "Folder of the packaged resources (default content/assets)");
     app.add_option("--script", options.scriptFile, "JSON list of timed touch and mouse events");
     app.add_option("--log-file", options.logFile, "Also append the log to this file");
     app.add_option("--network", network, "Network reachability to report: auto, none, lan or carrier");
+    app.add_option("--screenshot", options.screenshotFile,
+                   "Write a PNG of the last frame to this file when the run ends (with a window)");
+    app.add_flag("--demo-touches", demoTouches, "Show the player's touches as icons, for demo recordings");
 
     try {
         app.parse(argc, argv);
@@ -60,5 +80,8 @@ int main(int argc, char** argv) {
     }
 
     registerContent();
-    return engine::AppRunner(options).run();
+    if (demoTouches) {
+        engine::world().sceneLoaded.subscribe(&switchOnDemoTouches);
+    }
+    return engine::AppRunner(options, &WindowFrontend::open).run();
 }

@@ -286,14 +286,37 @@ std::string chooseFirstScene(const std::string& requested) {
 }
 
 void AppRunner::setUp(std::vector<ScriptEvent>& script, std::string& firstScene) {
-    if (!options_.headless) {
-        throw UsageError("only --headless is available in this build (no window yet)");
+    if (!options_.headless && !frontendFactory_) {
+        throw UsageError("this build has no window; run it with --headless");
+    }
+    if (options_.headless && !options_.screenshotFile.empty()) {
+        throw UsageError("--screenshot: a --headless run draws nothing; leave out --headless "
+                         "(SDL_VIDEODRIVER=offscreen draws without a display)");
+    }
+    if (options_.headless && options_.fullscreen) {
+        throw UsageError("--fullscreen: a --headless run has no window");
     }
     if (options_.seconds && (!std::isfinite(*options_.seconds) || *options_.seconds < 0)) {
         throw UsageError("--seconds must be a number of seconds, 0 or more");
     }
-    if (options_.width <= 0 || options_.height <= 0) {
+    if (options_.width < 0 || options_.height < 0 || (options_.width == 0) != (options_.height == 0)) {
         throw UsageError("screen size must be positive");
+    }
+    if (options_.width == 0) {
+        options_.width = options_.headless ? AppOptions::HEADLESS_WIDTH : AppOptions::WINDOW_WIDTH;
+        options_.height = options_.headless ? AppOptions::HEADLESS_HEIGHT : AppOptions::WINDOW_HEIGHT;
+    }
+    if (!options_.screenshotFile.empty()) {
+        // Said now rather than after the whole run, when the picture could not be kept.
+        const std::filesystem::path file(options_.screenshotFile);
+        const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+        std::error_code ec;
+        if (!file.has_filename() || std::filesystem::is_directory(file, ec)) {
+            throw UsageError("--screenshot: " + options_.screenshotFile + " is not a file name");
+        }
+        if (!std::filesystem::is_directory(folder, ec)) {
+            throw UsageError("--screenshot: the folder " + folder.string() + " does not exist");
+        }
     }
     if (!options_.scriptFile.empty()) {
         std::string text;
@@ -353,6 +376,20 @@ int AppRunner::run() {
         std::fprintf(stderr, "barnfling: %s\n", oneLine(e.what()).c_str());
         return 2;
     }
+    std::unique_ptr<AppFrontend> frontend;
+    if (!options_.headless) {
+        try {
+            frontend = frontendFactory_(options_);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "barnfling: %s; run it with --headless to play without a window\n",
+                         oneLine(e.what()).c_str());
+            return 2;
+        }
+        if (!frontend) {
+            std::fprintf(stderr, "barnfling: no window could be opened; run it with --headless\n");
+            return 2;
+        }
+    }
 
     StopSignals signals;
     ScriptedInput input(std::move(script));
@@ -362,19 +399,47 @@ int AppRunner::run() {
         AppStart::run(AppStartPhase::BeforeFirstScene);
         World& w = world();
         w.addSubsystem(&input);
+        if (frontend) {
+            // Before the scene: its UI subsystems then come after the window's events in a frame.
+            frontend->attach();
+        }
         w.loadSceneNow(firstScene);
 
         using Clock = std::chrono::steady_clock;
         const auto frame =
             std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(FRAME_DELTA));
         auto nextFrame = Clock::now();
+        auto frameStart = nextFrame;
+        bool firstFrame = true;
         const double end = options_.seconds.value_or(0.0) - 1e-9;
-        while (!stopRequested.load()) {
+        while (!stopRequested.load() && !(frontend && frontend->quitRequested())) {
             if (options_.seconds && Time::realtimeAsDouble() >= end) {
                 break;
             }
-            w.tick(FRAME_DELTA);
-            if (!options_.seconds) {
+            float delta = FRAME_DELTA;
+            if (frontend && !options_.seconds) {
+                // Played by a person: the game keeps to the wall clock whatever the frame rate.
+                const auto now = Clock::now();
+                if (!firstFrame) {
+                    delta = std::clamp(std::chrono::duration<float>(now - frameStart).count(), 0.f,
+                                       MAX_FRAME_DELTA);
+                }
+                frameStart = now;
+            }
+            firstFrame = false;
+            w.tick(delta);
+            if (frontend) {
+                // At most 60 frames a second: a fixed delta must not outrun the clock on a fast
+                // monitor, and without vsync (Xvfb) the loop would spin. A slow frame is not made up
+                // for with a burst of quick ones.
+                nextFrame += frame;
+                const auto now = Clock::now();
+                if (nextFrame < now) {
+                    nextFrame = now;
+                } else {
+                    std::this_thread::sleep_until(nextFrame);
+                }
+            } else if (!options_.seconds) {
                 // An open-ended run is for watching the log: keep to real time.
                 nextFrame += frame;
                 std::this_thread::sleep_until(nextFrame);
@@ -384,7 +449,18 @@ int AppRunner::run() {
         log::error(std::string("barnfling stopped: ") + e.what());
         code = 1;
     }
+    if (frontend && !options_.screenshotFile.empty()) {
+        try {
+            frontend->saveScreenshot(options_.screenshotFile);
+            log::info("Screenshot saved to " + options_.screenshotFile);
+        } catch (const std::exception& e) {
+            log::error(std::string("cannot save the screenshot: ") + e.what());
+            code = 1;
+        }
+    }
     world().removeSubsystem(&input);
+    // The window goes while the scene it draws is still there.
+    frontend.reset();
     try {
         SettingsStore::flushInstance();
     } catch (const std::exception& e) {

@@ -3,6 +3,8 @@
 #include "engine/platform/Network.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -29,13 +31,42 @@ struct AppOptions {
     std::string scriptFile;
     std::string scene; // empty: see chooseFirstScene
     std::optional<std::uint64_t> seed;
-    // Virtual seconds to run before exiting. Without it a headless run goes on, paced to the wall
-    // clock, until SIGINT or SIGTERM.
+    // Virtual seconds to run before exiting, at 1/60 s per frame (windowed runs too, so that they
+    // repeat). Without it a run goes on until SIGINT or SIGTERM (or the window closes), paced to the
+    // wall clock; a windowed run then advances by the measured frame time.
     std::optional<double> seconds;
-    int width = 1080;
-    int height = 1920;
+    // Headless: the screen in pixels (0: 1080x1920). Windowed: the window's size (0: 540x960).
+    int width = 0;
+    int height = 0;
+    bool fullscreen = false;
+    // A PNG of the last frame, written when a windowed run ends.
+    std::string screenshotFile;
     std::optional<NetworkOverride> network;
+
+    static constexpr int HEADLESS_WIDTH = 1080;
+    static constexpr int HEADLESS_HEIGHT = 1920;
+    static constexpr int WINDOW_WIDTH = 540;
+    static constexpr int WINDOW_HEIGHT = 960;
 };
+
+// What a windowed run adds to the headless frame: the window (drawing, its input, closing) and
+// the sound device. This library knows no window, so the app hands a factory to the runner.
+class AppFrontend {
+public:
+    virtual ~AppFrontend() = default;
+    // Joins the world's frame; called once the runner's own input step is in it, so that the
+    // window's events come after the script's in every frame.
+    virtual void attach() = 0;
+    // The player closed the window.
+    virtual bool quitRequested() const = 0;
+    // The current frame as a PNG. Throws std::runtime_error naming the file.
+    virtual void saveScreenshot(const std::string& path) = 0;
+};
+
+// Opens the frontend for the run's options (size and fullscreen as given). Throws a
+// std::exception with a one-line reason when it cannot (no display): the runner then says so,
+// names --headless and exits with code 2.
+using AppFrontendFactory = std::function<std::unique_ptr<AppFrontend>(const AppOptions&)>;
 
 // One timed input event of a --script file. Times are virtual real-time seconds since the start;
 // positions are screen pixels with the origin at the bottom left.
@@ -70,20 +101,27 @@ std::pair<int, int> parseScreenSize(std::string_view text);
 // is registered, or several and none of those two.
 std::string chooseFirstScene(const std::string& requested);
 
-// Runs the game: applies the options, runs the start-up hooks, loads the first scene and ticks the
-// world by 1/60 s per frame, feeding the scripted input. Content must be registered before.
-// Returns the exit code: 0 done, 1 a failure while running (logged), 2 a usage error (printed as
-// one line to standard error).
+// Runs the game: applies the options, opens the frontend unless headless, runs the start-up
+// hooks, loads the first scene and ticks the world frame by frame, feeding the scripted input.
+// Content must be registered before. The scripted input and the frame deltas are the same with
+// and without a frontend, so a scripted run with --seconds gives the same game either way.
+// Returns the exit code: 0 done (also when the window is closed), 1 a failure while running
+// (logged), 2 a usage error or no display (printed as one line to standard error).
 class AppRunner {
 public:
     static constexpr float FRAME_DELTA = 1.0f / 60.0f;
+    // A measured frame longer than this (a stall, a dragged window) counts as this long, so the
+    // physics does not jump.
+    static constexpr float MAX_FRAME_DELTA = 0.1f;
 
-    explicit AppRunner(AppOptions options) : options_(std::move(options)) {}
+    explicit AppRunner(AppOptions options, AppFrontendFactory frontend = {})
+        : options_(std::move(options)), frontendFactory_(std::move(frontend)) {}
     int run();
 
 private:
     void setUp(std::vector<ScriptEvent>& script, std::string& firstScene);
     AppOptions options_;
+    AppFrontendFactory frontendFactory_;
 };
 
 } // namespace engine

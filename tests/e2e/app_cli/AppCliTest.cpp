@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/Picture.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 namespace {
 
@@ -17,11 +21,21 @@ struct Result {
     std::size_t lines() const {
         return static_cast<std::size_t>(std::count(output.begin(), output.end(), '\n'));
     }
+    std::vector<std::string> lineList() const {
+        std::vector<std::string> out;
+        std::istringstream in(output);
+        for (std::string line; std::getline(in, line);) {
+            out.push_back(line);
+        }
+        return out;
+    }
 };
 
-// Runs the built game with these arguments (already quoted where needed).
-Result runGame(const std::string& args) {
-    const std::string command = std::string(BARNFLING_BINARY_DIR) + "/barnfling " + args + " 2>&1";
+// Runs the built game with these arguments (already quoted where needed), after `env` (arguments
+// of env(1): -u NAME, NAME=value).
+Result runGame(const std::string& args, const std::string& env = "") {
+    const std::string command =
+        "env " + env + " " + std::string(BARNFLING_BINARY_DIR) + "/barnfling " + args + " 2>&1";
     Result r;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
@@ -71,7 +85,11 @@ TEST_F(AppCli, UsageErrorsGiveOneLineAndExitCodeTwo) {
         {"--headless --script " + (dir_ / "broken.json").string(), "broken.json: parse error"},
         {"--headless --script " + (dir_ / "missing.json").string(), "missing.json"},
         {"--headless --seconds 1 --scene Scenes/NoSuchScene", "NoSuchScene"},
-        {"--seconds 1", "only --headless"},
+        {"--headless --seconds 1 --screenshot " + (dir_ / "shot.png").string(), "--screenshot"},
+        {"--headless --seconds 1 --fullscreen", "--fullscreen"},
+        // Said before any window opens, so this needs no display.
+        {"--seconds 1 --screenshot " + (dir_ / "no-such-folder" / "shot.png").string(), "no-such-folder"},
+        {"--seconds 1 --screenshot " + dir_.string(), "not a file name"},
     };
     for (const Case& c : cases) {
         const Result r = runGame(c.args + dirs_);
@@ -84,8 +102,9 @@ TEST_F(AppCli, UsageErrorsGiveOneLineAndExitCodeTwo) {
 TEST_F(AppCli, HelpAndVersion) {
     const Result help = runGame("--help");
     EXPECT_EQ(help.code, 0);
-    for (const char* flag : {"--headless", "--data-dir", "--config-dir", "--seed", "--seconds", "--size",
-                             "--scene", "--assets", "--script", "--log-file", "--version"}) {
+    for (const char* flag :
+         {"--headless", "--data-dir", "--config-dir", "--seed", "--seconds", "--size", "--scene", "--assets",
+          "--script", "--log-file", "--version", "--fullscreen", "--screenshot", "--demo-touches"}) {
         EXPECT_NE(help.output.find(flag), std::string::npos) << flag;
     }
     const Result version = runGame("--version");
@@ -104,6 +123,129 @@ TEST_F(AppCli, HeadlessOneSecond) {
     } else {
         EXPECT_EQ(r.code, 0) << r.output;
     }
+}
+
+// Windowed runs of a sanitizer build: the GL driver keeps memory to the end of the process.
+#if defined(__SANITIZE_ADDRESS__)
+const std::string WINDOWED_ENV = "ASAN_OPTIONS=detect_leaks=0 ";
+#else
+const std::string WINDOWED_ENV;
+#endif
+// SDL's offscreen driver draws with EGL and needs no display server.
+const std::string OFFSCREEN = WINDOWED_ENV + "SDL_VIDEODRIVER=offscreen";
+
+// Where nothing can show a window, the game says so in one line that names --headless.
+TEST_F(AppCli, NoDisplayNamesHeadless) {
+    const std::string cases[] = {
+        "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+        "-u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 DISPLAY=:999999",
+    };
+    for (const std::string& env : cases) {
+        const Result r = runGame("--seconds 1" + dirs_, WINDOWED_ENV + env);
+        EXPECT_EQ(r.code, 2) << env << "\n" << r.output;
+        EXPECT_EQ(r.lines(), 1u) << env << "\n" << r.output;
+        EXPECT_EQ(r.output.rfind("barnfling: ", 0), 0u) << r.output;
+        EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "data" / "stats.dat"));
+    }
+}
+
+// The log lines of a run that come from the game, not from the window or the sound device.
+std::vector<std::string> gameLines(const Result& r) {
+    std::vector<std::string> out;
+    for (const std::string& line : r.lineList()) {
+        const bool frontend = line.rfind("Window ", 0) == 0 || line.rfind("Audio: ", 0) == 0;
+        // The sound library's own complaints about a machine without a sound card.
+        const bool soundLibrary = line.rfind("ALSA lib ", 0) == 0;
+        if (!frontend && !soundLibrary) {
+            out.push_back(line);
+        }
+    }
+    return out;
+}
+
+// The window changes nothing in the game: the same script, seed and --seconds give the same game
+// log drawn in a window as headless (a miss to the left by touch, then a straight kick by mouse
+// that merges and wins level 0).
+TEST_F(AppCli, SameScriptedRunGivesTheSameLogWithAndWithoutAWindow) {
+    std::ofstream(dir_ / "script.json") << R"([
+        {"t": 0.5, "type": "touch", "phase": "began", "x": 270, "y": 300},
+        {"t": 0.7, "type": "touch", "phase": "moved", "x": 200, "y": 300},
+        {"t": 0.9, "type": "touch", "phase": "ended", "x": 200, "y": 300},
+        {"t": 2.5, "type": "mouse", "phase": "down", "x": 270, "y": 300},
+        {"t": 2.7, "type": "mouse", "phase": "move", "x": 300, "y": 300},
+        {"t": 2.9, "type": "mouse", "phase": "move", "x": 340, "y": 300},
+        {"t": 3.0, "type": "mouse", "phase": "up", "x": 340, "y": 300}
+    ])";
+    const auto runOnce = [&](const std::string& mode, const std::string& env, const char* name) {
+        const std::string dirs = " --data-dir " + (dir_ / name / "data").string() + " --config-dir " +
+                                 (dir_ / name / "config").string();
+        return runGame(mode + " --scene Scenes/Level --seed 11 --size 540x960 --seconds 6 --script " +
+                           (dir_ / "script.json").string() + dirs,
+                       env);
+    };
+    const Result headless = runOnce("--headless", "", "headless");
+    ASSERT_EQ(headless.code, 0) << headless.output;
+    const std::vector<std::string> expected = gameLines(headless);
+    ASSERT_NE(std::find(expected.begin(), expected.end(), "Merge!"), expected.end()) << headless.output;
+    ASSERT_NE(std::find(expected.begin(), expected.end(), "[Event triggered]: Level win!"), expected.end())
+        << headless.output;
+
+    const Result windowed = runOnce("", OFFSCREEN, "windowed");
+    if (windowed.code == 2 && windowed.output.find("--headless") != std::string::npos) {
+        GTEST_SKIP() << "no offscreen rendering here: " << windowed.output;
+    }
+    ASSERT_EQ(windowed.code, 0) << windowed.output;
+    ASSERT_NE(windowed.output.find("Window 540x960 (offscreen"), std::string::npos) << windowed.output;
+    EXPECT_EQ(gameLines(windowed), expected) << "headless:\n"
+                                             << headless.output << "\nwindowed:\n"
+                                             << windowed.output;
+}
+
+// --screenshot keeps the last frame of a windowed run; --demo-touches switches the demo overlay
+// on, whose icon then shows under a finger held on the field.
+TEST_F(AppCli, ScreenshotOfTheLastFrameShowsTheDemoTouchIcon) {
+    // A finger held on the right of the field, away from the launcher's aiming line.
+    std::ofstream(dir_ / "hold.json")
+        << R"([{"t": 0.5, "type": "touch", "phase": "began", "x": 430, "y": 400}])";
+    const auto shoot = [&](const std::string& flags, const char* name) {
+        const std::string file = (dir_ / (std::string(name) + ".png")).string();
+        const Result r =
+            runGame("--scene Scenes/Level --size 540x960 --seconds 1.5 --script " +
+                        (dir_ / "hold.json").string() + " --screenshot " + file + " " + flags + dirs_,
+                    OFFSCREEN);
+        return std::make_pair(r, file);
+    };
+    const auto [plain, plainFile] = shoot("", "plain");
+    if (plain.code == 2 && plain.output.find("--headless") != std::string::npos) {
+        GTEST_SKIP() << "no offscreen rendering here: " << plain.output;
+    }
+    ASSERT_EQ(plain.code, 0) << plain.output;
+    EXPECT_NE(plain.output.find("Screenshot saved to " + plainFile), std::string::npos) << plain.output;
+    const auto [demo, demoFile] = shoot("--demo-touches", "demo");
+    ASSERT_EQ(demo.code, 0) << demo.output;
+
+    const engine::Picture without = engine::Picture::readPng(plainFile);
+    const engine::Picture with = engine::Picture::readPng(demoFile);
+    ASSERT_EQ(without.width, 540);
+    ASSERT_EQ(without.height, 960);
+    ASSERT_EQ(with.width, 540);
+    // Mean brightness of a small square under the finger (rows from the top in the picture).
+    const auto brightnessAt = [](const engine::Picture& p, int cx, int cy) {
+        long sum = 0;
+        for (int y = cy - 10; y < cy + 10; ++y) {
+            for (int x = cx - 10; x < cx + 10; ++x) {
+                const engine::Color32 c = p.at(x, y);
+                sum += c.r + c.g + c.b;
+            }
+        }
+        return sum / 400;
+    };
+    const long grass = brightnessAt(without, 430, 960 - 400);
+    const long icon = brightnessAt(with, 430, 960 - 400);
+    EXPECT_GT(icon, grass + 100) << "no demo touch icon under the finger (" << grass << " -> " << icon << ")";
+    // Elsewhere the two frames agree: the overlay changes only what it draws.
+    EXPECT_NEAR(brightnessAt(with, 100, 300), brightnessAt(without, 100, 300), 3);
 }
 
 } // namespace

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace game_window_test {
+
+// The built game started as a child process with its standard output and error going to a file,
+// so that a test can wait for its log lines while it runs. A game still running when the object
+// goes is killed.
+class GameProcess {
+public:
+    // `args` without the program; `env` adds or replaces variables (NAME=value) of this process's
+    // environment. SDL_VIDEODRIVER is dropped unless `env` gives one.
+    GameProcess(const std::vector<std::string>& args, const std::string& logFile,
+                const std::vector<std::string>& env = {});
+    ~GameProcess();
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+    // Everything written so far.
+    std::string output() const;
+    std::vector<std::string> lines() const;
+    // Waits until a line that contains `fragment` has appeared `occurrence` times; returns that
+    // line, or nothing when the time is up or the game has ended without it.
+    std::optional<std::string> waitForLine(const std::string& fragment, std::chrono::milliseconds timeout,
+                                           int occurrence = 1);
+    // The exit code, or nothing when the game is still running when the time is up (or was killed
+    // by a signal: then -signal).
+    std::optional<int> waitForExit(std::chrono::milliseconds timeout);
+
+private:
+    bool reap(bool block);
+
+    pid_t pid_ = -1;
+    std::string logFile_;
+    std::optional<int> exitCode_;
+};
+
+// The path the game's built binary has in this build tree.
+std::string gameBinary();
+
+// Environment entries for windowed runs of a sanitizer build: the GL driver and the X libraries
+// keep memory to the end of the process, which LeakSanitizer would report as our leak.
+std::vector<std::string> windowedRunEnv();
+
+} // namespace game_window_test
