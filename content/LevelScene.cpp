@@ -244,14 +244,14 @@ void buildCamera(SceneObject& frame) {
     fitter.YOffset = 20.f;
     // Hand-made for the usual phone shapes: the whole field with its fences in width (tall
     // phones) or in depth (9:16 and wider), seen a little from below its centre so that the
-    // heads-up bar sits above the water rather than on the field.
+    // heads-up bar sits above the water rather than on the field. The first preset within 0.04
+    // of the screen's ratio wins, so 9:19.5 (0.46) and 9:20 (0.45) share one, sized for the
+    // narrower; any other shape (9:18, 3:4, a desktop window) is framed from the field's bounds.
     const glm::vec3 above{0.f, 20.f, 1.2f};
     fitter.presets = {
         {0.56f, 10.8f, above}, // 9:16
-        {0.5f, 11.2f, above},  // 9:18
-        {0.46f, 12.2f, above}, // 9:19.5
-        {0.75f, 10.8f, above}, // 3:4
-        {1.78f, 10.8f, above}, // 16:9 desktop window
+        {0.62f, 10.8f, above}, // 10:16
+        {0.45f, 12.5f, above}, // 9:20, and 9:19.5
     };
 
     SceneObject& sun = object("Directional Light");
