@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "engine/audio/AudioBackend.h"
@@ -126,46 +127,21 @@ std::map<std::string, AudioClipPtr, std::less<>>& registry() {
     return clips;
 }
 
-void checkResourcePath(std::string_view path) {
-    const auto refuse = [&](const char* why) {
-        throw ResourceError("invalid sound path \"" + std::string(path) + "\": " + why);
-    };
-    if (path.empty()) {
-        refuse("empty");
-    }
-    if (path.find('\0') != std::string_view::npos) {
-        refuse("contains a NUL character");
-    }
-    const std::filesystem::path p(path);
-    if (p.is_absolute() || path.front() == '/') {
-        refuse("absolute paths are not resources");
-    }
-    for (const auto& part : p) {
-        if (part == "..") {
-            refuse("\"..\" would leave the assets directory");
-        }
-    }
-}
-
 } // namespace
 
 AudioClipPtr AudioClips::load(std::string_view path) {
     if (AudioClipPtr known = find(path)) {
         return known;
     }
-    checkResourcePath(path);
-    const std::filesystem::path base = std::filesystem::path(Resources::assetsDir()) / path;
-    std::filesystem::path wav = base;
-    wav += ".wav";
-    for (const std::filesystem::path& candidate : {wav, base}) {
-        if (files::exists(candidate)) {
-            AudioClipPtr clip =
-                AudioClip::fromWav(std::filesystem::path(path).stem().string(), files::readText(candidate));
-            registry().emplace(std::string(path), clip);
-            return clip;
-        }
+    const std::optional<std::filesystem::path> file = Resources::findFile(path, {".wav", ""});
+    if (!file) {
+        throw ResourceError("no sound \"" + std::string(path) + "\" (looked for " +
+                            (std::filesystem::path(Resources::assetsDir()) / path).string() + ".wav)");
     }
-    throw ResourceError("no sound \"" + std::string(path) + "\" (looked for " + wav.string() + ")");
+    AudioClipPtr clip =
+        AudioClip::fromWav(std::filesystem::path(path).stem().string(), files::readText(file->string()));
+    registry().emplace(std::string(path), clip);
+    return clip;
 }
 
 void AudioClips::add(std::string path, AudioClipPtr clip) {
