@@ -2,6 +2,12 @@
 
 #include "engine/audio/AudioBackend.h"
 
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+
 WindowFrontend::WindowFrontend(const engine::AppOptions& options) {
     engine::WindowOptions window;
     window.width = options.width;
@@ -9,6 +15,23 @@ WindowFrontend::WindowFrontend(const engine::AppOptions& options) {
     window.fullscreen = options.fullscreen;
     // The runner's scripted input step begins every input frame, windowed or not.
     window.beginInputFrame = false;
+    // Without a driver asked for, SDL falls back to drawing offscreen when the display cannot be
+    // reached, and the player would get a game that runs with nothing to see. So only the display
+    // servers the session names are tried (SDL_VIDEODRIVER, e.g. offscreen, still goes first).
+    std::string drivers;
+    for (const auto& [variable, driver] :
+         {std::pair{"DISPLAY", "x11"}, std::pair{"WAYLAND_DISPLAY", "wayland"}}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) {
+            if (!drivers.empty()) {
+                drivers += ',';
+            }
+            drivers += driver;
+        }
+    }
+    if (!drivers.empty()) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
     window_ = std::make_unique<engine::Window>(window);
     // Only once the window is there: a run that cannot open one leaves the sound device alone.
     engine::Audio::openDevice();

@@ -138,10 +138,11 @@ const std::string OFFSCREEN = WINDOWED_ENV + "SDL_VIDEODRIVER=offscreen";
 TEST_F(AppCli, NoDisplayNamesHeadless) {
     const std::string cases[] = {
         "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
-        "-u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 DISPLAY=:999999",
+        // A display that is not there: no silent fallback to drawing offscreen.
+        "-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:999999",
     };
     for (const std::string& env : cases) {
-        const Result r = runGame("--seconds 1" + dirs_, WINDOWED_ENV + env);
+        const Result r = runGame("--seconds 1" + dirs_, env + " " + WINDOWED_ENV);
         EXPECT_EQ(r.code, 2) << env << "\n" << r.output;
         EXPECT_EQ(r.lines(), 1u) << env << "\n" << r.output;
         EXPECT_EQ(r.output.rfind("barnfling: ", 0), 0u) << r.output;

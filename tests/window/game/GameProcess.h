@@ -23,6 +23,7 @@ public:
     GameProcess& operator=(const GameProcess&) = delete;
 
     bool started() const { return pid_ > 0; }
+    bool running() { return started() && !reap(false); }
     pid_t pid() const { return pid_; }
     // Everything written so far.
     std::string output() const;

@@ -56,8 +56,8 @@ std::optional<std::string> xdotool(const std::string& args) {
 }
 
 // The game's window, once it is mapped (events for a window that is not viewable are lost).
-std::string findWindow(const GameProcess& game) {
-    for (int attempt = 0; attempt < 5; ++attempt) {
+std::string findWindow(GameProcess& game) {
+    for (int attempt = 0; attempt < 5 && game.running(); ++attempt) {
         if (auto out = xdotool("search --sync --onlyvisible --pid " + std::to_string(game.pid()))) {
             const std::string first = out->substr(0, out->find('\n'));
             if (!first.empty()) {
@@ -148,8 +148,25 @@ protected:
         }
     }
 
-    std::vector<std::string> dirs() const {
-        return {"--data-dir", dir.file("data"), "--config-dir", dir.file("config")};
+    // Starts the game with these flags and its own data and config folders. A start that could
+    // not reach the X server (exit code 2 naming the display) is tried once more: that is the
+    // shared test server being busy, not the game.
+    std::unique_ptr<GameProcess> launch(std::vector<std::string> args) {
+        args.insert(args.end(), {"--data-dir", dir.file("data"), "--config-dir", dir.file("config")});
+        for (int attempt = 1;; ++attempt) {
+            auto game =
+                std::make_unique<GameProcess>(args, dir.file("game.log"), game_window_test::windowedRunEnv());
+            if (!game->started() || attempt == 2) {
+                return game;
+            }
+            game->waitForLine("Window ", 30s);
+            const auto early = game->running() ? std::nullopt : game->waitForExit(0ms);
+            if (early != 2 || game->output().find("display") == std::string::npos) {
+                return game;
+            }
+            std::fprintf(stderr, "the game could not reach the display, once more: %s",
+                         game->output().c_str());
+        }
     }
 
     // F12 in the game's window; the picture the game saved for it.
@@ -175,10 +192,8 @@ TEST_F(GameWindow, ASwipeAimsTheLauncherAndTheReleaseKicks) {
     const std::string finalShot = dir.file("final.png");
     std::vector<std::string> args{"--scene",   "Scenes/Level", "--seed",       "7",
                                   "--seconds", "20",           "--screenshot", finalShot};
-    for (const std::string& a : dirs()) {
-        args.push_back(a);
-    }
-    GameProcess game(args, dir.file("game.log"), game_window_test::windowedRunEnv());
+    const auto started = launch(args);
+    GameProcess& game = *started;
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitForLine("[Event triggered]: Level is loaded!", 60s)) << game.output();
     const std::string window = findWindow(game);
@@ -286,10 +301,8 @@ TEST_F(GameWindow, ASwipeAimsTheLauncherAndTheReleaseKicks) {
 // Closing the window (as a window manager does on its close button) ends the game cleanly.
 TEST_F(GameWindow, ClosingTheWindowEndsTheGame) {
     std::vector<std::string> args{"--scene", "Scenes/Level"};
-    for (const std::string& a : dirs()) {
-        args.push_back(a);
-    }
-    GameProcess game(args, dir.file("game.log"), game_window_test::windowedRunEnv());
+    const auto started = launch(args);
+    GameProcess& game = *started;
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitForLine("[Event triggered]: Level is loaded!", 60s)) << game.output();
     const std::string window = findWindow(game);
@@ -307,10 +320,8 @@ TEST_F(GameWindow, SizeFlagSetsTheWindow) {
         const std::string shot = dir.file(std::string("shot-") + size + ".png");
         std::vector<std::string> args{"--scene", "Scenes/Level", "--seconds",    "1",
                                       "--size",  size,           "--screenshot", shot};
-        for (const std::string& a : dirs()) {
-            args.push_back(a);
-        }
-        GameProcess game(args, dir.file("game.log"), game_window_test::windowedRunEnv());
+        const auto started = launch(args);
+        GameProcess& game = *started;
         const auto code = game.waitForExit(120s);
         ASSERT_TRUE(code) << size;
         ASSERT_EQ(*code, 0) << game.output();
