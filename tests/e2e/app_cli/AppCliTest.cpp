@@ -4,12 +4,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <vector>
 
@@ -247,6 +252,96 @@ TEST_F(AppCli, ScreenshotOfTheLastFrameShowsTheDemoTouchIcon) {
     EXPECT_GT(icon, grass + 100) << "no demo touch icon under the finger (" << grass << " -> " << icon << ")";
     // Elsewhere the two frames agree: the overlay changes only what it draws.
     EXPECT_NEAR(brightnessAt(with, 100, 300), brightnessAt(without, 100, 300), 3);
+}
+
+// The loudness of a WAV file written by OpenAL Soft's wave backend, in windows of 0.1 s (root mean
+// square of the samples, full scale 1). Empty when the file is not a WAV of 16-bit or float samples.
+std::vector<double> loudness(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto u16 = [&](std::size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(d[at]) | static_cast<unsigned char>(d[at + 1])
+                                                                             << 8);
+    };
+    const auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    if (d.size() < 12 || d.compare(0, 4, "RIFF") != 0 || d.compare(8, 4, "WAVE") != 0) {
+        return {};
+    }
+    unsigned channels = 0, rate = 0, bits = 0;
+    std::string_view data;
+    for (std::size_t at = 12; at + 8 <= d.size();) {
+        const std::size_t size = u32(at + 4);
+        if (d.compare(at, 4, "fmt ") == 0 && at + 24 <= d.size()) {
+            channels = u16(at + 10);
+            rate = u32(at + 12);
+            bits = u16(at + 22);
+        } else if (d.compare(at, 4, "data") == 0) {
+            data = std::string_view(d).substr(at + 8, size);
+        }
+        at += 8 + size + (size & 1);
+    }
+    if (channels == 0 || rate == 0 || (bits != 16 && bits != 32)) {
+        return {};
+    }
+    const std::size_t bytes = bits / 8;
+    const std::size_t window = rate / 10 * channels;
+    std::vector<double> out;
+    double sum = 0;
+    std::size_t n = 0;
+    for (std::size_t at = 0; at + bytes <= data.size(); at += bytes) {
+        double v = 0;
+        if (bits == 16) {
+            std::int16_t s;
+            std::memcpy(&s, data.data() + at, 2);
+            v = s / 32768.0;
+        } else {
+            float f;
+            std::memcpy(&f, data.data() + at, 4);
+            v = f;
+        }
+        sum += v * v;
+        if (++n == window) {
+            out.push_back(std::sqrt(sum / static_cast<double>(n)));
+            sum = 0;
+            n = 0;
+        }
+    }
+    return out;
+}
+
+// A windowed run plays through OpenAL: the music on its own, and the kick, the merge chime and the
+// win jingle well above it when a tap kicks the egg into the egg of level 0. (OpenAL Soft writes
+// what it mixes to a WAV file here, as a sound card would play it.)
+TEST_F(AppCli, WindowedRunsPlayTheGamesSoundsThroughOpenAl) {
+    std::ofstream(dir_ / "tap.json") << R"([
+        {"t": 0.5, "type": "touch", "phase": "began", "x": 270, "y": 150},
+        {"t": 0.6, "type": "touch", "phase": "ended", "x": 270, "y": 150}
+    ])";
+    const auto listen = [&](const std::string& flags, const char* name) {
+        const std::string wav = (dir_ / (std::string(name) + ".wav")).string();
+        std::ofstream(dir_ / (std::string(name) + ".conf"))
+            << "[general]\ndrivers=wave\n[wave]\nfile=" << wav << "\n";
+        const Result r =
+            runGame("--scene Scenes/Level --seed 7 --size 540x960 --seconds 3 " + flags + dirs_,
+                    OFFSCREEN + " ALSOFT_CONF=" + (dir_ / (std::string(name) + ".conf")).string());
+        return std::make_pair(r, loudness(wav));
+    };
+    const auto [quiet, music] = listen("", "music");
+    if (quiet.code == 2 && quiet.output.find("--headless") != std::string::npos) {
+        GTEST_SKIP() << "no offscreen rendering here: " << quiet.output;
+    }
+    ASSERT_EQ(quiet.code, 0) << quiet.output;
+    ASSERT_NE(quiet.output.find("Audio: playing on"), std::string::npos) << quiet.output;
+    const auto [played, kicked] = listen("--script " + (dir_ / "tap.json").string(), "kick");
+    ASSERT_EQ(played.code, 0) << played.output;
+    ASSERT_NE(played.output.find("Merge!"), std::string::npos) << played.output;
+
+    ASSERT_GE(music.size(), 20u) << "less than 2 s of sound";
+    ASSERT_GE(kicked.size(), 20u) << "less than 2 s of sound";
+    const double musicPeak = *std::max_element(music.begin(), music.end());
+    const double kickPeak = *std::max_element(kicked.begin(), kicked.end());
+    EXPECT_GT(musicPeak, 0.003) << "the music is silent";
+    EXPECT_GT(kickPeak, 3 * musicPeak) << "the kick and the merge are not heard over the music";
 }
 
 } // namespace
