@@ -20,6 +20,8 @@ const Color EYE{0.08f, 0.08f, 0.1f};
 const Color BEAK{1.f, 0.62f, 0.12f};
 const Color PINK{0.96f, 0.62f, 0.66f};
 const Color HORN{0.93f, 0.88f, 0.76f};
+const Color DARK_HORN{0.42f, 0.36f, 0.3f};
+const Color WING_GREY{0.72f, 0.75f, 0.8f};
 
 // Two eyes on the front of a head of radius h centred at c (object space, facing +Z).
 void eyes(engine::SceneObject& o, glm::vec3 c, float h) {
@@ -51,24 +53,38 @@ void addAnimalLook(engine::SceneObject& o, MergeObjectLevel kind) {
         eyes(o, {0.f, 0.2f * r, 0.2f * r}, 0.8f * r);
         break;
     case MergeObjectLevel::chicken:
+        // A red comb on the crown and a red wattle under the beak: the white bird with red.
         addLook(o, MeshKind::Sphere, spec.body, {}, glm::vec3(d), {}, 0.3f);
-        addLook(o, MeshKind::Box, spec.accent, {0.f, 0.95f * r, 0.45f * r}, {0.12f * r, 0.35f * r, 0.5f * r});
+        addLook(o, MeshKind::Box, spec.accent, {0.f, 0.95f * r, 0.4f * r}, {0.24f * r, 0.35f * r, 0.6f * r});
+        addLook(o, MeshKind::Sphere, spec.accent, {0.f, 0.05f * r, 1.f * r}, glm::vec3(0.25f * r));
         beak(o, {0.f, 0.25f * r, 1.05f * r}, 0.35f * r, 0.25f * r, BEAK);
         eyes(o, {0.f, 0.35f * r, 0.25f * r}, 0.75f * r);
         break;
     case MergeObjectLevel::goose:
+        // Unlike the chicken, its head sits out in front of the body on a long neck, with grey
+        // wings along its sides and a long orange bill.
         addLook(o, MeshKind::Sphere, spec.body, {}, {d, 0.9f * d, 1.1f * d}, {}, 0.3f);
-        addLook(o, MeshKind::Capsule, spec.body, {0.f, 0.8f * r, 0.75f * r},
-                {0.35f * r, 0.45f * r, 0.35f * r}, {-30.f, 0.f, 0.f});
-        beak(o, {0.f, 1.15f * r, 1.2f * r}, 0.4f * r, 0.22f * r, spec.accent);
-        eyes(o, {0.f, 1.15f * r, 0.85f * r}, 0.3f * r);
+        for (float side : {-1.f, 1.f}) {
+            addLook(o, MeshKind::Sphere, WING_GREY, {side * 0.55f * r, 0.45f * r, -0.15f * r},
+                    {0.55f * r, 0.5f * r, 1.3f * r}, {0.f, side * 8.f, 0.f}, 0.2f);
+        }
+        addLook(o, MeshKind::Capsule, spec.body, {0.f, 0.8f * r, 0.95f * r}, {0.34f * r, 0.5f * r, 0.34f * r},
+                {40.f, 0.f, 0.f});
+        addLook(o, MeshKind::Sphere, spec.body, {0.f, 1.1f * r, 1.3f * r}, glm::vec3(0.62f * r), {}, 0.3f);
+        beak(o, {0.f, 1.05f * r, 1.72f * r}, 0.5f * r, 0.24f * r, spec.accent);
+        eyes(o, {0.f, 1.1f * r, 1.3f * r}, 0.31f * r);
         break;
     case MergeObjectLevel::goat:
+        // Dark horns swept back and ears sticking out sideways.
         addLook(o, MeshKind::Sphere, spec.body, {}, {d, 0.9f * d, 1.1f * d}, {}, 0.2f);
-        addLook(o, MeshKind::Cone, HORN, {-0.3f * r, 0.95f * r, 0.5f * r}, {0.18f * r, 0.5f * r, 0.18f * r},
-                {-25.f, 0.f, 15.f});
-        addLook(o, MeshKind::Cone, HORN, {0.3f * r, 0.95f * r, 0.5f * r}, {0.18f * r, 0.5f * r, 0.18f * r},
-                {-25.f, 0.f, -15.f});
+        addLook(o, MeshKind::Cone, DARK_HORN, {-0.3f * r, 0.95f * r, 0.45f * r},
+                {0.22f * r, 0.65f * r, 0.22f * r}, {-35.f, 0.f, 15.f});
+        addLook(o, MeshKind::Cone, DARK_HORN, {0.3f * r, 0.95f * r, 0.45f * r},
+                {0.22f * r, 0.65f * r, 0.22f * r}, {-35.f, 0.f, -15.f});
+        for (float side : {-1.f, 1.f}) {
+            addLook(o, MeshKind::Sphere, spec.accent, {side * 0.85f * r, 0.55f * r, 0.5f * r},
+                    {0.55f * r, 0.14f * r, 0.28f * r}, {0.f, 0.f, side * -15.f});
+        }
         addLook(o, MeshKind::Cone, spec.accent, {0.f, -0.2f * r, 1.05f * r}, {0.2f * r, 0.4f * r, 0.2f * r},
                 {180.f, 0.f, 0.f});
         eyes(o, {0.f, 0.3f * r, 0.35f * r}, 0.7f * r);

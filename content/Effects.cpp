@@ -89,10 +89,11 @@ void registerEffectTemplates() {
     // passes its own sounds; these are for one that has none.
     addTemplate(paths::HIT_EFFECT, [](engine::SceneObject& o) {
         addEffectAudio(o, sounds({"hit_wood"}), 0.15f);
-        auto& p = addBurst(o, 6, 0.35f);
-        p.startLifetime = {0.2f, 0.35f};
+        // Big enough to see where a small animal met its end on an anvil or in the water.
+        auto& p = addBurst(o, 10, 0.45f);
+        p.startLifetime = {0.25f, 0.45f};
         p.startSpeed = {1.5f, 3.f};
-        p.startSize = {0.08f, 0.15f};
+        p.startSize = {0.14f, 0.26f};
         p.startColor = {Color(1.f, 1.f, 0.9f), Color(0.9f, 0.8f, 0.6f)};
         p.shapeRadius = 0.1f;
         p.texture = engine::ParticleTexture::Spark;

@@ -21,11 +21,14 @@ using GameSystem::MergeObjectLevel;
 using GameSystem::ObstacleObjects;
 
 const Color IRON{0.28f, 0.29f, 0.32f};
+const Color STEEL{0.5f, 0.52f, 0.56f};
 const Color WOOD{0.55f, 0.36f, 0.18f};
 const Color WOOD_LIGHT{0.78f, 0.6f, 0.38f};
 const Color HAY{0.93f, 0.8f, 0.35f};
 const Color RUBBER{0.12f, 0.12f, 0.13f};
-const Color TIN{0.35f, 0.6f, 0.42f};
+// Galvanised: a green can would vanish on the grass.
+const Color TIN{0.68f, 0.73f, 0.78f};
+const Color TWINE{0.62f, 0.34f, 0.18f};
 const Color WATER{0.25f, 0.55f, 0.9f, 0.8f};
 
 // What every obstacle has: its kind, the hit effect, its sounds and the kinds it destroys.
@@ -91,8 +94,10 @@ void portal(ObstacleObjects kind, int id, int linkedId, Color color) {
         addLook(o, MeshKind::Cylinder, color, {0.f, FLOOR + 0.05f, 0.f}, {1.8f, 0.05f, 1.8f});
         addLook(o, MeshKind::Torus, color * Color(0.7f, 0.7f, 0.7f), {0.f, FLOOR + 0.1f, 0.f},
                 {1.9f, 1.f, 1.9f});
-        addLook(o, MeshKind::Cone, Color::white(), {0.f, FLOOR + 0.15f, 0.45f}, {0.5f, 0.5f, 0.1f},
-                {90.f, 0.f, 0.f});
+        // The arrow shows the way animals come out (the portal's backward axis, see teleportTo):
+        // an animal kicked into one portal leaves the other one along its arrow.
+        addLook(o, MeshKind::Cone, Color::white(), {0.f, FLOOR + 0.45f, -0.1f}, {0.7f, 0.8f, 0.1f},
+                {-90.f, 0.f, 0.f});
     });
 }
 
@@ -103,9 +108,14 @@ void registerObstacleTemplates() {
     // Iron: eggs and hatchlings break on it, and hitting it is a foul.
     add(ObstacleObjects::anvil, [](engine::SceneObject& o) {
         solid<engine::BoxCollider>(o, 0.2f, 0.4f).setSize({1.2f, playfield::FENCE_HEIGHT, 0.7f});
-        addObstacle(o, ObstacleObjects::anvil, {true, {"hit_metal"}, {K::egg, K::hatchling}, {}});
+        addObstacle(o, ObstacleObjects::anvil,
+                    {true, {"hit_metal"}, {K::egg, K::hatchling}, [](GameItems::Obstacle& anvil) {
+                         // An egg that breaks on it cracks rather than clangs.
+                         anvil.objectLevelClipOverrides.set(K::egg, {sound("egg_crack")});
+                     }});
         addLook(o, MeshKind::Box, IRON, {0.f, FLOOR + 0.25f, 0.f}, {0.8f, 0.5f, 0.5f}, {}, 0.7f);
         addLook(o, MeshKind::Box, IRON, {0.f, FLOOR + 0.65f, 0.f}, {1.2f, 0.3f, 0.7f}, {}, 0.7f);
+        addLook(o, MeshKind::Box, STEEL, {0.f, FLOOR + 0.81f, 0.f}, {1.05f, 0.02f, 0.55f}, {}, 0.9f);
         addLook(o, MeshKind::Cone, IRON, {0.75f, FLOOR + 0.65f, 0.f}, {0.3f, 0.4f, 0.3f}, {0.f, 0.f, -90.f},
                 0.7f);
     });
@@ -115,7 +125,12 @@ void registerObstacleTemplates() {
         addObstacle(o, ObstacleObjects::barrel, {false, {"hit_wood"}, {}, {}});
         addLook(o, MeshKind::Cylinder, WOOD, {0.f, FLOOR + 0.6f, 0.f}, {1.f, 0.6f, 1.f});
         addLook(o, MeshKind::Torus, IRON, {0.f, FLOOR + 1.15f, 0.f}, {1.05f, 1.f, 1.05f});
-        addLook(o, MeshKind::Cylinder, WOOD_LIGHT, {0.f, FLOOR + 1.2f, 0.f}, {0.85f, 0.02f, 0.85f});
+        // The lid sits on the hoop, so that from above it is a wooden lid with an iron rim (a
+        // tire is a black ring round bare grass).
+        addLook(o, MeshKind::Cylinder, WOOD_LIGHT, {0.f, FLOOR + 1.31f, 0.f}, {0.88f, 0.02f, 0.88f});
+        for (float x : {-0.15f, 0.15f}) {
+            addLook(o, MeshKind::Box, WOOD, {x, FLOOR + 1.335f, 0.f}, {0.03f, 0.01f, 0.8f});
+        }
     });
     // Hay swallows the motion: an animal stops dead against it.
     add(ObstacleObjects::haystack, [](engine::SceneObject& o) {
@@ -124,6 +139,10 @@ void registerObstacleTemplates() {
         addLook(o, MeshKind::Box, HAY, {0.f, FLOOR + 0.45f, 0.f}, {1.6f, 0.9f, 1.1f}, {}, 0.05f);
         addLook(o, MeshKind::Box, HAY * Color(0.85f, 0.85f, 0.85f), {0.f, FLOOR + 0.92f, 0.f},
                 {1.5f, 0.05f, 1.0f}, {}, 0.05f);
+        // Two strings round the bale: a bale of hay, not a yellow crate.
+        for (float x : {-0.4f, 0.4f}) {
+            addLook(o, MeshKind::Box, TWINE, {x, FLOOR + 0.48f, 0.f}, {0.07f, 0.97f, 1.12f}, {}, 0.05f);
+        }
     });
     // A tire lying flat: the bounciest thing on the farm.
     add(ObstacleObjects::tire, [](engine::SceneObject& o) {
@@ -153,6 +172,10 @@ void registerObstacleTemplates() {
                 {60.f, 0.f, 0.f}, 0.6f);
         addLook(o, MeshKind::Torus, TIN, {0.f, FLOOR + 0.85f, -0.1f}, {0.6f, 0.6f, 0.6f}, {90.f, 0.f, 0.f},
                 0.6f);
+        // The dark opening on top and the rose at the end of the spout.
+        addLook(o, MeshKind::Cylinder, IRON, {0.f, FLOOR + 0.81f, 0.f}, {0.5f, 0.01f, 0.5f});
+        addLook(o, MeshKind::Cylinder, STEEL, {0.f, FLOOR + 0.74f, 0.82f}, {0.24f, 0.04f, 0.24f},
+                {60.f, 0.f, 0.f}, 0.6f);
     });
     // One unit of fence; the playfield's fences are stretched along X.
     add(ObstacleObjects::fence, [](engine::SceneObject& o) {
