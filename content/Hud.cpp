@@ -48,6 +48,8 @@ void registerHudTemplates() {
         auto& previewRect = rectOf(previewObject, {120.f, 120.f});
         previewRect.setAnchoredPosition({0.f, 22.f});
         auto& preview = previewObject.addComponent<engine::PreviewWidget>();
+        // Three-quarter view, the face turned towards the level's sun on the left.
+        preview.objectRotation = {0.f, 210.f, 0.f};
 
         auto& labelObject = engine::createObject("Count", &o);
         auto& labelRect = rectOf(labelObject, {150.f, 50.f});
@@ -63,11 +65,12 @@ void registerHudTemplates() {
         counter.label = engine::Ref<engine::Text>(&label);
     });
 
-    // The demo overlay's touch icon.
+    // The demo overlay's touch icon; the overlay sets its picture per gesture.
     add(paths::DEMO_TOUCH_ICON, [](engine::SceneObject& o) {
         rectOf(o, {140.f, 140.f});
         auto& image = o.addComponent<engine::Image>();
-        image.shape = engine::ImageShape::Circle;
+        image.shape = engine::ImageShape::Sprite;
+        image.sprite = "finger";
         image.setColor({1.f, 1.f, 1.f, 0.6f});
         image.raycastTarget = false;
         o.addComponent<Quillfen::DemoMode::Scripts::DemoTouchIcon>();

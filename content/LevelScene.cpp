@@ -1,4 +1,5 @@
 #include "content/ContentParts.h"
+#include "content/HideAfterFirstRelease.h"
 #include "content/Playfield.h"
 #include "content/RowLayout.h"
 
@@ -223,6 +224,7 @@ engine::Canvas& buildHud(bool withTutorial) {
         auto& component = tutorial.addComponent<Ui::Tutorial>();
         component.fingerImage = engine::Ref<engine::Image>(&fingerImage);
         component.label = engine::Ref<engine::Text>(&hintLabel);
+        tutorial.addComponent<HideAfterFirstRelease>();
     }
     return canvas;
 }
@@ -254,8 +256,12 @@ void buildCamera(SceneObject& frame) {
         {0.45f, 12.5f, above}, // 9:20, and 9:19.5
     };
 
+    // The sun shines from the left of the screen: shadows fall to the right and round bodies
+    // read as raised (lit from the bottom of the screen they would look like dents). It leans a
+    // little towards the bottom so that the goal counters' previews, which look at the animals
+    // from the front (the screen's bottom), get their faces lit.
     SceneObject& sun = object("Directional Light");
-    sun.transform().setEulerAngles({55.f, -30.f, 0.f});
+    sun.transform().setEulerAngles({55.f, 75.f, 0.f});
     sun.addComponent<engine::Light>();
 }
 
@@ -311,6 +317,11 @@ void buildLevelScene(engine::Scene&) {
     auto& demoTouch = demo.addComponent<Quillfen::DemoMode::Scripts::DemoTouch>();
     demoTouch.isActive = false;
     demoTouch.touchIconPrefab = templateAt(paths::DEMO_TOUCH_ICON);
+    // A picture per gesture (the renderer draws these names as its built-in icons).
+    demoTouch.singleTouch = "finger";
+    demoTouch.doubleTouch = "two_fingers";
+    demoTouch.zoomInPinch = "pinch_out";
+    demoTouch.zoomOutPinch = "pinch_in";
     demoTouch.UICanvas = engine::Ref<engine::Canvas>(&hud);
 }
 

@@ -1,0 +1,73 @@
+#include "Scripts/Ui/Tutorial.h"
+#include "_Packages/Quillfen/DemoMode/Scripts/DemoTouch.h"
+#include "_Packages/Quillfen/DemoMode/Scripts/DemoTouchIcon.h"
+
+#include "tests/integration/level_scene/LevelSceneFixture.h"
+
+#include "engine/core/World.h"
+#include "engine/platform/Input.h"
+#include "engine/ui/Graphic.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using engine::Input;
+
+// What the level scene shows to guide the player: the first level's swipe hint and the demo
+// overlay's pictures.
+class LevelHints : public level_scene_tests::LevelSceneTest {};
+
+// The hint teaches the gesture: it stays while the player only presses, and goes with the first
+// release (which kicks the waiting egg).
+TEST_F(LevelHints, TheSwipeHintGoesWithTheFirstRelease) {
+    startLevel(0);
+    const std::vector<Ui::Tutorial*> tutorials = engine::findObjectsOfType<Ui::Tutorial>(true);
+    ASSERT_EQ(tutorials.size(), 1u);
+    const engine::SceneObject& hint = tutorials[0]->sceneObject();
+    ASSERT_TRUE(hint.activeInHierarchy());
+    const int eggs = stats().eggs.value();
+
+    frame([] { Input::touchDown(0, {540.f, 300.f}); });
+    frame([] { Input::touchMove(0, {600.f, 300.f}); });
+    runFor(0.5f);
+    EXPECT_TRUE(hint.activeInHierarchy()) << "the hint went before the finger was lifted";
+
+    frame([] { Input::touchUp(0, {600.f, 300.f}); });
+    EXPECT_FALSE(hint.activeInHierarchy());
+    EXPECT_EQ(stats().eggs.value(), eggs - 1) << "the release kicked the egg as before";
+    runFor(2.f);
+    EXPECT_FALSE(hint.activeInHierarchy()) << "the hint came back";
+}
+
+// One finger shows the finger picture, two fingers the two-finger picture, spreading them the
+// pinch-out picture.
+TEST_F(LevelHints, TheDemoOverlayShowsAPicturePerGesture) {
+    startLevel(1);
+    for (auto* demo : engine::findObjectsOfType<Quillfen::DemoMode::Scripts::DemoTouch>(true)) {
+        demo->isActive = true;
+    }
+    const auto picture = [] {
+        const auto icons = engine::findObjectsOfType<Quillfen::DemoMode::Scripts::DemoTouchIcon>(true);
+        EXPECT_EQ(icons.size(), 1u);
+        const engine::Image* image = icons.empty() ? nullptr : icons[0]->getComponent<engine::Image>();
+        return image && image->shape == engine::ImageShape::Sprite ? image->sprite : std::string("(none)");
+    };
+    frame([] { Input::touchDown(0, {400.f, 500.f}); });
+    EXPECT_EQ(picture(), "finger");
+    frame([] { Input::touchDown(1, {600.f, 500.f}); });
+    EXPECT_EQ(picture(), "two_fingers");
+    frame([] {
+        Input::touchMove(0, {350.f, 500.f});
+        Input::touchMove(1, {650.f, 500.f});
+    });
+    EXPECT_EQ(picture(), "pinch_out");
+    frame([] {
+        Input::touchUp(0, {350.f, 500.f});
+        Input::touchUp(1, {650.f, 500.f});
+    });
+}
+
+} // namespace
