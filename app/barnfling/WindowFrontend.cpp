@@ -2,8 +2,6 @@
 
 #include "engine/audio/AudioBackend.h"
 
-#include <SDL2/SDL.h>
-
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -17,7 +15,7 @@ WindowFrontend::WindowFrontend(const engine::AppOptions& options) {
     window.beginInputFrame = false;
     // Without a driver asked for, SDL falls back to drawing offscreen when the display cannot be
     // reached, and the player would get a game that runs with nothing to see. So only the display
-    // servers the session names are tried (SDL_VIDEODRIVER, e.g. offscreen, still goes first).
+    // servers the session names are tried (unless SDL_VIDEODRIVER asks for one, e.g. offscreen).
     std::string drivers;
     for (const auto& [variable, driver] :
          {std::pair{"DISPLAY", "x11"}, std::pair{"WAYLAND_DISPLAY", "wayland"}}) {
@@ -29,8 +27,11 @@ WindowFrontend::WindowFrontend(const engine::AppOptions& options) {
             drivers += driver;
         }
     }
-    if (!drivers.empty()) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    // In the environment rather than as a hint: SDL_Quit, which the display check ends with,
+    // clears the hints.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (!drivers.empty() && !(asked && *asked)) {
+        setenv("SDL_VIDEODRIVER", drivers.c_str(), 1);
     }
     window_ = std::make_unique<engine::Window>(window);
     // Only once the window is there: a run that cannot open one leaves the sound device alone.

@@ -42,18 +42,21 @@ int main(int argc, char** argv) {
     app.add_option("--config-dir", options.configDir,
                    "Folder of the settings (default $XDG_CONFIG_HOME/barnfling)");
     app.add_option("--seed", options.seed, "Seed of the random source");
-    app.add_option("--seconds", options.seconds, "Virtual seconds to run, then exit");
+    app.add_option("--seconds", options.seconds, "Seconds to run at 1/60 s per frame, then exit");
     app.add_option("--size", size,
                    "Window size, WIDTHxHEIGHT (default 540x960); headless, the screen in pixels "
                    "(default 1080x1920)");
-    app.add_option("--scene", options.scene, "First scene (default Scenes/Farm)");
+    app.add_option("--scene", options.scene,
+                   "First scene (default Scenes/Farm, Scenes/Level while there is no farm)");
     app.add_option("--assets", options.assetsDir,
                    "Folder of the packaged resources (default content/assets)");
     app.add_option("--script", options.scriptFile, "JSON list of timed touch and mouse events");
     app.add_option("--log-file", options.logFile, "Also append the log to this file");
     app.add_option("--network", network, "Network reachability to report: auto, none, lan or carrier");
-    app.add_option("--screenshot", options.screenshotFile,
-                   "Write a PNG of the last frame to this file when the run ends (with a window)");
+    app.add_option(
+        "--screenshot", options.screenshotFile,
+        "Write a PNG of the last frame to this file when the run ends (with a window; F12 saves one "
+        "into the data folder at any time)");
     app.add_flag("--demo-touches", demoTouches, "Show the player's touches as icons, for demo recordings");
 
     try {
