@@ -65,7 +65,7 @@ void checkLevel(int number, const GameSystem::Level::Level& level, std::vector<s
             problems.push_back(animal + "unknown animal kind " + std::to_string(kind));
             continue;
         }
-        const float r = animalSpec(record.mergeObjectId).radius * std::max(record.scale.x, record.scale.z);
+        const float r = animalTraits(record.mergeObjectId).radius * std::max(record.scale.x, record.scale.z);
         const glm::vec3 p = record.position;
         if (std::abs(p.x) + r > pf::HALF_WIDTH || p.z - r < -pf::HALF_DEPTH || p.z + r > pf::WATER_NEAR_Z) {
             problems.push_back(animal + "at " + vec(p) + " is not on the dry playfield");

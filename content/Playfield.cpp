@@ -14,7 +14,7 @@ namespace {
 
 using engine::Color;
 
-constexpr std::array<AnimalSpec, 8> SPECS{{
+constexpr std::array<AnimalTraits, 8> TRAITS{{
     {"Egg", 0.30f, 0.6f, Color(0.97f, 0.93f, 0.82f), Color(0.85f, 0.78f, 0.62f)},
     {"Hatchling", 0.36f, 0.8f, Color(1.00f, 0.88f, 0.30f), Color(1.00f, 0.55f, 0.10f)},
     {"Chicken", 0.44f, 1.1f, Color(0.98f, 0.98f, 0.96f), Color(0.90f, 0.15f, 0.12f)},
@@ -27,23 +27,23 @@ constexpr std::array<AnimalSpec, 8> SPECS{{
 
 } // namespace
 
-const AnimalSpec& animalSpec(GameSystem::MergeObjectLevel kind) {
+const AnimalTraits& animalTraits(GameSystem::MergeObjectLevel kind) {
     const auto i = static_cast<std::size_t>(kind);
-    if (i >= SPECS.size()) {
+    if (i >= TRAITS.size()) {
         throw std::out_of_range("no animal of kind " + std::to_string(static_cast<int>(kind)));
     }
-    return SPECS[i];
+    return TRAITS[i];
 }
 
 void addAnimalBody(engine::SceneObject& root, GameSystem::MergeObjectLevel kind) {
     using namespace playfield::tuning;
-    const AnimalSpec& spec = animalSpec(kind);
+    const AnimalTraits& traits = animalTraits(kind);
     auto& sphere = root.addComponent<engine::SphereCollider>();
-    sphere.setRadius(spec.radius);
+    sphere.setRadius(traits.radius);
     sphere.setFriction(ANIMAL_FRICTION);
     sphere.setBounciness(ANIMAL_BOUNCINESS);
     auto& body = root.addComponent<engine::Rigidbody>();
-    body.setMass(spec.mass);
+    body.setMass(traits.mass);
     body.setUseGravity(false);
     body.setDrag(ANIMAL_DRAG);
     body.setAngularDrag(ANIMAL_ANGULAR_DRAG);

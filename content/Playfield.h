@@ -54,7 +54,7 @@ namespace content {
 
 // How an animal kind looks and weighs. Size and mass grow with the kind, so a cow shoves an
 // egg aside and an egg bounces off a cow.
-struct AnimalSpec {
+struct AnimalTraits {
     const char* name;
     float radius;
     float mass;
@@ -62,7 +62,7 @@ struct AnimalSpec {
     engine::Color accent; // beak, ears, snout, spots: the feature that tells kinds apart
 };
 
-const AnimalSpec& animalSpec(GameSystem::MergeObjectLevel kind);
+const AnimalTraits& animalTraits(GameSystem::MergeObjectLevel kind);
 
 // The collider and the rigid body every animal template carries: a sphere of the kind's radius
 // and a body held in the playing plane (no vertical motion, no tipping), kinematic until it is

@@ -75,10 +75,10 @@ void main() {
     vec3 base = uColor.rgb;
     vec3 colour = base * (ambient * (0.75 + 0.25 * shade) + uLightColor * diffuse * 0.72 * shade);
     vec3 h = normalize(l + v);
-    float spec = pow(max(dot(n, h), 0.0), mix(8.0, 64.0, uShininess)) * uShininess * 0.6 * shade;
+    float specular = pow(max(dot(n, h), 0.0), mix(8.0, 64.0, uShininess)) * uShininess * 0.6 * shade;
     // pow() of a negative number is undefined: n.v can round to just above 1.
     float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0) * 0.18;
-    colour += uLightColor * spec + base * rim;
+    colour += uLightColor * specular + base * rim;
     fragColor = vec4(colour, uColor.a);
 }
 )";

@@ -50,14 +50,14 @@ Travel follow(testing_support::ScopedWorld& w, engine::Rigidbody& body, float se
 
 TEST(KickTuning, AKickTravelsUpTheFieldAndComesToRestBeforeTheWater) {
     for (int k = 0; k < 8; ++k) {
-        SCOPED_TRACE(content::animalSpec(MergeObjectLevel(k)).name);
+        SCOPED_TRACE(content::animalTraits(MergeObjectLevel(k)).name);
         testing_support::ScopedWorld w;
         auto& body = kickedAnimal(MergeObjectLevel(k), pf::LAUNCHER_POSITION, {0, 0, 1});
         const Travel t = follow(w, body, 8.f);
         const glm::vec3 rest = body.position();
         // Past the middle of the field, short of the water strip, still in the playing plane.
         EXPECT_GT(rest.z, 3.5f);
-        EXPECT_LT(rest.z + content::animalSpec(MergeObjectLevel(k)).radius, pf::WATER_NEAR_Z);
+        EXPECT_LT(rest.z + content::animalTraits(MergeObjectLevel(k)).radius, pf::WATER_NEAR_Z);
         // Each step keeps (1 - drag * dt) of the speed, then moves: speed / drag * (1 - drag * dt).
         const float expected =
             pf::tuning::KICK_SPEED / pf::tuning::ANIMAL_DRAG * (1 - pf::tuning::ANIMAL_DRAG * 0.02f);
