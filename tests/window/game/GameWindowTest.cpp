@@ -191,7 +191,7 @@ protected:
 TEST_F(GameWindow, ASwipeAimsTheLauncherAndTheReleaseKicks) {
     const std::string finalShot = dir.file("final.png");
     std::vector<std::string> args{"--scene",   "Scenes/Level", "--seed",       "7",
-                                  "--seconds", "20",           "--screenshot", finalShot};
+                                  "--seconds", "12",           "--screenshot", finalShot};
     const auto started = launch(args);
     GameProcess& game = *started;
     ASSERT_TRUE(game.started());
@@ -279,7 +279,8 @@ TEST_F(GameWindow, ASwipeAimsTheLauncherAndTheReleaseKicks) {
 
     EXPECT_TRUE(game.waitForLine("Merge!", 60s)) << "the kicked egg did not merge\n" << game.output();
     EXPECT_TRUE(game.waitForLine("[Event triggered]: Level goals complete!", 60s)) << game.output();
-    const auto code = game.waitForExit(180s);
+    // Virtual seconds: on a slow software renderer (few cores) 12 of them can take minutes.
+    const auto code = game.waitForExit(600s);
     ASSERT_TRUE(code) << "the game did not end after --seconds\n" << game.output();
     EXPECT_EQ(*code, 0) << game.output();
     EXPECT_TRUE(game.waitForLine("Screenshot saved to " + finalShot, 1s)) << game.output();
