@@ -15,10 +15,10 @@
 // Each frame is one fixed step of 0.02 s (World::tick(0.02)), so one frame pays for exactly one
 // Bullet step. Counters: allocs (operator new calls per frame, steady state), contacts (Bullet
 // manifolds per step), and for the engine the game's events per frame.
-#include "content/Content.h"
-#include "tests/allocation_counter/AllocationCounter.h"
+#include "bench/LevelBenchScene.h"
 #include "content/ContentParts.h"
 #include "content/Playfield.h"
+#include "tests/allocation_counter/AllocationCounter.h"
 
 #include "Scripts/GameItems/MergeObject.h"
 #include "Scripts/GameItems/Obstacle.h"
@@ -48,117 +48,21 @@
 #include <new>
 #include <vector>
 
-
 namespace {
 
-namespace pf = content::playfield;
-using GameSystem::MergeObjectLevel;
+using level_bench::State;
 
 constexpr float STEP = 0.02f;
 constexpr int WARM_UP_FRAMES = 150; // 3 s: the layout is placed, resting animals fall asleep
 
-enum class State { Moving, Resting };
-
-// N spots on a grid over the dry field, clear of the launcher's gate and of level 0's haystacks.
-std::vector<glm::vec3> spots(int n) {
-    std::vector<glm::vec3> out;
-    for (float spacing = 1.2f; static_cast<int>(out.size()) < n; spacing *= 0.97f) {
-        out.clear();
-        for (float z = -pf::HALF_DEPTH + 0.5f; z < pf::WATER_NEAR_Z - 0.5f; z += spacing) {
-            for (float x = -pf::HALF_WIDTH + 0.5f; x < pf::HALF_WIDTH - 0.4f; x += spacing) {
-                const glm::vec3 p{x, pf::PLAY_HEIGHT, z};
-                const bool gate = glm::distance(p, pf::LAUNCHER_POSITION) < pf::CLEANING_RANGE;
-                const bool hay = std::abs(std::abs(x) - 3.5f) < 1.3f && std::abs(z - 3.f) < 1.f;
-                if (!gate && !hay) {
-                    out.push_back(p);
-                }
-            }
-        }
-    }
-    out.resize(static_cast<std::size_t>(n));
-    return out;
-}
-
 // The real level scene (level 0) with n animals of the layout's kind on the field.
 class Playfield {
 public:
-    Playfield(int n, State state) {
-        engine::log::setConsole(false);
-        dir_ = std::filesystem::temp_directory_path() / ("barnfling-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-        engine::paths::setDataDir((dir_ / "data").string());
-        engine::paths::setConfigDir((dir_ / "config").string());
-        engine::SettingsStore::resetInstance();
-        GameSystem::GameDataManager::discardInstance();
-        engine::Input::reset();
-        engine::World::reset();
-        engine::Random::seed(5);
-        registerContent();
-        GameSystem::GameDataManager::getInstance().enableLevel(0);
-        engine::world().loadSceneNow(content::paths::LEVEL_SCENE);
-        for (int i = 0; i < 10; ++i) {
-            engine::world().tick(STEP); // the layout comes 0.1 s in
-        }
-        // The timer must not run out while the benchmark runs; it keeps counting.
-        Ui::Widgets::LevelTimer::getInstance()->levelTimeLeft.setValue(1e9f);
-
-        // Exactly n animals besides the one waiting at the launcher: the layout's own go.
-        for (GameItems::MergeObject* m : engine::findObjectsOfType<GameItems::MergeObject>()) {
-            if (!m->isAtSpawner) {
-                engine::destroy(m->sceneObject());
-            }
-        }
-        engine::world().tick(STEP);
-
-        auto provider = MergeObjectProvider::getInstance();
-        engine::SceneObject& parent = GameSystem::Level::LevelManager::getInstance()->sceneObject();
-        int i = 0;
-        for (const glm::vec3& p : spots(n)) {
-            const auto kind = i % 2 ? MergeObjectLevel::hatchling : MergeObjectLevel::egg;
-            engine::SceneObject& o = engine::instantiate(*provider->getObjectPrefabOfLevel(kind), p,
-                                                         glm::quat(1.f, 0.f, 0.f, 0.f), &parent);
-            // Out of play: they collide and meet obstacles but do not merge, so the count stays.
-            auto& body = *o.getComponent<engine::Rigidbody>();
-            body.setIsKinematic(false);
-            if (state == State::Moving) {
-                const float a = static_cast<float>(i) * 2.39996f;
-                body.setVelocity(glm::vec3(std::sin(a), 0.f, std::cos(a)) *
-                                 (4.f + static_cast<float>(i % 5)));
-            }
-            ++i;
-        }
-        if (state == State::Moving) {
-            for (engine::Collider* c : engine::findObjectsOfType<engine::Collider>()) {
-                c->setBounciness(1.f);
-                c->setFriction(0.f);
-            }
-            for (engine::Rigidbody* b : engine::findObjectsOfType<engine::Rigidbody>()) {
-                b->setDrag(0.f);
-                b->setAngularDrag(0.f);
-            }
-        }
-        for (GameItems::Obstacle* o : engine::findObjectsOfType<GameItems::Obstacle>()) {
-            o->destroysMergeObjects.clear();
-        }
-        for (int f = 0; f < WARM_UP_FRAMES; ++f) {
-            engine::world().tick(STEP);
-        }
-    }
-    ~Playfield() {
-        engine::World::reset();
-        engine::SettingsStore::resetInstance();
-        GameSystem::GameDataManager::discardInstance();
-        engine::paths::setDataDir("");
-        engine::paths::setConfigDir("");
-        std::filesystem::remove_all(dir_);
-    }
-    Playfield(const Playfield&) = delete;
-    Playfield& operator=(const Playfield&) = delete;
-
-    static std::size_t animalCount() { return engine::findObjectsOfType<GameItems::MergeObject>().size(); }
+    Playfield(int n, State state) { level_bench::fillLevelScene(n, state, STEP, WARM_UP_FRAMES); }
+    static std::size_t animalCount() { return level_bench::animalCount(); }
 
 private:
-    std::filesystem::path dir_;
+    level_bench::BenchWorld world_{"barnfling-bench"};
 };
 
 // Bullet alone: a world of its own with copies of the scene's Bullet bodies as they are now.

@@ -14,7 +14,7 @@
 // The window is 540x960, the game's default, without vsync. Under Xvfb the GL driver is Mesa's
 // llvmpipe, so the figures are those of software rendering: a floor for a machine with a GPU.
 // Without a display every benchmark is skipped with the reason.
-#include "content/Content.h"
+#include "bench/LevelBenchScene.h"
 #include "content/ContentParts.h"
 #include "content/Playfield.h"
 
@@ -48,128 +48,34 @@
 
 namespace {
 
-namespace pf = content::playfield;
-using GameSystem::MergeObjectLevel;
+using level_bench::State;
 
 constexpr float FRAME = 1.f / 60.f; // the game's frame
 constexpr int WARM_UP_FRAMES = 180; // 3 s: the layout is placed, resting animals fall asleep
 
-enum class State { Moving, Resting };
-
-// N spots on a grid over the dry field, clear of the launcher's gate and of level 0's haystacks.
-std::vector<glm::vec3> spots(int n) {
-    std::vector<glm::vec3> out;
-    for (float spacing = 1.2f; static_cast<int>(out.size()) < n; spacing *= 0.97f) {
-        out.clear();
-        for (float z = -pf::HALF_DEPTH + 0.5f; z < pf::WATER_NEAR_Z - 0.5f; z += spacing) {
-            for (float x = -pf::HALF_WIDTH + 0.5f; x < pf::HALF_WIDTH - 0.4f; x += spacing) {
-                const glm::vec3 p{x, pf::PLAY_HEIGHT, z};
-                const bool gate = glm::distance(p, pf::LAUNCHER_POSITION) < pf::CLEANING_RANGE;
-                const bool hay = std::abs(std::abs(x) - 3.5f) < 1.3f && std::abs(z - 3.f) < 1.f;
-                if (!gate && !hay) {
-                    out.push_back(p);
-                }
-            }
-        }
-    }
-    out.resize(static_cast<std::size_t>(n));
-    return out;
-}
-
-// The level scene (level 0) in a window, with n animals of level 0's kinds on the field. Moving:
-// every surface bouncy and slippery and no drag, so the animals keep rushing about; nothing
-// destroys them and they do not merge, so the count stays n. Resting: the game's own tuning,
-// come to rest.
+// The level scene (level 0) in a window, with n animals of level 0's kinds on the field (see
+// LevelBenchScene.h for the moving and resting states).
 class WindowedPlayfield {
 public:
     WindowedPlayfield(int n, State state) {
-        engine::log::setConsole(false);
-        dir_ =
-            std::filesystem::temp_directory_path() / ("barnfling-window-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-        engine::paths::setDataDir((dir_ / "data").string());
-        engine::paths::setConfigDir((dir_ / "config").string());
-        engine::SettingsStore::resetInstance();
-        GameSystem::GameDataManager::discardInstance();
-        engine::Input::reset();
-        engine::World::reset();
-        engine::Random::seed(5);
-        registerContent();
-
         engine::WindowOptions options;
         options.vsync = false;
         options.beginInputFrame = true; // no scripted input step here
         window_ = std::make_unique<engine::Window>(options);
         // Before the scene, as the game does: the scene's UI then comes after the window's events.
         window_->attach();
-
-        GameSystem::GameDataManager::getInstance().enableLevel(0);
-        engine::world().loadSceneNow(content::paths::LEVEL_SCENE);
-        for (int i = 0; i < 12; ++i) {
-            engine::world().tick(FRAME); // the layout comes 0.1 s in
-        }
-        // The timer must not run out while the benchmark runs.
-        Ui::Widgets::LevelTimer::getInstance()->levelTimeLeft.setValue(1e9f);
-        for (GameItems::MergeObject* m : engine::findObjectsOfType<GameItems::MergeObject>()) {
-            if (!m->isAtSpawner) {
-                engine::destroy(m->sceneObject());
-            }
-        }
-        engine::world().tick(FRAME);
-
-        auto provider = MergeObjectProvider::getInstance();
-        engine::SceneObject& parent = GameSystem::Level::LevelManager::getInstance()->sceneObject();
-        int i = 0;
-        for (const glm::vec3& p : spots(n)) {
-            const auto kind = i % 2 ? MergeObjectLevel::hatchling : MergeObjectLevel::egg;
-            engine::SceneObject& o = engine::instantiate(*provider->getObjectPrefabOfLevel(kind), p,
-                                                         glm::quat(1.f, 0.f, 0.f, 0.f), &parent);
-            // Not deployed: they collide and meet obstacles but do not merge.
-            auto& body = *o.getComponent<engine::Rigidbody>();
-            body.setIsKinematic(false);
-            if (state == State::Moving) {
-                const float a = static_cast<float>(i) * 2.39996f;
-                body.setVelocity(glm::vec3(std::sin(a), 0.f, std::cos(a)) *
-                                 (4.f + static_cast<float>(i % 5)));
-            }
-            ++i;
-        }
-        if (state == State::Moving) {
-            for (engine::Collider* c : engine::findObjectsOfType<engine::Collider>()) {
-                c->setBounciness(1.f);
-                c->setFriction(0.f);
-            }
-            for (engine::Rigidbody* b : engine::findObjectsOfType<engine::Rigidbody>()) {
-                b->setDrag(0.f);
-                b->setAngularDrag(0.f);
-            }
-        }
-        for (GameItems::Obstacle* o : engine::findObjectsOfType<GameItems::Obstacle>()) {
-            o->destroysMergeObjects.clear();
-        }
-        for (int f = 0; f < WARM_UP_FRAMES; ++f) {
-            engine::world().tick(FRAME);
-        }
+        level_bench::fillLevelScene(n, state, FRAME, WARM_UP_FRAMES);
     }
-    ~WindowedPlayfield() {
-        // The window goes before the scene it draws.
-        window_.reset();
-        engine::World::reset();
-        engine::SettingsStore::resetInstance();
-        GameSystem::GameDataManager::discardInstance();
-        engine::paths::setDataDir("");
-        engine::paths::setConfigDir("");
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
+    // The window goes before the scene it draws, and both before the world.
+    ~WindowedPlayfield() { window_.reset(); }
     WindowedPlayfield(const WindowedPlayfield&) = delete;
     WindowedPlayfield& operator=(const WindowedPlayfield&) = delete;
 
     engine::Window& window() { return *window_; }
-    static std::size_t animalCount() { return engine::findObjectsOfType<GameItems::MergeObject>().size(); }
+    static std::size_t animalCount() { return level_bench::animalCount(); }
 
 private:
-    std::filesystem::path dir_;
+    level_bench::BenchWorld world_{"barnfling-window-bench"};
     std::unique_ptr<engine::Window> window_;
 };
 

@@ -1,0 +1,151 @@
+#pragma once
+
+// The level scene (level 0) filled with n animals for the frame benchmarks, headless or in a
+// window. Moving: every surface bouncy and slippery and no drag, so the animals keep rushing
+// about; Resting: the game's own tuning, come to rest. Nothing destroys them and they do not
+// merge, so the count stays n.
+
+#include "content/Content.h"
+#include "content/ContentParts.h"
+#include "content/Playfield.h"
+
+#include "Scripts/GameItems/MergeObject.h"
+#include "Scripts/GameItems/Obstacle.h"
+#include "Scripts/GameSystem/GameDataManager.h"
+#include "Scripts/GameSystem/Level/LevelManager.h"
+#include "Scripts/MergeObjectProvider.h"
+#include "Scripts/Ui/Widgets/LevelTimer.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/SettingsStore.h"
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <unistd.h>
+
+namespace level_bench {
+
+enum class State { Moving, Resting };
+
+// N spots on a grid over the dry field, clear of the launcher's gate and of level 0's haystacks.
+inline std::vector<glm::vec3> spots(int n) {
+    namespace pf = content::playfield;
+    std::vector<glm::vec3> out;
+    for (float spacing = 1.2f; static_cast<int>(out.size()) < n; spacing *= 0.97f) {
+        out.clear();
+        for (float z = -pf::HALF_DEPTH + 0.5f; z < pf::WATER_NEAR_Z - 0.5f; z += spacing) {
+            for (float x = -pf::HALF_WIDTH + 0.5f; x < pf::HALF_WIDTH - 0.4f; x += spacing) {
+                const glm::vec3 p{x, pf::PLAY_HEIGHT, z};
+                const bool gate = glm::distance(p, pf::LAUNCHER_POSITION) < pf::CLEANING_RANGE;
+                const bool hay = std::abs(std::abs(x) - 3.5f) < 1.3f && std::abs(z - 3.f) < 1.f;
+                if (!gate && !hay) {
+                    out.push_back(p);
+                }
+            }
+        }
+    }
+    out.resize(static_cast<std::size_t>(n));
+    return out;
+}
+
+// A fresh world with data and config folders of its own and the game's content registered;
+// everything is put back when it goes.
+class BenchWorld {
+public:
+    explicit BenchWorld(const std::string& name) {
+        engine::log::setConsole(false);
+        dir_ = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+        engine::paths::setDataDir((dir_ / "data").string());
+        engine::paths::setConfigDir((dir_ / "config").string());
+        engine::SettingsStore::resetInstance();
+        GameSystem::GameDataManager::discardInstance();
+        engine::Input::reset();
+        engine::World::reset();
+        engine::Random::seed(5);
+        registerContent();
+    }
+    ~BenchWorld() {
+        engine::World::reset();
+        engine::SettingsStore::resetInstance();
+        GameSystem::GameDataManager::discardInstance();
+        engine::paths::setDataDir("");
+        engine::paths::setConfigDir("");
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    BenchWorld(const BenchWorld&) = delete;
+    BenchWorld& operator=(const BenchWorld&) = delete;
+
+private:
+    std::filesystem::path dir_;
+};
+
+// Loads the level scene and puts exactly n animals (eggs and hatchlings) besides the one waiting
+// at the launcher on the field, then runs warmUpFrames frames of frameDelta.
+inline void fillLevelScene(int n, State state, float frameDelta, int warmUpFrames) {
+    using GameSystem::MergeObjectLevel;
+    GameSystem::GameDataManager::getInstance().enableLevel(0);
+    engine::world().loadSceneNow(content::paths::LEVEL_SCENE);
+    for (float t = 0.f; t < 0.2f; t += frameDelta) {
+        engine::world().tick(frameDelta); // the layout comes 0.1 s in
+    }
+    // The timer must not run out while the benchmark runs; it keeps counting.
+    Ui::Widgets::LevelTimer::getInstance()->levelTimeLeft.setValue(1e9f);
+
+    for (GameItems::MergeObject* m : engine::findObjectsOfType<GameItems::MergeObject>()) {
+        if (!m->isAtSpawner) {
+            engine::destroy(m->sceneObject());
+        }
+    }
+    engine::world().tick(frameDelta);
+
+    auto provider = MergeObjectProvider::getInstance();
+    engine::SceneObject& parent = GameSystem::Level::LevelManager::getInstance()->sceneObject();
+    int i = 0;
+    for (const glm::vec3& p : spots(n)) {
+        const auto kind = i % 2 ? MergeObjectLevel::hatchling : MergeObjectLevel::egg;
+        engine::SceneObject& o = engine::instantiate(*provider->getObjectPrefabOfLevel(kind), p,
+                                                     glm::quat(1.f, 0.f, 0.f, 0.f), &parent);
+        // Not deployed: they collide and meet obstacles but do not merge.
+        auto& body = *o.getComponent<engine::Rigidbody>();
+        body.setIsKinematic(false);
+        if (state == State::Moving) {
+            const float a = static_cast<float>(i) * 2.39996f;
+            body.setVelocity(glm::vec3(std::sin(a), 0.f, std::cos(a)) * (4.f + static_cast<float>(i % 5)));
+        }
+        ++i;
+    }
+    if (state == State::Moving) {
+        for (engine::Collider* c : engine::findObjectsOfType<engine::Collider>()) {
+            c->setBounciness(1.f);
+            c->setFriction(0.f);
+        }
+        for (engine::Rigidbody* b : engine::findObjectsOfType<engine::Rigidbody>()) {
+            b->setDrag(0.f);
+            b->setAngularDrag(0.f);
+        }
+    }
+    for (GameItems::Obstacle* o : engine::findObjectsOfType<GameItems::Obstacle>()) {
+        o->destroysMergeObjects.clear();
+    }
+    for (int f = 0; f < warmUpFrames; ++f) {
+        engine::world().tick(frameDelta);
+    }
+}
+
+inline std::size_t animalCount() {
+    return engine::findObjectsOfType<GameItems::MergeObject>().size();
+}
+
+} // namespace level_bench
