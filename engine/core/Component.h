@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 
@@ -59,6 +61,16 @@ public:
     void stopAllRoutines();
     bool isRoutineRunning(RoutineHandle handle) const;
 
+    // Subscribes `method` of this component to `event` (an engine event or anything with the same
+    // connect()) for as long as the component exists: the subscription ends right after onDestroy,
+    // so a handler never runs on a destroyed component. Identity and order are the event's own.
+    template <class E, class C, class R, class... Params> void listen(E& event, R (C::*method)(Params...)) {
+        static_assert(std::is_base_of_v<Component, C>, "listen() subscribes this component's own method");
+        subscriptions_.push_back(event.connect(static_cast<C*>(this), method));
+    }
+    // Ends every subscription made with listen().
+    void stopListening() { subscriptions_.clear(); }
+
     // Physics delivers contacts through these; an exception in the callback is logged.
     void sendCollisionEnter(const Collision& collision);
     void sendTriggerEnter(Collider& other);
@@ -83,6 +95,7 @@ private:
     friend const detail::LifeToken& detail::lifeOf(const Component*);
 
     SceneObject* object_ = nullptr;
+    std::vector<Subscription> subscriptions_;
     detail::LifeToken life_;
     std::size_t registryIndex_ = 0;
     std::size_t routineCount_ = 0; // started routines whose frames still exist

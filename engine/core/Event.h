@@ -31,6 +31,47 @@ struct HandlerId {
     }
 };
 
+// A subscription that ends when the handle does: reset() or the handle's destruction removes the
+// handler it stands for (the most recent equal subscription, as unsubscribe would). It knows
+// whether its event still exists, so an event that went first is never touched.
+class Subscription {
+public:
+    Subscription() = default;
+    Subscription(std::weak_ptr<void> eventLife, void* event, HandlerId id, void (*cancel)(void*, const HandlerId&))
+        : eventLife_(std::move(eventLife)), event_(event), id_(id), cancel_(cancel) {}
+    Subscription(Subscription&& other) noexcept { *this = std::move(other); }
+    Subscription& operator=(Subscription&& other) noexcept {
+        if (this != &other) {
+            reset();
+            eventLife_ = std::move(other.eventLife_);
+            event_ = other.event_;
+            id_ = other.id_;
+            cancel_ = other.cancel_;
+            other.cancel_ = nullptr;
+        }
+        return *this;
+    }
+    Subscription(const Subscription&) = delete;
+    Subscription& operator=(const Subscription&) = delete;
+    ~Subscription() { reset(); }
+
+    void reset() {
+        if (cancel_ && !eventLife_.expired()) {
+            cancel_(event_, id_);
+        }
+        cancel_ = nullptr;
+        eventLife_.reset();
+    }
+    // The handler is still subscribed through this handle (and its event exists).
+    bool active() const { return cancel_ && !eventLife_.expired(); }
+
+private:
+    std::weak_ptr<void> eventLife_;
+    void* event_ = nullptr;
+    HandlerId id_;
+    void (*cancel_)(void*, const HandlerId&) = nullptr;
+};
+
 // A multicast event. Handlers run in subscription order; subscribing the same handler twice
 // runs it twice; unsubscribing removes the most recent equal subscription and ignores an
 // unknown one. A raise always works on the list as it was when the raise began: a change made
@@ -42,6 +83,15 @@ struct HandlerId {
 template <class... Args> class Event {
 public:
     using Function = std::function<void(Args...)>;
+
+    Event() = default;
+    // A copy has the same handlers but a life of its own: handles into the original never
+    // reach the copy.
+    Event(const Event& other) : handlers_(other.handlers_) {}
+    Event& operator=(const Event& other) {
+        handlers_ = other.handlers_;
+        return *this;
+    }
 
     // obj->method(args...) for a member function taking the payload. The method may belong to a
     // base class of the target (a component subscribing its inherited handler); the identity is
@@ -57,6 +107,19 @@ public:
     void unsubscribe(T* target, R (C::*method)(Params...)) {
         C* self = target;
         remove(HandlerId::of(self, method));
+    }
+
+    // subscribe() with a handle that unsubscribes when it is reset or destroyed.
+    template <class T, class C, class R, class... Params>
+    requires std::is_base_of_v<C, T>
+    [[nodiscard]] Subscription connect(T* target, R (C::*method)(Params...)) {
+        C* self = target;
+        subscribe(self, method);
+        return handleFor(HandlerId::of(self, method));
+    }
+    [[nodiscard]] Subscription connect(HandlerId id, Function function) {
+        subscribe(id, std::move(function));
+        return handleFor(id);
     }
 
     // A free function is its own identity.
@@ -85,6 +148,14 @@ public:
     bool empty() const { return size() == 0; }
 
 private:
+    Subscription handleFor(const HandlerId& id) {
+        if (!life_) {
+            life_ = std::make_shared<char>(0);
+        }
+        return Subscription(life_, this, id,
+                            [](void* event, const HandlerId& handler) { static_cast<Event*>(event)->remove(handler); });
+    }
+
     struct Entry {
         HandlerId id;
         void (*invoke)(const Entry&, Args...); // member handlers, rebuilt from the identity
@@ -133,6 +204,7 @@ private:
     }
 
     std::shared_ptr<List> handlers_;
+    std::shared_ptr<char> life_; // made by the first handle; handles watch it
 };
 
 } // namespace engine

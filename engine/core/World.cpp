@@ -439,6 +439,7 @@ void World::retireComponent(Component& c) {
         return;
     }
     c.life_->alive = false;
+    c.subscriptions_.clear();
     stopAllRoutines(c);
     if (c.registryIndex_ < components_.size() && components_[c.registryIndex_] == &c) {
         components_[c.registryIndex_] = nullptr;

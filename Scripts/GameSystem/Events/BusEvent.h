@@ -22,6 +22,14 @@ public:
     template <class T, class C, class R, class... Params>
     requires std::is_base_of_v<C, T>
     void unsubscribe(T* target, R (C::*method)(Params...)) { event_.unsubscribe(target, method); }
+    template <class T, class C, class R, class... Params>
+    requires std::is_base_of_v<C, T>
+    [[nodiscard]] engine::Subscription connect(T* target, R (C::*method)(Params...)) {
+        return event_.connect(target, method);
+    }
+    [[nodiscard]] engine::Subscription connect(engine::HandlerId id, Function function) {
+        return event_.connect(id, std::move(function));
+    }
     void subscribe(void (*function)(Args...)) { event_.subscribe(function); }
     void unsubscribe(void (*function)(Args...)) { event_.unsubscribe(function); }
     void subscribe(engine::HandlerId id, Function function) { event_.subscribe(id, std::move(function)); }

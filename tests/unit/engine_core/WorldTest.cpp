@@ -448,3 +448,61 @@ TEST(RandomSource, RepeatsFromItsSeedAndKeepsToItsRanges) {
 }
 
 } // namespace
+
+namespace {
+
+struct Listening : engine::Component {
+    Listening(std::vector<int>* c, engine::Event<int>* e) : calls(c), event(e) {}
+    std::vector<int>* calls;
+    engine::Event<int>* event;
+    void awake() override {
+        listen(*event, &Listening::record);
+        listen(*event, &Listening::record); // twice: called twice, as with subscribe()
+    }
+    void record(int v) { calls->push_back(v); }
+};
+
+} // namespace
+
+TEST(Subscriptions, EndWithTheirComponentAndKeepTheEventsOwnRules) {
+    testing_support::ScopedWorld scoped;
+    std::vector<int> calls;
+    engine::Event<int> event;
+    SceneObject& o = engine::createObject("Listener");
+    auto& l = o.addComponent<Listening>(&calls, &event);
+    event.raise(1);
+    EXPECT_EQ(calls, (std::vector<int>{1, 1}));
+
+    // A plain unsubscribe still removes the most recent equal subscription.
+    event.unsubscribe(&l, &Listening::record);
+    event.raise(2);
+    EXPECT_EQ(calls, (std::vector<int>{1, 1, 2}));
+
+    engine::destroy(o);
+    event.raise(3); // destroyed but not yet gone: still listening until the frame ends
+    scoped.run(1);
+    event.raise(4);
+    EXPECT_EQ(calls, (std::vector<int>{1, 1, 2, 3}));
+    EXPECT_TRUE(event.empty());
+}
+
+TEST(Subscriptions, AHandleOutlivingItsEventDoesNotTouchIt) {
+    engine::Subscription handle;
+    std::vector<std::string> calls;
+    {
+        engine::Event<int> event;
+        struct L {
+            std::vector<std::string>* calls;
+            void on(int) { calls->push_back("on"); }
+        } l{&calls};
+        handle = event.connect(&l, &L::on);
+        EXPECT_TRUE(handle.active());
+        engine::Event<int> copy = event; // a copy's handlers do not answer to the original's handles
+        handle.reset();
+        EXPECT_TRUE(event.empty());
+        EXPECT_EQ(copy.size(), 1u);
+        handle = event.connect(&l, &L::on);
+    }
+    EXPECT_FALSE(handle.active());
+    handle.reset(); // the event is gone: nothing to do, nothing touched
+}
