@@ -1,8 +1,9 @@
 #include "content/Content.h"
 
 #include "content/kit/Paths.h"
-#include "content/templates/Templates.h"
 #include "content/scenes/Scenes.h"
+#include "content/templates/Templates.h"
+#include "content/windows/Windows.h"
 
 #include "Scripts/GameItems/Portal.h"
 #include "Scripts/GameSystem/TouchController.h"
@@ -22,6 +23,7 @@ void registerContent() {
     content::registerAnimalTemplates();
     content::registerObstacleTemplates();
     content::registerHudTemplates();
+    content::windows::registerWindowTemplates();
     GameSystem::TouchController::registerTemplate();
     engine::SceneRegistry::add(std::string(content::paths::LEVEL_SCENE), &content::buildLevelScene);
     if (!registered) {

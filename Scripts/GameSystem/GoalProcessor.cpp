@@ -23,6 +23,11 @@ void GoalProcessor::awake() {
     goalChecker = std::make_unique<GoalChecker>(params);
     LevelEventBus::getInstance().onObjectMerged.subscribe(this, &GoalProcessor::registerMerge);
     subscribed_ = true;
+    listen(LevelEventBus::getInstance().onTimeUp, &GoalProcessor::processTimeUp);
+}
+
+void GoalProcessor::processTimeUp() {
+    timeIsUp_ = true;
 }
 
 void GoalProcessor::onDestroy() {
@@ -36,7 +41,7 @@ void GoalProcessor::registerMerge(MergeObjectLevel previous, MergeObjectLevel ne
     goalChecker->increaseCounter(next, 1);
     goalChecker->increaseCounter(previous, -2);
     // A merge that yields an egg (the highest goal kind wrapping round) never completes a level.
-    if (next != MergeObjectLevel::egg && goalChecker->isGoalsTargetReached()) {
+    if (next != MergeObjectLevel::egg && !timeIsUp_ && goalChecker->isGoalsTargetReached()) {
         LevelEventBus::getInstance().triggerLevelGoalsComplete();
     }
 }

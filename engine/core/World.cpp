@@ -592,6 +592,8 @@ void World::switchScene(const std::string& registeredName) {
     --building_;
     switching_ = false;
     wakeBuilt();
+    // One line per load, before the subscribers react, so that a log shows where the player went.
+    log::info("Scene loaded: " + registeredName);
     hook([&] { sceneLoaded.raise(*scene_); });
 }
 
