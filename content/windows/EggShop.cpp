@@ -76,6 +76,7 @@ void buildItem(engine::SceneObject& o) {
     animatorObject.addComponent<Effects::Sounds::SoundSource>();
     auto& emitter = animatorObject.addComponent<engine::UiParticleEmitter>();
     emitter.sprite = "egg";
+    emitter.color = iconColor("egg").vec4();
     emitter.duration = 1.f;
     emitter.startSize = 70.f;
     emitter.startSpeed = 700.f;

@@ -61,6 +61,7 @@ RewardRow rewardRow(engine::SceneObject& parent, const char* name, const char* i
     particles.addComponent<Effects::Sounds::SoundSource>();
     auto& emitter = particles.addComponent<engine::UiParticleEmitter>();
     emitter.sprite = iconName;
+    emitter.color = iconColor(iconName).vec4();
     emitter.duration = 1.f;
     emitter.startSize = 60.f;
     emitter.startLifetime = 0.9f;
@@ -75,7 +76,7 @@ RewardRow rewardRow(engine::SceneObject& parent, const char* name, const char* i
 Ui::Windows::WinWindow& buildWinWindow(engine::SceneObject& underlay) {
     engine::SceneObject& window = windowObject("WinWindow", underlay);
     engine::SceneObject& body = panel(window, {900.f, 1100.f}, "Level complete!");
-    bodyText(body, "Message", "Well done! Your farm grows.", {0.f, 330.f}, {800.f, 80.f}, 50);
+    bodyText(body, "Message", "Well done!", {0.f, 330.f}, {800.f, 80.f}, 56);
     const RewardRow stars = rewardRow(body, "Stars", "star", {0.f, 160.f});
     const RewardRow coins = rewardRow(body, "Coins", "coin", {0.f, -40.f});
 
@@ -100,7 +101,7 @@ Ui::Windows::CleanupWindow& buildCleanupWindow(engine::SceneObject& underlay,
     engine::SceneObject& window = windowObject("CleanupWindow", underlay);
     engine::SceneObject& body = panel(window, {900.f, 860.f}, "Traffic jam!");
     bodyText(body, "Message", "Too many animals crowd\nthe launcher.", {0.f, 220.f}, {800.f, 160.f}, 52);
-    icon(body, "finger", {0.f, 50.f}, 150.f, TEXT_BROWN);
+    badge(body, "finger", {0.f, 40.f}, 200.f);
 
     auto& cleanup = window.addComponent<Ui::Windows::CleanupWindow>();
     cleanup.launcherController = engine::Ref<GameItems::LauncherController>(&launcher);
@@ -156,7 +157,7 @@ Ui::Windows::OutOfEggsDialog& buildOutOfEggsDialog(engine::SceneObject& underlay
     engine::SceneObject& window = windowObject("OutOfEggsDialog", underlay);
     engine::SceneObject& body = panel(window, {900.f, 900.f}, "Out of eggs");
     bodyText(body, "Message", "You have no eggs left\nto kick.", {0.f, 250.f}, {800.f, 160.f}, 52);
-    icon(body, "egg", {0.f, 60.f}, 190.f, engine::Color(1.f, 0.97f, 0.9f, 1.f));
+    badge(body, "egg", {0.f, 50.f}, 220.f);
 
     auto& dialog = window.addComponent<Ui::Windows::OutOfEggsDialog>();
     engine::Button& getEggs =
@@ -171,7 +172,7 @@ Ui::Windows::OutOfTimeDialog& buildOutOfTimeDialog(engine::SceneObject& underlay
     engine::SceneObject& window = windowObject("OutOfTimeDialog", underlay);
     engine::SceneObject& body = panel(window, {900.f, 900.f}, "Time is up!");
     bodyText(body, "Message", "The goals were not met\nin time.", {0.f, 250.f}, {800.f, 160.f}, 52);
-    icon(body, "clock", {0.f, 60.f}, 180.f, TEXT_BROWN);
+    badge(body, "clock", {0.f, 50.f}, 220.f);
 
     auto& dialog = window.addComponent<Ui::Windows::OutOfTimeDialog>();
     engine::Button& retry =

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace content::windows {
 
@@ -134,6 +135,24 @@ engine::Text& bodyText(engine::SceneObject& parent, const char* name, const char
     return t;
 }
 
+engine::Color iconColor(const char* iconName) {
+    const std::string_view name(iconName);
+    if (name == "star") {
+        return {1.f, 0.82f, 0.16f, 1.f};
+    }
+    if (name == "coin") {
+        return {1.f, 0.72f, 0.12f, 1.f};
+    }
+    if (name == "egg") {
+        return {1.f, 0.95f, 0.84f, 1.f};
+    }
+    return {1.f, 1.f, 1.f, 1.f};
+}
+
+engine::SceneObject& icon(engine::SceneObject& parent, const char* iconName, glm::vec2 position, float size) {
+    return icon(parent, iconName, position, size, iconColor(iconName));
+}
+
 engine::SceneObject& icon(engine::SceneObject& parent, const char* iconName, glm::vec2 position, float size,
                           engine::Color color) {
     engine::SceneObject& o = object("Icon", &parent);
@@ -142,6 +161,17 @@ engine::SceneObject& icon(engine::SceneObject& parent, const char* iconName, glm
     img.iconName = iconName;
     img.preserveAspect = true;
     return o;
+}
+
+engine::SceneObject& badge(engine::SceneObject& parent, const char* iconName, glm::vec2 position,
+                           float size) {
+    engine::SceneObject& plate = object("Badge", &parent);
+    rect(plate, {0.5f, 0.5f}, {0.5f, 0.5f}, position, {size, size});
+    image(plate, engine::ImageShape::Circle, engine::Color(0.98f, 0.84f, 0.55f, 1.f), false);
+    const std::string_view name(iconName);
+    const bool light = name == "egg" || name == "star" || name == "coin";
+    icon(plate, iconName, {0.f, 0.f}, size * 0.64f, light ? iconColor(iconName) : TEXT_BROWN);
+    return plate;
 }
 
 engine::Button& bigButton(engine::SceneObject& parent, const char* name, const char* text,
@@ -160,26 +190,26 @@ engine::Button& bigButton(engine::SceneObject& parent, const char* name, const c
     faceImage.cornerRadius = shadowImage.cornerRadius;
     // A soft shine along the top half, as casual games draw their buttons.
     engine::SceneObject& shine = object("Shine", &face);
-    rect(shine, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -10.f}, {size.x - 40.f, size.y * 0.38f});
-    image(shine, engine::ImageShape::RoundedRect, engine::Color(1.f, 1.f, 1.f, 0.22f), false).cornerRadius =
-        size.y * 0.18f;
+    rect(shine, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -8.f}, {size.x - 48.f, size.y * 0.3f});
+    image(shine, engine::ImageShape::RoundedRect, engine::Color(1.f, 1.f, 1.f, 0.16f), false).cornerRadius =
+        size.y * 0.15f;
 
     const float iconSize = size.y * 0.62f;
     const float gap = 18.f;
     if (!text) {
         // An icon-only button (the pause button): the icon in the middle.
         if (iconName) {
-            icon(face, iconName, {0.f, 0.f}, iconSize);
+            icon(face, iconName, {0.f, 0.f}, iconSize, engine::Color(1.f, 1.f, 1.f, 1.f));
         }
     } else {
-        const float labelWidth = size.x - (iconName ? iconSize + gap + 60.f : 40.f);
+        const float labelWidth = size.x - (iconName ? iconSize + gap + 30.f : 40.f);
         engine::SceneObject& labelObject = object("Label", &face);
         const float labelX = iconName ? (iconSize + gap) / 2.f : 0.f;
         rect(labelObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {labelX, 0.f}, {labelWidth, size.y});
-        label(labelObject, static_cast<int>(std::min(64.f, size.y * 0.42f)), engine::TextAnchor::MiddleCenter)
+        label(labelObject, static_cast<int>(std::min(58.f, size.y * 0.4f)), engine::TextAnchor::MiddleCenter)
             .setText(text);
         if (iconName) {
-            icon(face, iconName, {-(labelWidth + gap) / 2.f, 0.f}, iconSize);
+            icon(face, iconName, {-(labelWidth + gap) / 2.f, 0.f}, iconSize, iconColor(iconName));
         }
     }
 

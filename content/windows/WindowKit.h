@@ -39,9 +39,17 @@ engine::SceneObject& panel(engine::SceneObject& window, glm::vec2 size, const ch
 engine::Text& bodyText(engine::SceneObject& parent, const char* name, const char* text, glm::vec2 position,
                        glm::vec2 size, int fontSize);
 
-// An icon (one of the renderer's: "star", "egg", "coin", "play", "close"...) of `size`.
+// The colour an icon has everywhere: gold stars and coins, cream eggs, white for the rest.
+engine::Color iconColor(const char* iconName);
+
+// An icon (one of the renderer's: "star", "egg", "coin", "play", "close"...) of `size`, in its
+// colour or in `color`.
+engine::SceneObject& icon(engine::SceneObject& parent, const char* iconName, glm::vec2 position, float size);
 engine::SceneObject& icon(engine::SceneObject& parent, const char* iconName, glm::vec2 position, float size,
-                          engine::Color color = engine::Color(1.f, 1.f, 1.f, 1.f));
+                          engine::Color color);
+
+// A big icon on a round plate, the picture of a dialog.
+engine::SceneObject& badge(engine::SceneObject& parent, const char* iconName, glm::vec2 position, float size);
 
 // A big button: a raised rounded face in `color` with an icon (none when iconName is null) and a
 // white label (no label when `label` is null). The scene object is named `name`, so that scripts

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "tests/integration/level_scene/LevelSceneFixture.h"
+
+#include "Scripts/GameSystem/Level/RewardManager.h"
+#include "Scripts/Ui/Windows/Modal/AnimatedModalWindow.h"
+
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiEventSystem.h"
+
+#include <string>
+#include <string_view>
+
+namespace level_windows_tests {
+
+// The real level scene with its windows, played through taps on the windows' buttons as a finger
+// would tap them.
+class LevelWindowsTest : public level_scene_tests::LevelSceneTest {
+protected:
+    // The first active, interactable button whose scene object is named `name`, or null.
+    static engine::Button* button(std::string_view name) {
+        for (engine::Button* b : engine::findObjectsOfType<engine::Button>(false)) {
+            if (b->sceneObject().name() == name && b->interactable()) {
+                return b;
+            }
+        }
+        return nullptr;
+    }
+    static bool shown(std::string_view name) { return button(name) != nullptr; }
+
+    // A finger down and up on the button's centre. False when there is no such button now.
+    bool tap(std::string_view name) {
+        engine::Button* b = button(name);
+        if (!b) {
+            return false;
+        }
+        const engine::UiRect r = b->rectTransform()->screenRect();
+        const glm::vec2 centre{r.x + r.width / 2.f, r.y + r.height / 2.f};
+        frame([&] { engine::Input::touchDown(5, centre); });
+        frame([&] { engine::Input::touchUp(5, centre); });
+        return true;
+    }
+
+    template <class W> static W& windowOf() {
+        W* w = engine::findObjectOfType<W>(true);
+        if (!w) {
+            throw std::logic_error("the level scene has no such window");
+        }
+        return *w;
+    }
+    template <class W> static bool isOpen() {
+        const W& w = windowOf<W>();
+        return w.isWindowActive() && w.sceneObject().activeInHierarchy();
+    }
+    static bool paused() { return GameSystem::GameSceneManager::getInstance().isGamePaused(); }
+
+    // The game state as the save file on disk holds it.
+    static GameSystem::GameDataStructure savedState() {
+        GameSystem::GameDataManager::discardInstance();
+        GameSystem::GameDataStructure saved = GameSystem::GameDataManager::getInstance().stats;
+        return saved;
+    }
+
+    // A tap at the button's centre would reach it (nothing covers it).
+    static bool reachable(std::string_view name) {
+        engine::Button* b = button(name);
+        if (!b) {
+            return false;
+        }
+        const engine::UiRect r = b->rectTransform()->screenRect();
+        return engine::UiEventSystem::buttonAt({r.x + r.width / 2.f, r.y + r.height / 2.f}) == b;
+    }
+
+    // The farm was loaded, or, while the game has no farm yet, its load was asked for and refused.
+    bool farmLoadAsked() const {
+        for (const auto& line : log.lines()) {
+            if (line.text == "Scene loaded: Scenes/Farm" ||
+                (line.level == engine::LogLevel::Error &&
+                 line.text.find("\"Scenes/Farm\"") != std::string::npos)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // A fresh world for the next case of a table, as SetUp leaves it.
+    void freshWorld() {
+        engine::World::reset();
+        GameSystem::GameSceneManager::getInstance().resumeGame();
+        engine::Input::reset();
+        engine::Input::setScreenSize(WIDTH, HEIGHT);
+        bus.clear();
+        log.clear();
+    }
+
+    std::size_t levelLoads() const { return log.count("Scene loaded: Scenes/Level"); }
+};
+
+} // namespace level_windows_tests
