@@ -2,6 +2,7 @@
 
 #include "content/ContentParts.h"
 
+#include "Scripts/Analytics/FirebaseEventsPusher.h"
 #include "Scripts/GameItems/Portal.h"
 #include "Scripts/GameSystem/TouchController.h"
 
@@ -24,6 +25,7 @@ void registerContent() {
     engine::SceneRegistry::add(std::string(content::paths::LEVEL_SCENE), &content::buildLevelScene);
     if (!registered) {
         registered = true;
+        Analytics::FirebaseEventsPusher::registerAppStartHook();
         GameItems::Portal::registerAppStartHook();
     }
 }
