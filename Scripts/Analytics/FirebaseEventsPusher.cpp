@@ -5,8 +5,8 @@
 #include "Scripts/GameSystem/Events/LevelEventBus.h"
 #include "Scripts/GameSystem/GameDataManager.h"
 
+#include "engine/app/AppStart.h"
 #include "engine/core/Log.h"
-#include "engine/platform/AppStart.h"
 
 #include <exception>
 

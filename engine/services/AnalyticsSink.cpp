@@ -113,7 +113,7 @@ std::string AnalyticsSink::filePath() {
 
 void AnalyticsSink::reset() {
     mode_ = AnalyticsMode::Ok;
-    answerDelay_ = 0.1;
+    answerDelay_ = 0.0;
     collectionEnabled_ = false;
 }
 

@@ -61,7 +61,8 @@ private:
     AnalyticsSink() = default;
 
     AnalyticsMode mode_ = AnalyticsMode::Ok;
-    double answerDelay_ = 0.1;
+    // A local check has nothing to wait for; it still answers later, on the main thread.
+    double answerDelay_ = 0.0;
     bool collectionEnabled_ = false;
 };
 
