@@ -26,15 +26,7 @@ void MergeObject::awake() {
         shineEffectPrefab) {
         engine::instantiate(*shineEffectPrefab, &sceneObject());
     }
-    LevelEventBus::getInstance().onLevelGoalsComplete.subscribe(this, &MergeObject::blockMerge);
-    subscribed_ = true;
-}
-
-void MergeObject::onDestroy() {
-    if (subscribed_) {
-        LevelEventBus::getInstance().onLevelGoalsComplete.unsubscribe(this, &MergeObject::blockMerge);
-        subscribed_ = false;
-    }
+    listen(LevelEventBus::getInstance().onLevelGoalsComplete, &MergeObject::blockMerge);
 }
 
 void MergeObject::kill() {
