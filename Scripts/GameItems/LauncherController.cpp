@@ -175,7 +175,7 @@ engine::Routine LauncherController::executeAfterDelay(float delay, std::function
 
 const std::vector<MergeObject*>& LauncherController::getMergeObjectsAtGate() {
     gateObjects_.clear();
-    engine::PhysicsWorld::instance().overlapSphere(transform().position(), cleaningRange, gateColliders_);
+    engine::Physics::overlapSphereNonAlloc(transform().position(), cleaningRange, gateColliders_);
     const engine::SceneObject* waiting = spawnedObject.get();
     for (engine::Collider* collider : gateColliders_) {
         engine::SceneObject& object = collider->sceneObject();

@@ -40,12 +40,9 @@ SequencePlayer& GameProcessor::ownSequencePlayer() {
     if (SequencePlayer* player = sequencePlayer.get()) {
         return *player;
     }
-    SequencePlayer* player = getComponent<SequencePlayer>();
-    if (!player) {
-        player = &sceneObject().addComponent<SequencePlayer>();
-    }
-    sequencePlayer = engine::Ref<SequencePlayer>(player);
-    return *player;
+    SequencePlayer& player = sceneObject().getOrAddComponent<SequencePlayer>();
+    sequencePlayer = engine::Ref<SequencePlayer>(&player);
+    return player;
 }
 
 void GameProcessor::processObjectMerged(MergeObjectLevel previous, MergeObjectLevel next) {

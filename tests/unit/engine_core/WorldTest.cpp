@@ -576,3 +576,17 @@ TEST(Frame, ServicesRunInRankOrder) {
         w.removeSubsystem(s);
     }
 }
+
+// One component of a kind, whoever asks first adds it; a derived one already there counts.
+TEST(Lookups, GetOrAddComponentAddsOnlyWhenMissing) {
+    testing_support::ScopedWorld scoped;
+    struct Base : engine::Component {};
+    struct Derived : Base {};
+    SceneObject& o = engine::createObject("holder");
+    Marker& first = o.getOrAddComponent<Marker>();
+    EXPECT_EQ(&o.getOrAddComponent<Marker>(), &first);
+    EXPECT_EQ(o.getComponents<Marker>().size(), 1u);
+    Derived& derived = o.addComponent<Derived>();
+    EXPECT_EQ(&o.getOrAddComponent<Base>(), &derived);
+    EXPECT_EQ(o.getComponents<Base>().size(), 1u);
+}
