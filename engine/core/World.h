@@ -147,17 +147,21 @@ private:
     void endOfFrame();
     // fn(service) for every service, in rank order, as they were when the call began.
     template <class F> void forEachService(F&& fn) {
-        serviceScratch_.clear();
+        // The kept list saves an allocation every phase; a pass inside a pass takes its own.
+        std::vector<Subsystem*> nested;
+        std::vector<Subsystem*>& list = servicePasses_++ == 0 ? serviceScratch_ : nested;
+        list.clear();
         for (const Service& s : services_) {
             if (s.subsystem) {
-                serviceScratch_.push_back(s.subsystem);
+                list.push_back(s.subsystem);
             }
         }
-        for (Subsystem* s : serviceScratch_) {
+        for (Subsystem* s : list) {
             if (hasService(s)) {
                 hook([&] { fn(*s); });
             }
         }
+        --servicePasses_;
     }
     bool hasService(const Subsystem* subsystem) const;
     void processDestructions();
@@ -194,6 +198,7 @@ private:
     std::vector<Ref<Component>> componentDestroyQueue_;
     std::vector<Service> services_;
     std::vector<Subsystem*> serviceScratch_;
+    int servicePasses_ = 0;
     std::vector<Ref<SceneObject>> built_; // objects made while a template or scene was being built
     int building_ = 0;
     std::size_t objectCount_ = 0;
