@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "content/ContentParts.h"
+#include "content/kit/Icons.h"
 
 #include "Scripts/GameItems/Portal.h"
 #include "Scripts/GameSystem/TouchController.h"
@@ -16,6 +17,7 @@ bool registered = false;
 void registerContent() {
     // Templates and scenes are replaced when registered again; the start-up hook must not be
     // added twice.
+    content::kit::registerIcons();
     content::registerEffectTemplates();
     content::registerAnimalTemplates();
     content::registerObstacleTemplates();

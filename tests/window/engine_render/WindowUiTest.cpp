@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/kit/Icons.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -78,6 +79,7 @@ TEST(WindowUi, DrawsPanelsTextPreviewsAndUiParticlesOverTheScene) {
     auto& starImage = star.addComponent<Image>();
     starImage.shape = ImageShape::Icon;
     starImage.iconName = "star";
+    content::kit::registerIcons(); // the game's icons, as the app has them
     starImage.setColor({1.f, 0.85f, 0.1f, 1.f});
 
     auto ballTemplate = std::make_shared<ObjectTemplate>();
