@@ -1,7 +1,9 @@
 #include "content/Content.h"
 
-#include "content/ContentParts.h"
 #include "content/kit/Icons.h"
+#include "content/kit/Paths.h"
+#include "content/scenes/Scenes.h"
+#include "content/templates/Templates.h"
 
 #include "Scripts/GameItems/Portal.h"
 #include "Scripts/GameSystem/TouchController.h"

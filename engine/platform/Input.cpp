@@ -43,7 +43,6 @@ struct State {
     Keys keys;
     std::string typed;
     bool textInputWanted = false;
-    std::function<std::optional<glm::vec2>(std::string_view)> buttonLocator;
     int width = 1080;
     int height = 1920;
     std::function<bool(glm::vec2)> uiHitTest;
@@ -251,14 +250,6 @@ bool Input::isPointerOverUi(glm::vec2 screenPoint) {
 }
 void Input::setUiHitTest(std::function<bool(glm::vec2)> hitTest) {
     state().uiHitTest = std::move(hitTest);
-}
-
-std::optional<glm::vec2> Input::locateButton(std::string_view name) {
-    const auto& locate = state().buttonLocator;
-    return locate ? locate(name) : std::nullopt;
-}
-void Input::setButtonLocator(std::function<std::optional<glm::vec2>(std::string_view)> locator) {
-    state().buttonLocator = std::move(locator);
 }
 
 void Input::beginFrame() {

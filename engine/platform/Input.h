@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,10 +64,6 @@ public:
     // without one nothing is.
     static bool isPointerOverUi(glm::vec2 screenPoint);
     static void setUiHitTest(std::function<bool(glm::vec2)> hitTest);
-    // The screen centre of the first active, interactable button whose object has this name, or
-    // nothing. The UI installs the answer (scripted taps use it); without one there is none.
-    static std::optional<glm::vec2> locateButton(std::string_view name);
-    static void setButtonLocator(std::function<std::optional<glm::vec2>(std::string_view)> locator);
 
     // --- feeding ---
     // Ended and cancelled touches go, the others become Stationary with no delta, the mouse's
@@ -86,8 +81,7 @@ public:
     static void keyUp(std::string_view key);
     static void textInput(std::string_view utf8);
 
-    // No touches, no buttons, no keys, mouse at (0, 0), screen 1080x1920, no UI hit test and no
-    // button locator (tests).
+    // No touches, no buttons, no keys, mouse at (0, 0), screen 1080x1920, no UI hit test (tests).
     static void reset();
 };
 

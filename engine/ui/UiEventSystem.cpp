@@ -1,7 +1,6 @@
 #include "engine/ui/UiEventSystem.h"
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -85,12 +84,6 @@ Button* firstButton(SceneObject& object, std::string_view name) {
     return nullptr;
 }
 
-std::optional<glm::vec2> buttonCentre(std::string_view name) {
-    Button* b = UiEventSystem::findButton(name);
-    const RectTransform* rect = b ? b->rectTransform() : nullptr;
-    return rect ? std::optional<glm::vec2>(rect->screenRect().center()) : std::nullopt;
-}
-
 } // namespace
 
 SceneObject* UiEventSystem::raycast(glm::vec2 screenPoint) {
@@ -130,7 +123,6 @@ void UiEventSystem::onEnable() {
     enabledSystems().push_back(this);
     world().addSubsystem(this);
     Input::setUiHitTest(&overUi);
-    Input::setButtonLocator(&buttonCentre);
 }
 
 void UiEventSystem::onDisable() {
@@ -144,7 +136,6 @@ void UiEventSystem::onDisable() {
     }
     if (enabledSystems().empty()) {
         Input::setUiHitTest(nullptr);
-        Input::setButtonLocator(nullptr);
     }
 }
 
