@@ -175,6 +175,15 @@ void UiEventSystem::press(int id, glm::vec2 point) {
     if (b && b->interactable() && b->isActiveAndEnabled()) {
         slot->pressed = Ref<Button>(b);
         ++b->pressCount_;
+    } else if (hit && !b) {
+        for (std::size_t i = 0; i < hit->componentCount(); ++i) {
+            Component& c = hit->component(i);
+            if (dynamic_cast<TapHandler*>(&c) && c.isActiveAndEnabled()) {
+                slot->tapTarget = Ref<Component>(&c);
+                slot->pressedObject = Ref<SceneObject>(hit);
+                break;
+            }
+        }
     }
     if (ScrollPanel* s = hit ? hit->getComponentInParent<ScrollPanel>() : nullptr) {
         slot->scroll = Ref<ScrollPanel>(s);
@@ -197,6 +206,7 @@ void UiEventSystem::move(int id, glm::vec2 point) {
             b->pressCount_ = std::max(b->pressCount_ - 1, 0);
         }
         slot->pressed.reset();
+        slot->tapTarget.reset();
         s->dragBy(point.y - slot->start.y);
     } else if (slot->dragging) {
         s->dragBy(point.y - slot->last.y);
@@ -210,7 +220,12 @@ void UiEventSystem::release(int id, glm::vec2 point, bool cancelled) {
         return;
     }
     Button* b = slot->pressed.get();
+    Component* tapTarget = slot->tapTarget.get();
+    SceneObject* pressedObject = slot->pressedObject.get();
     *slot = Pointer{};
+    if (tapTarget && !cancelled && tapTarget->isActiveAndEnabled() && raycast(point) == pressedObject) {
+        World::guarded([tapTarget, point] { dynamic_cast<TapHandler*>(tapTarget)->onTap(point); });
+    }
     if (!b) {
         return;
     }

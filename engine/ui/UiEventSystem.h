@@ -14,6 +14,15 @@ namespace engine {
 class Button;
 class ScrollPanel;
 
+// A component that takes taps on its own element, where a button would not do (a text with links
+// finds which link was tapped). A tap that goes down and comes up over the element, with no button
+// nearer, calls onTap with the release's screen point, in the input phase of the frame.
+class TapHandler {
+public:
+    virtual ~TapHandler() = default;
+    virtual void onTap(glm::vec2 screenPoint) = 0;
+};
+
 // Feeds the frame's pointers to the UI. Put one on an object of every scene that has buttons:
 // while it is active (the newest one when there are several) it takes part in the frame's input phase (taps
 // on buttons, before the game's updates) and answers the platform's "is this point over the UI?" question,
@@ -48,6 +57,8 @@ private:
         bool down = false;
         Ref<Button> pressed;
         Ref<ScrollPanel> scroll;
+        Ref<Component> tapTarget; // a TapHandler
+        Ref<SceneObject> pressedObject;
         glm::vec2 start{0.f};
         glm::vec2 last{0.f};
         bool dragging = false;

@@ -217,6 +217,35 @@ TEST_F(LinkTest, LongTextWrapsAndALinkBrokenOverTwoLinesIsHitOnBoth) {
     }
 }
 
+// Finds the tapped link the way a terms label does.
+struct LinkTaps : engine::Component, engine::TapHandler {
+    std::vector<std::string> tapped;
+    void onTap(glm::vec2 p) override { tapped.push_back(getComponent<engine::Text>()->linkAt(p)); }
+};
+
+TEST_F(LinkTest, ATapHandlerOnTheLabelGetsTapsThatStartAndEndOnIt) {
+    engine::createObject("EventSystem").addComponent<engine::UiEventSystem>();
+    engine::RectTransform& r =
+        element("Terms", nullptr, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {1000, 100});
+    auto& text = r.sceneObject().addComponent<engine::Text>();
+    text.fontSize = 40;
+    text.setText("Read the <link=terms>Terms of Use</link>");
+    auto& taps = r.sceneObject().addComponent<LinkTaps>();
+    const glm::vec2 onLink = text.linkRuns().back().rect.center();
+    const glm::vec2 offLink{r.screenRect().x + 2.f, onLink.y};
+    const glm::vec2 outside{onLink.x, onLink.y + 300.f};
+
+    const auto tap = [&](glm::vec2 down, glm::vec2 up) {
+        frame([&] { Input::touchDown(0, down); });
+        frame([&] { Input::touchUp(0, up); });
+        frame();
+    };
+    tap(onLink, onLink);
+    tap(offLink, offLink);
+    tap(onLink, outside); // slid off: no tap
+    EXPECT_EQ(taps.tapped, (std::vector<std::string>{"terms", ""}));
+}
+
 // --- clipping and scrolling ---
 
 struct ClipTest : ui_test::UiFixture {
