@@ -50,7 +50,7 @@ struct ScriptedInputTest : ::testing::Test {
 
     void run(std::vector<ScriptEvent> events, int frames) {
         ScriptedInput input(std::move(events));
-        world().addSubsystem(&input);
+        world().addSubsystem(&input, ServiceRank::InputSource);
         w.run(frames);
         world().removeSubsystem(&input);
     }
