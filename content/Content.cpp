@@ -1,8 +1,9 @@
 #include "content/Content.h"
 
+#include "content/kit/Icons.h"
 #include "content/kit/Paths.h"
-#include "content/templates/Templates.h"
 #include "content/scenes/Scenes.h"
+#include "content/templates/Templates.h"
 
 #include "Scripts/Analytics/FirebaseEventsPusher.h"
 #include "Scripts/GameItems/Portal.h"
@@ -19,6 +20,7 @@ bool registered = false;
 void registerContent() {
     // Templates and scenes are replaced when registered again; the start-up hook must not be
     // added twice.
+    content::kit::registerIcons();
     content::registerEffectTemplates();
     content::registerAnimalTemplates();
     content::registerObstacleTemplates();
