@@ -1,10 +1,12 @@
 #include "content/Content.h"
 
+#include "content/kit/Icons.h"
 #include "content/kit/Paths.h"
 #include "content/scenes/Scenes.h"
 #include "content/templates/Templates.h"
 #include "content/windows/Windows.h"
 
+#include "Scripts/Analytics/FirebaseEventsPusher.h"
 #include "Scripts/GameItems/Portal.h"
 #include "Scripts/GameSystem/TouchController.h"
 
@@ -19,6 +21,7 @@ bool registered = false;
 void registerContent() {
     // Templates and scenes are replaced when registered again; the start-up hook must not be
     // added twice.
+    content::kit::registerIcons();
     content::registerEffectTemplates();
     content::registerAnimalTemplates();
     content::registerObstacleTemplates();
@@ -28,6 +31,7 @@ void registerContent() {
     engine::SceneRegistry::add(std::string(content::paths::LEVEL_SCENE), &content::buildLevelScene);
     if (!registered) {
         registered = true;
+        Analytics::FirebaseEventsPusher::registerAppStartHook();
         GameItems::Portal::registerAppStartHook();
     }
 }

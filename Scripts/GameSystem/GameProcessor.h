@@ -52,7 +52,6 @@ public:
 
 protected:
     void awake() override;
-    void onDestroy() override;
 
 private:
     void processObjectMerged(MergeObjectLevel previous, MergeObjectLevel next);
@@ -62,7 +61,6 @@ private:
     SequencePlayer& ownSequencePlayer();
 
     engine::Ref<SequencePlayer> sequencePlayer;
-    bool subscribed_ = false;
     // A level ends once: won (goals complete) or lost (time-up), and the other outcome can no
     // longer follow.
     bool levelWon_ = false;

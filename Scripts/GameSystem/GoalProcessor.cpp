@@ -21,20 +21,12 @@ void GoalProcessor::awake() {
         }
     }
     goalChecker = std::make_unique<GoalChecker>(params);
-    LevelEventBus::getInstance().onObjectMerged.subscribe(this, &GoalProcessor::registerMerge);
-    subscribed_ = true;
+    listen(LevelEventBus::getInstance().onObjectMerged, &GoalProcessor::registerMerge);
     listen(LevelEventBus::getInstance().onTimeUp, &GoalProcessor::processTimeUp);
 }
 
 void GoalProcessor::processTimeUp() {
     timeIsUp_ = true;
-}
-
-void GoalProcessor::onDestroy() {
-    if (subscribed_) {
-        LevelEventBus::getInstance().onObjectMerged.unsubscribe(this, &GoalProcessor::registerMerge);
-        subscribed_ = false;
-    }
 }
 
 void GoalProcessor::registerMerge(MergeObjectLevel previous, MergeObjectLevel next) {

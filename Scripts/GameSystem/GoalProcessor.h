@@ -23,14 +23,12 @@ public:
 
 protected:
     void awake() override;
-    void onDestroy() override;
 
 private:
     void registerMerge(MergeObjectLevel previous, MergeObjectLevel next);
     void processTimeUp();
 
     std::unique_ptr<GoalChecker> goalChecker;
-    bool subscribed_ = false;
     bool timeIsUp_ = false;
 };
 

@@ -119,4 +119,32 @@ TEST_F(EggShopTest, ClosingTheShopClosesTheOutOfEggsDialogOnlyWithEggs) {
     }
 }
 
+// An ad watched to its end gives 12 to 24 eggs, announced with the new total and saved; the
+// out-of-eggs dialog then closes with the shop. An ad closed early gives nothing.
+TEST_F(EggShopTest, AnAdGivesTwelveToTwentyFourEggs) {
+    useAds(engine::AdNetworkMode::Ready);
+    listenForEggs();
+    ASSERT_NO_FATAL_FAILURE(runOutOfEggsAndOpenTheShop(0));
+    ASSERT_TRUE(tap("BuyWithAdButton"));
+    ASSERT_NO_FATAL_FAILURE(watchAd(true));
+    const int eggs = stats().eggs.value();
+    EXPECT_GE(eggs, 12);
+    EXPECT_LE(eggs, 24);
+    EXPECT_EQ(acquired, std::vector<int>{eggs});
+    EXPECT_EQ(savedState().eggs.value(), eggs);
+
+    // The next ad has loaded meanwhile; closed early, it gives nothing.
+    runFor(0.5f);
+    ASSERT_TRUE(tap("BuyWithAdButton"));
+    ASSERT_NO_FATAL_FAILURE(watchAd(false));
+    EXPECT_EQ(stats().eggs.value(), eggs);
+    EXPECT_EQ(acquired.size(), 1u);
+
+    EXPECT_TRUE(isOpen<EggShopWindow>());
+    ASSERT_TRUE(tap("CloseButton"));
+    runFor(0.5f);
+    EXPECT_FALSE(isOpen<OutOfEggsDialog>());
+    EXPECT_FALSE(paused());
+}
+
 } // namespace level_windows_tests

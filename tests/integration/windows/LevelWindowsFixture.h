@@ -2,9 +2,12 @@
 
 #include "tests/integration/level_scene/LevelSceneFixture.h"
 
+#include "Scripts/Ads/AdPlayer.h"
 #include "Scripts/GameSystem/Level/RewardManager.h"
 #include "Scripts/Ui/Windows/Modal/AnimatedModalWindow.h"
 
+#include "engine/services/AdCard.h"
+#include "engine/services/RewardedAdNetwork.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiEventSystem.h"
@@ -16,8 +19,51 @@ namespace level_windows_tests {
 
 // The real level scene with its windows, played through taps on the windows' buttons as a finger
 // would tap them.
+//
+// Each test starts without an ad player; the ad network fills and plays 1 s ads once a test asks
+// for them (useAds).
 class LevelWindowsTest : public level_scene_tests::LevelSceneTest {
 protected:
+    static constexpr float AD_SECONDS = 1.f;
+
+    void SetUp() override {
+        LevelSceneTest::SetUp();
+        forgetAds(engine::AdNetworkMode::Offline);
+    }
+    void TearDown() override {
+        forgetAds(engine::AdNetworkMode::Ready);
+        LevelSceneTest::TearDown();
+    }
+    static void forgetAds(engine::AdNetworkMode mode) {
+        Ads::AdPlayer::discardCurrent();
+        engine::RewardedAdNetwork& network = engine::RewardedAdNetwork::instance();
+        network.reset();
+        engine::AdNetworkConfig config;
+        config.mode = mode;
+        config.adSeconds = AD_SECONDS;
+        config.answerDelay = 0.2f;
+        network.configure(config);
+    }
+    // The ad player as the game starts it, with the network in `mode`, answered.
+    void useAds(engine::AdNetworkMode mode) {
+        forgetAds(mode);
+        Ads::AdPlayer::current().initialize();
+        runFor(0.5f);
+    }
+    static engine::AdCard* adCard() { return engine::RewardedAdNetwork::instance().showingCard(); }
+    // Plays the ad on screen to its end, or closes it early with its close button.
+    void watchAd(bool toTheEnd) {
+        ASSERT_TRUE(adCard()) << "no ad is showing";
+        if (toTheEnd) {
+            runFor(AD_SECONDS + 0.3f);
+        } else {
+            runFor(AD_SECONDS / 3.f);
+            ASSERT_TRUE(tap(engine::AdCard::CLOSE_BUTTON_NAME));
+            runFor(0.2f);
+        }
+        ASSERT_FALSE(adCard());
+    }
+
     // The first active, interactable button whose scene object is named `name`, or null.
     static engine::Button* button(std::string_view name) {
         for (engine::Button* b : engine::findObjectsOfType<engine::Button>(false)) {

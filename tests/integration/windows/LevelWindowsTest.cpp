@@ -58,6 +58,33 @@ TEST_F(LevelWindowsTest, TheWinWindowCountsInTheStarsThenTheCoinsAndContinueSave
     EXPECT_EQ(savedState().availableLevel, 1);
 }
 
+// After an ad watched to its end the reward's coins are doubled for the farm and the level goes
+// on; an ad closed early gives nothing and leaves the window open. The stars are never doubled.
+TEST_F(LevelWindowsTest, DoubleCoinsAfterAWatchedAdOnly) {
+    for (const bool toTheEnd : {false, true}) {
+        SCOPED_TRACE(toTheEnd ? "watched" : "closed early");
+        freshWorld();
+        useAds(engine::AdNetworkMode::Ready);
+        startLevel(0);
+        kickAt(0.f);
+        for (int i = 0; i < 240 && bus.levelWin.empty(); ++i) {
+            frame();
+        }
+        ASSERT_TRUE(isOpen<WinWindow>());
+        const auto reward = RewardManager::getInstance().getLastReward();
+        const int coins = reward->coins;
+        ASSERT_GT(coins, 0);
+        runFor(1.2f);
+        ASSERT_TRUE(tap("DoubleCoinsButton"));
+        ASSERT_NO_FATAL_FAILURE(watchAd(toTheEnd));
+        EXPECT_EQ(reward->coins, toTheEnd ? 2 * coins : coins);
+        EXPECT_EQ(reward->stars, 1);
+        EXPECT_EQ(windowOf<WinWindow>().isWindowActive(), !toTheEnd);
+        EXPECT_EQ(farmLoadAsked(), toTheEnd);
+        EXPECT_EQ(savedState().adsWatched, toTheEnd ? 1 : 0);
+    }
+}
+
 // The plain continue for the first three top-level merges of a level, then only the ad, with a
 // new start of the level as the way on that needs no ad. The previews show the level's highest
 // goal kind.
@@ -84,14 +111,32 @@ TEST_F(LevelWindowsTest, TheFourthTopLevelMergeOffersOnlyTheAdOrANewStart) {
     EXPECT_EQ(dialog.uiObjectLeft->objectTemplate(), hatchling);
     EXPECT_EQ(dialog.uiObjectRight->objectTemplate(), hatchling);
 
+    // Without a network no ad comes, and the new start is the way on.
     ASSERT_TRUE(tap("ContinueAfterAdButton"));
     runFor(0.3f);
+    EXPECT_FALSE(adCard());
     EXPECT_TRUE(isOpen<TopLevelMergeDialog>()) << "no ad, no way past";
     ASSERT_TRUE(tap("RestartButton"));
     runFor(0.3f);
     EXPECT_EQ(levelLoads(), 2u);
     EXPECT_FALSE(paused());
     EXPECT_EQ(windowOf<TopLevelMergeDialog>().getFaultyMerges(), 0) << "a new level scene counts afresh";
+
+    // With an ad watched the level goes on.
+    useAds(engine::AdNetworkMode::Ready);
+    for (int opening = 1; opening <= 4; ++opening) {
+        GameSystem::Events::LevelEventBus::getInstance().triggerTopLevelMerge();
+        runFor(0.3f);
+        if (opening <= 3) {
+            ASSERT_TRUE(tap("ContinueButton"));
+            runFor(0.3f);
+        }
+    }
+    ASSERT_TRUE(tap("ContinueAfterAdButton"));
+    ASSERT_NO_FATAL_FAILURE(watchAd(true));
+    EXPECT_FALSE(windowOf<TopLevelMergeDialog>().isWindowActive());
+    EXPECT_FALSE(paused());
+    EXPECT_TRUE(log.contains("Continuing after reward."));
 }
 
 // The windows of a lost or stuck level start it again, as the farm's play button would, or leave
@@ -133,6 +178,20 @@ TEST_F(LevelWindowsTest, TheWaysOnOfTheOutOfTimeAndCleanupWindows) {
         EXPECT_EQ(saved.eggs.value(), eggs);
         EXPECT_EQ(saved.availableLevel, 0);
     }
+}
+
+// With an ad player the clean-up window offers its ad: watched, it clears the gate and closes.
+TEST_F(LevelWindowsTest, TheCleanupWindowsAdClearsTheGateAndCloses) {
+    useAds(engine::AdNetworkMode::Ready);
+    startLevel(0);
+    GameSystem::Events::LevelEventBus::getInstance().triggerNeedsCleanup();
+    runFor(0.3f);
+    ASSERT_TRUE(isOpen<Ui::Windows::CleanupWindow>());
+    ASSERT_TRUE(tap("WatchAdButton"));
+    ASSERT_NO_FATAL_FAILURE(watchAd(true));
+    EXPECT_TRUE(log.contains("Cleaned range."));
+    EXPECT_FALSE(windowOf<Ui::Windows::CleanupWindow>().isWindowActive());
+    EXPECT_FALSE(paused());
 }
 
 // A level lost on time stays lost: the egg that was flying at time-up and merges once the game

@@ -1,7 +1,7 @@
-#include "engine/platform/AppRunner.h"
+#include "engine/app/AppRunner.h"
 
+#include "engine/app/AppStart.h"
 #include "engine/core/World.h"
-#include "engine/platform/AppStart.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Resources.h"
@@ -36,20 +36,19 @@ struct SceneReset {
 TEST(AppRunner, FirstSceneChoice) {
     SceneReset reset;
     SceneRegistry::clear();
-    EXPECT_EQ(usageErrorOf([] { chooseFirstScene(""); }), "no scenes are registered, nothing to run");
-    SceneRegistry::add("Consent", [](Scene&) {});
-    EXPECT_EQ(chooseFirstScene(""), "Consent"); // the only one
-    SceneRegistry::add("Scenes/Level", [](Scene&) {});
-    EXPECT_EQ(chooseFirstScene(""), "Scenes/Level");
-    SceneRegistry::add("Scenes/Farm", [](Scene&) {});
-    EXPECT_EQ(chooseFirstScene(""), "Scenes/Farm");
-    EXPECT_EQ(chooseFirstScene("Consent"), "Consent");
-    EXPECT_EQ(chooseFirstScene("Level"), "Scenes/Level"); // by its last part, as scenes load
+    const std::vector<std::string> preferred{"Main", "Fallback"};
+    EXPECT_EQ(usageErrorOf([&] { chooseFirstScene("", preferred); }),
+              "no scenes are registered, nothing to run");
+    SceneRegistry::add("Intro", [](Scene&) {});
+    EXPECT_EQ(chooseFirstScene("", preferred), "Intro"); // the only one
+    SceneRegistry::add("Scenes/Fallback", [](Scene&) {});
+    EXPECT_EQ(chooseFirstScene("", preferred), "Scenes/Fallback");
+    SceneRegistry::add("Scenes/Main", [](Scene&) {});
+    EXPECT_EQ(chooseFirstScene("", preferred), "Scenes/Main");
+    EXPECT_EQ(chooseFirstScene("Intro", preferred), "Intro");
+    EXPECT_EQ(chooseFirstScene("Fallback"), "Scenes/Fallback"); // by its last part, as scenes load
     EXPECT_EQ(usageErrorOf([] { chooseFirstScene("Scenes/Nowhere"); }),
-              "unknown scene \"Scenes/Nowhere\" (registered: Consent, Scenes/Farm, Scenes/Level)");
-    SceneRegistry::remove("Scenes/Farm");
-    SceneRegistry::remove("Scenes/Level");
-    SceneRegistry::add("Other", [](Scene&) {});
+              "unknown scene \"Scenes/Nowhere\" (registered: Intro, Scenes/Fallback, Scenes/Main)");
     EXPECT_NE(usageErrorOf([] { chooseFirstScene(""); }).find("choose one with --scene"), std::string::npos);
 }
 
@@ -81,6 +80,23 @@ TEST(AppRunner, InputScriptParsing) {
     EXPECT_EQ(events[3].phase, ScriptEvent::Phase::Cancel);
     EXPECT_EQ(events[3].id, 0);
 
+    const auto more = parseInputScript(R"([
+        {"t": 1, "type": "key", "key": "BackSpace"},
+        {"t": 1, "type": "key", "key": "Space", "phase": "down"},
+        {"t": 1, "type": "text", "text": "Anna"},
+        {"t": 1, "type": "tap", "button": "PlayButton"}
+    ])",
+                                       "s.json");
+    ASSERT_EQ(more.size(), 4u);
+    EXPECT_EQ(more[0].device, ScriptEvent::Device::Key);
+    EXPECT_EQ(more[0].phase, ScriptEvent::Phase::Press);
+    EXPECT_EQ(more[0].text, "BackSpace");
+    EXPECT_EQ(more[1].phase, ScriptEvent::Phase::Down);
+    EXPECT_EQ(more[2].device, ScriptEvent::Device::Text);
+    EXPECT_EQ(more[2].text, "Anna");
+    EXPECT_EQ(more[3].device, ScriptEvent::Device::Tap);
+    EXPECT_EQ(more[3].text, "PlayButton");
+
     struct Case {
         const char* json;
         const char* message;
@@ -92,7 +108,15 @@ TEST(AppRunner, InputScriptParsing) {
         {R"([{"type":"mouse","phase":"down","x":1,"y":1}])", "event 0: missing \"t\""},
         {R"([{"t":-1,"type":"mouse","phase":"down","x":1,"y":1}])", "\"t\" must not be negative"},
         {R"([{"t":"0","type":"mouse","phase":"down","x":1,"y":1}])", "\"t\": expected a number"},
-        {R"([{"t":0,"type":"pen","phase":"down","x":1,"y":1}])", "\"type\" must be \"mouse\" or \"touch\""},
+        {R"([{"t":0,"type":"pen","phase":"down","x":1,"y":1}])",
+         "\"type\" must be \"mouse\", \"touch\", \"tap\""},
+        {R"([{"t":0,"type":"key","key":"Enter"}])", "unknown key \"Enter\" (keys: Return, Escape, BackSpace"},
+        {R"([{"t":0,"type":"key","key":"Return","phase":"moved"}])",
+         "a key's \"phase\" is \"down\" or \"up\""},
+        {R"([{"t":0,"type":"text","text":5}])", "\"text\": expected a string"},
+        {R"([{"t":0,"type":"text"}])", "missing \"text\""},
+        {R"([{"t":0,"type":"tap","button":"Play","x":1}])", "\"x\" does not belong to a \"tap\" event"},
+        {R"([{"t":0,"type":"tap","button":0}])", "\"button\": expected a string"},
         {R"([{"t":0,"type":"mouse","phase":"moved","x":1,"y":1}])", "unknown mouse phase \"moved\""},
         {R"([{"t":0,"type":"touch","phase":"down","x":1}])", "missing \"y\""},
         {R"([{"t":0,"type":"touch","id":1.5,"phase":"down","x":1,"y":1}])", "\"id\": expected an integer"},
@@ -265,7 +289,7 @@ TEST(AppRunner, UsageErrorsExitWithTwoBeforeAnythingRuns) {
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(code, 2) << what;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-        EXPECT_EQ(err.rfind("barnfling: ", 0), 0u) << err;
+        EXPECT_EQ(err.rfind("app: ", 0), 0u) << err;
         EXPECT_NE(err.find(what), std::string::npos) << err;
     }
     EXPECT_FALSE(built);
