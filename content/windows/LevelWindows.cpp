@@ -6,6 +6,7 @@
 #include "Scripts/Effects/Sounds/SoundSource.h"
 #include "Scripts/GameItems/LauncherController.h"
 #include "Scripts/Ui/Animators/RewardAnimator.h"
+#include "Scripts/Ui/Windows/BackKeyHandler.h"
 #include "Scripts/Ui/Windows/CleanupWindow.h"
 #include "Scripts/Ui/Windows/EggShop/EggShopWindow.h"
 #include "Scripts/Ui/Windows/ExitDialog.h"
@@ -223,6 +224,9 @@ void buildLevelWindows(engine::SceneObject& hud, GameItems::LauncherController& 
     manager.cleanupWindow = refTo(cleanup);
     manager.exitWindow = refTo(exit);
     manager.eggShopWindow = refTo(shop);
+    auto& backKey = (layer ? *layer : underlay).addComponent<Ui::Windows::BackKeyHandler>();
+    backKey.exitWindow = refTo(exit);
+    backKey.underlay = underlay.ref();
 
     // The pause button in the heads-up display's bottom-left corner, away from the goals and the
     // swipes that start over the launcher.

@@ -239,4 +239,26 @@ TEST_F(LevelWindowsTest, TheExitButtonPausesAndTheExitDialogStaysOrLeavesUnsaved
     EXPECT_FALSE(fs::exists(GameSystem::GameDataManager::saveFilePath()));
 }
 
+// Escape (a phone's back key) opens and closes the exit dialog, and skips no other window.
+TEST_F(LevelWindowsTest, EscapeOpensAndClosesTheExitDialogButNoOtherWindow) {
+    startLevel(0);
+    const auto escape = [this] {
+        frame([] { engine::Input::keyDown("Escape"); });
+        frame([] { engine::Input::keyUp("Escape"); });
+    };
+    escape();
+    EXPECT_TRUE(isOpen<Ui::Windows::ExitDialog>());
+    escape();
+    EXPECT_FALSE(windowOf<Ui::Windows::ExitDialog>().isWindowActive());
+    EXPECT_FALSE(paused());
+    runFor(0.5f);
+
+    timer()->levelTimeLeft.setValue(0.01f);
+    runFor(0.1f);
+    ASSERT_TRUE(isOpen<Ui::Windows::OutOfTimeDialog>());
+    escape();
+    EXPECT_FALSE(windowOf<Ui::Windows::ExitDialog>().isWindowActive());
+    EXPECT_TRUE(isOpen<Ui::Windows::OutOfTimeDialog>());
+}
+
 } // namespace level_windows_tests
