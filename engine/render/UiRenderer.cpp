@@ -15,8 +15,10 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/platform/Resources.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Picture.h"
+#include "engine/render/WorldText.h"
 #include "engine/render/gl/GlFunctions.h"
 #include "engine/render/gl/Program.h"
 #include "engine/render/gl/UiShaders.h"
@@ -180,24 +182,27 @@ TTF_Font* UiRenderer::font(int pixelSize, bool bold) {
 }
 
 const UiRenderer::TextEntry* UiRenderer::textTexture(const Text& text, int pixelSize, int wrapWidth) {
-    const std::string& s = text.text();
-    const int align = horizontal(text.alignment);
+    return textTexture(text.text(), horizontal(text.alignment), text.bold, pixelSize, wrapWidth);
+}
+
+const UiRenderer::TextEntry* UiRenderer::textTexture(const std::string& s, int align, bool bold,
+                                                     int pixelSize, int wrapWidth) {
     std::uint64_t h = 1469598103934665603ull;
     h = fnv(h, s.data(), s.size());
-    const int params[4] = {pixelSize, wrapWidth, align, text.bold ? 1 : 0};
+    const int params[4] = {pixelSize, wrapWidth, align, bold ? 1 : 0};
     h = fnv(h, params, sizeof params);
     auto it = texts_.find(h);
     if (it != texts_.end()) {
         TextEntry& e = it->second;
         if (e.text == s && e.pixelSize == pixelSize && e.wrapWidth == wrapWidth && e.align == align &&
-            e.bold == text.bold) {
+            e.bold == bold) {
             e.lastUsed = frame_;
             return e.texture ? &e : nullptr;
         }
         DeleteTextures(1, &e.texture);
         texts_.erase(it);
     }
-    TTF_Font* f = font(pixelSize, text.bold);
+    TTF_Font* f = font(pixelSize, bold);
     if (!f) {
         return nullptr;
     }
@@ -211,7 +216,7 @@ const UiRenderer::TextEntry* UiRenderer::textTexture(const Text& text, int pixel
     e.pixelSize = pixelSize;
     e.wrapWidth = wrapWidth;
     e.align = align;
-    e.bold = text.bold;
+    e.bold = bold;
     e.lastUsed = frame_;
     if (rendered) {
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0);
@@ -308,6 +313,7 @@ void UiRenderer::draw(glm::ivec2 screen) {
     stats_ = {};
     screen_ = glm::max(screen, glm::ivec2(1));
     restoreState();
+    drawWorldTexts();
     for (Canvas* canvas : Canvas::rootCanvases()) {
         if (canvas->isActiveAndEnabled()) {
             visit(canvas->sceneObject(), canvas->scaleFactor());
@@ -455,6 +461,54 @@ void UiRenderer::drawText(const Text& text, float scale) {
     glm::vec4 c = text.color();
     c.a = alpha;
     texturedQuad(at, e->texture, c);
+}
+
+void UiRenderer::drawWorldTexts() {
+    const Camera* camera = Camera::main();
+    if (!camera || !hasFont()) {
+        return;
+    }
+    for (const WorldText* label : WorldText::all()) {
+        if (label->text().empty() || label->color.a <= 0.f) {
+            continue;
+        }
+        const glm::vec3 at = label->transform().position();
+        const glm::vec3 centre = camera->worldToScreenPoint(at);
+        if (centre.z <= camera->nearClipPlane) {
+            continue;
+        }
+        // The line's height on screen: the label's height taken upright in front of the camera.
+        const glm::vec3 top = camera->worldToScreenPoint(at + camera->transform().up() * label->worldHeight);
+        const float linePixels = glm::length(glm::vec2(top) - glm::vec2(centre));
+        const int pixelSize = std::clamp(static_cast<int>(std::lround(linePixels)), 4, 512);
+        if (linePixels < 2.f) {
+            continue;
+        }
+        const TextEntry* e = textTexture(label->text(), 1, label->bold, pixelSize, 0);
+        if (e && label->maxWorldWidth > 0.f) {
+            const float widest = label->maxWorldWidth * linePixels / label->worldHeight;
+            if (static_cast<float>(e->width) > widest) {
+                const int fitted = std::max(4, static_cast<int>(static_cast<float>(pixelSize) * widest /
+                                                                static_cast<float>(e->width)));
+                e = textTexture(label->text(), 1, label->bold, fitted, 0);
+            }
+        }
+        if (!e) {
+            continue;
+        }
+        const float w = static_cast<float>(e->width), h = static_cast<float>(e->height);
+        const float x = std::round(centre.x - w * 0.5f), y = std::round(centre.y - h * 0.5f);
+        ++stats_.texts;
+        if (label->outline) {
+            const float d = std::max(1.f, label->outlineWidth * linePixels);
+            for (int k = 0; k < 8; ++k) {
+                const float a = static_cast<float>(k) * 0.7853982f;
+                texturedQuad({x + std::cos(a) * d, y + std::sin(a) * d, w, h}, e->texture,
+                             label->outlineColor);
+            }
+        }
+        texturedQuad({x, y, w, h}, e->texture, label->color);
+    }
 }
 
 void UiRenderer::drawPreview(const PreviewWidget& widget) {

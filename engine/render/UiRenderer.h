@@ -30,9 +30,9 @@ class Program;
 
 // Draws the UI model over the 3D scene: every enabled root canvas in order, each element's
 // images and text labels in hierarchy order (later ones on top), 3D preview widgets with their own
-// small camera, and UI particles. Text is rendered with SDL2_ttf in DejaVu Sans (the system's
-// fonts-dejavu-core, or content/assets/fonts) into textures cached by content, so a label that
-// does not change costs no rendering and no allocation.
+// small camera, UI particles, and the 3D scene's world-space labels (WorldText) below them all. Text is
+// rendered with SDL2_ttf in DejaVu Sans (the system's fonts-dejavu-core, or content/assets/fonts) into
+// textures cached by content, so a label that does not change costs no rendering and no allocation.
 class UiRenderer {
 public:
     explicit UiRenderer(SceneRenderer& scene);
@@ -95,6 +95,10 @@ private:
     void texturedQuad(const UiRect& rect, unsigned texture, glm::vec4 color,
                       glm::vec4 uv = {0.f, 1.f, 1.f, 0.f});
     const TextEntry* textTexture(const Text& text, int pixelSize, int wrapWidth);
+    // align: 0 left, 1 centre, 2 right.
+    const TextEntry* textTexture(const std::string& text, int align, bool bold, int pixelSize, int wrapWidth);
+    // The 3D scene's labels, facing the screen over the scene and under the canvases.
+    void drawWorldTexts();
     const SpriteEntry& sprite(const std::string& name);
     _TTF_Font* font(int pixelSize, bool bold);
     void restoreState();
