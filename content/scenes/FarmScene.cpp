@@ -31,6 +31,7 @@
 #include "engine/ui/UiEventSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace content {
@@ -137,6 +138,10 @@ void addEmerge(SceneObject& item) {
     emerge.name = "Emerge";
     emerge.length = 0.7f;
     emerge.sample = [rest](SceneObject& o, float t) {
+        if (t >= 1.f) {
+            o.transform().setLocalScale(rest);
+            return;
+        }
         float k;
         if (t < 0.6f) {
             const float u = t / 0.6f;
@@ -145,8 +150,9 @@ void addEmerge(SceneObject& item) {
             const float u = (t - 0.6f) / 0.4f;
             k = 1.18f - 0.18f * u * u * (3.f - 2.f * u);
         }
-        // Taller before wider, so it springs up out of the ground.
-        o.transform().setLocalScale(rest * glm::vec3(k, std::min(1.25f, k * 1.06f), k));
+        // Taller than wide on the way up, so it springs out of the ground.
+        const float stretch = 0.12f * std::sin(3.14159f * t);
+        o.transform().setLocalScale(rest * glm::vec3(k, k + stretch, k));
     };
     animator.addState(std::move(emerge));
 }
