@@ -4,6 +4,7 @@
 #include "content/scenes/Scenes.h"
 #include "content/templates/Templates.h"
 
+#include "Scripts/Analytics/FirebaseEventsPusher.h"
 #include "Scripts/GameItems/Portal.h"
 #include "Scripts/GameSystem/TouchController.h"
 
@@ -32,6 +33,7 @@ void registerContent() {
     engine::SceneRegistry::add(std::string(content::paths::FARM_SCENE_SHORT), &content::buildFarmScene);
     if (!registered) {
         registered = true;
+        Analytics::FirebaseEventsPusher::registerAppStartHook();
         GameItems::Portal::registerAppStartHook();
     }
 }

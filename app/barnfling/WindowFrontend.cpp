@@ -11,6 +11,7 @@ WindowFrontend::WindowFrontend(const engine::AppOptions& options) {
     window.width = options.width;
     window.height = options.height;
     window.fullscreen = options.fullscreen;
+    window.title = "Barnfling";
     // The runner's scripted input step begins every input frame, windowed or not.
     window.beginInputFrame = false;
     // Without a driver asked for, SDL falls back to drawing offscreen when the display cannot be
