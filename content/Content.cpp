@@ -1,5 +1,6 @@
 #include "content/Content.h"
 
+#include "content/kit/Icons.h"
 #include "content/kit/Paths.h"
 #include "content/scenes/Scenes.h"
 #include "content/templates/Templates.h"
@@ -19,6 +20,7 @@ bool registered = false;
 void registerContent() {
     // Templates and scenes are replaced when registered again; the start-up hook must not be
     // added twice.
+    content::kit::registerIcons();
     content::registerEffectTemplates();
     content::registerAnimalTemplates();
     content::registerObstacleTemplates();
