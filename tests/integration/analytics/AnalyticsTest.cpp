@@ -201,10 +201,13 @@ TEST_F(AnalyticsTest, FarmItemsAndSectionsAreReportedByName) {
     engine::SceneObject& itemObject = engine::createObject("Barn", &sectionObject);
     auto& item = itemObject.addComponent<Farm::FarmSectionItem>();
     item.itemName = "Barn";
+    // The sender's start makes the game state, which reports a first run: only what follows counts.
+    const std::size_t before = sentEvents().size();
     FarmEventBus::getInstance().triggerItemActivated(item);
     FarmEventBus::getInstance().triggerSectionComplete(section);
-    EXPECT_EQ(sentEvents(),
-              (std::vector<std::string>{"farm_item_activated_Barn", "farm_section_completed_North"}));
+    std::vector<std::string> sent = sentEvents();
+    sent.erase(sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(before));
+    EXPECT_EQ(sent, (std::vector<std::string>{"farm_item_activated_Barn", "farm_section_completed_North"}));
 #else
     GTEST_SKIP() << "no farm in this build";
 #endif

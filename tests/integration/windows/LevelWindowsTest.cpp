@@ -49,17 +49,21 @@ TEST_F(LevelWindowsTest, TheWinWindowCountsInTheStarsThenTheCoinsAndContinueSave
     EXPECT_EQ(reward->coins, RewardManager::getInstance().getLastReward()->coins);
 
     const int coins = reward->coins;
+    const int coinsBefore = stats().coins.value();
+    const int starsBefore = stats().stars.value();
     ASSERT_TRUE(tap("ContinueButton"));
-    EXPECT_FALSE(win.isWindowActive());
+    runFor(0.5f);
     EXPECT_FALSE(paused());
-    // Until the farm exists its load is refused, after the save.
     EXPECT_TRUE(farmLoadAsked());
-    EXPECT_EQ(RewardManager::getInstance().getLastReward()->coins, coins) << "paid by the farm";
+    EXPECT_EQ(reward->coins, coins);
+    // The farm pays the reward when it loads.
+    EXPECT_EQ(stats().coins.value(), coinsBefore + coins);
+    EXPECT_EQ(stats().stars.value(), starsBefore + 1);
     EXPECT_EQ(savedState().availableLevel, 1);
 }
 
-// After an ad watched to its end the reward's coins are doubled for the farm and the level goes
-// on; an ad closed early gives nothing and leaves the window open. The stars are never doubled.
+// After an ad watched to its end the reward's coins are doubled and the farm pays twice the coins
+// (the stars once); an ad closed early gives nothing and leaves the window open.
 TEST_F(LevelWindowsTest, DoubleCoinsAfterAWatchedAdOnly) {
     for (const bool toTheEnd : {false, true}) {
         SCOPED_TRACE(toTheEnd ? "watched" : "closed early");
@@ -74,13 +78,20 @@ TEST_F(LevelWindowsTest, DoubleCoinsAfterAWatchedAdOnly) {
         const auto reward = RewardManager::getInstance().getLastReward();
         const int coins = reward->coins;
         ASSERT_GT(coins, 0);
+        const int coinsBefore = stats().coins.value();
+        const int starsBefore = stats().stars.value();
         runFor(1.2f);
         ASSERT_TRUE(tap("DoubleCoinsButton"));
         ASSERT_NO_FATAL_FAILURE(watchAd(toTheEnd));
-        EXPECT_EQ(reward->coins, toTheEnd ? 2 * coins : coins);
-        EXPECT_EQ(reward->stars, 1);
-        EXPECT_EQ(windowOf<WinWindow>().isWindowActive(), !toTheEnd);
+        runFor(0.5f);
         EXPECT_EQ(farmLoadAsked(), toTheEnd);
+        if (toTheEnd) {
+            EXPECT_EQ(stats().coins.value(), coinsBefore + 2 * coins);
+            EXPECT_EQ(stats().stars.value(), starsBefore + 1);
+        } else {
+            EXPECT_TRUE(isOpen<WinWindow>());
+            EXPECT_EQ(reward->coins, coins);
+        }
         EXPECT_EQ(savedState().adsWatched, toTheEnd ? 1 : 0);
     }
 }
