@@ -10,6 +10,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
+#include <string>
+
 namespace Ui::Animators {
 class PurchaseAnimator;
 }
