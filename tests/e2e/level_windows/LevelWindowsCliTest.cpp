@@ -99,11 +99,8 @@ protected:
         return run;
     }
 
-    // The farm was loaded, or (in a build without it) its load was asked for and refused.
-    static bool wentToTheFarm(const GameRun& run) {
-        return run.count("Scene loaded: Scenes/Farm") == 1 ||
-               run.countStarting("[error] Cannot load the farm: ") == 1;
-    }
+    // The level was left for the farm.
+    static bool wentToTheFarm(const GameRun& run) { return run.count("Scene loaded: Scenes/Farm") == 1; }
 
     fs::path dir;
 };

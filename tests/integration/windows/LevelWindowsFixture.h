@@ -118,17 +118,8 @@ protected:
         return engine::UiEventSystem::buttonAt({r.x + r.width / 2.f, r.y + r.height / 2.f}) == b;
     }
 
-    // The farm was loaded, or, while the game has no farm yet, its load was asked for and refused.
-    bool farmLoadAsked() const {
-        for (const auto& line : log.lines()) {
-            if (line.text == "Scene loaded: Scenes/Farm" ||
-                (line.level == engine::LogLevel::Error &&
-                 line.text.find("\"Scenes/Farm\"") != std::string::npos)) {
-                return true;
-            }
-        }
-        return false;
-    }
+    // The level was left for the farm.
+    bool leftForTheFarm() const { return log.count("Scene loaded: Scenes/Farm") == 1; }
 
     // A fresh world for the next case of a table, as SetUp leaves it.
     void freshWorld() {

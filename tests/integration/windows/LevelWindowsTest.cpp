@@ -54,7 +54,7 @@ TEST_F(LevelWindowsTest, TheWinWindowCountsInTheStarsThenTheCoinsAndContinueSave
     ASSERT_TRUE(tap("ContinueButton"));
     runFor(0.5f);
     EXPECT_FALSE(paused());
-    EXPECT_TRUE(farmLoadAsked());
+    EXPECT_TRUE(leftForTheFarm());
     EXPECT_EQ(reward->coins, coins);
     // The farm pays the reward when it loads.
     EXPECT_EQ(stats().coins.value(), coinsBefore + coins);
@@ -84,7 +84,7 @@ TEST_F(LevelWindowsTest, DoubleCoinsAfterAWatchedAdOnly) {
         ASSERT_TRUE(tap("DoubleCoinsButton"));
         ASSERT_NO_FATAL_FAILURE(watchAd(toTheEnd));
         runFor(0.5f);
-        EXPECT_EQ(farmLoadAsked(), toTheEnd);
+        EXPECT_EQ(leftForTheFarm(), toTheEnd);
         if (toTheEnd) {
             EXPECT_EQ(stats().coins.value(), coinsBefore + 2 * coins);
             EXPECT_EQ(stats().stars.value(), starsBefore + 1);
@@ -179,7 +179,7 @@ TEST_F(LevelWindowsTest, TheWaysOnOfTheOutOfTimeAndCleanupWindows) {
         runFor(0.3f);
         EXPECT_FALSE(paused());
         EXPECT_EQ(levelLoads(), c.replays ? 2u : 1u);
-        EXPECT_EQ(farmLoadAsked(), !c.replays);
+        EXPECT_EQ(leftForTheFarm(), !c.replays);
         if (c.replays) {
             EXPECT_NEAR(timer()->levelTimeLeft.value(), 60.f, 0.5f) << "the same level from its start";
             EXPECT_TRUE(launcher()->canKick);
@@ -246,7 +246,7 @@ TEST_F(LevelWindowsTest, TheExitButtonPausesAndTheExitDialogStaysOrLeavesUnsaved
     ASSERT_TRUE(tap("ExitToFarmButton"));
     EXPECT_FALSE(paused());
     EXPECT_EQ(engine::Time::timeScale(), 1.f);
-    EXPECT_TRUE(farmLoadAsked());
+    EXPECT_TRUE(leftForTheFarm());
     EXPECT_FALSE(fs::exists(GameSystem::GameDataManager::saveFilePath()));
 }
 
