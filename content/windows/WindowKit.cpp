@@ -216,6 +216,8 @@ engine::Button& bigButton(engine::SceneObject& parent, const char* name, const c
     auto& look = root.addComponent<Ui::Windows::ButtonLook>();
     look.face = engine::Ref<engine::Image>(&faceImage);
     look.faceColor = color.vec4();
+    look.shadow = engine::Ref<engine::Image>(&shadowImage);
+    look.shadowColor = shadow.vec4();
     look.raise = 12.f;
     return button;
 }

@@ -21,15 +21,26 @@ void ButtonLook::update() {
     }
 }
 
+namespace {
+
+glm::vec4 greyed(glm::vec4 color) {
+    const float grey = (0.3f * color.r + 0.59f * color.g + 0.11f * color.b) * 0.8f + 0.15f;
+    return {grey, grey, grey, color.a};
+}
+
+} // namespace
+
 void ButtonLook::apply(bool pressed, bool interactable) {
+    if (engine::Image* edge = shadow.get()) {
+        edge->setColor(interactable ? shadowColor : greyed(shadowColor));
+    }
     engine::Image* image = face.get();
     if (!image) {
         return;
     }
     glm::vec4 color = faceColor;
     if (!interactable) {
-        const float grey = 0.3f * color.r + 0.59f * color.g + 0.11f * color.b;
-        color = {grey * 0.8f + 0.15f, grey * 0.8f + 0.15f, grey * 0.8f + 0.15f, color.a};
+        color = greyed(color);
     } else if (pressed) {
         color = {color.r * 0.85f, color.g * 0.85f, color.b * 0.85f, color.a};
     }

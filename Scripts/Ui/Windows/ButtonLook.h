@@ -14,6 +14,9 @@ class ButtonLook : public engine::Component {
 public:
     engine::Ref<engine::Image> face;
     glm::vec4 faceColor{1.f};
+    // The darker edge under the face, greyed with it.
+    engine::Ref<engine::Image> shadow;
+    glm::vec4 shadowColor{1.f};
     // How far the face stands above the button's shadow, in canvas units.
     float raise = 12.f;
 
