@@ -42,15 +42,12 @@ protected:
         }
         return out;
     }
+    // Replaces an earlier listener; the handle ends the subscription with the test.
     void listenForEggs() {
-        GameSystem::Events::LevelEventBus::getInstance().onEggsAcquired.subscribe(
+        eggsListener = GameSystem::Events::LevelEventBus::getInstance().onEggsAcquired.connect(
             engine::HandlerId::of(this, 1), [this](int qty) { acquired.push_back(qty); });
     }
-    void TearDown() override {
-        GameSystem::Events::LevelEventBus::getInstance().onEggsAcquired.unsubscribe(
-            engine::HandlerId::of(this, 1));
-        LevelWindowsTest::TearDown();
-    }
+    engine::Subscription eggsListener;
     std::vector<int> acquired;
 };
 
