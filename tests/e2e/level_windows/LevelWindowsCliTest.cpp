@@ -70,11 +70,10 @@ protected:
         return state;
     }
 
-    GameRun play(const std::string& script, double seconds) {
+    GameRun play(const std::string& script, double seconds, const std::string& ads = "ready") {
         const std::string command =
-            std::string(BARNFLING_BINARY_DIR) +
-            "/barnfling --headless --scene Scenes/Level --seed 7 --ads ready " +
-            "--ad-seconds 1 --data-dir " + (dir / "data").string() + " --config-dir " +
+            std::string(BARNFLING_BINARY_DIR) + "/barnfling --headless --scene Scenes/Level --seed 7 --ads " +
+            ads + " --ad-seconds 1 --data-dir " + (dir / "data").string() + " --config-dir " +
             (dir / "config").string() + " --script " +
             (fs::path(BARNFLING_SOURCE_DIR) / "tests/e2e/level_windows" / script).string() + " --seconds " +
             std::to_string(seconds) + " 2>&1";
@@ -129,21 +128,33 @@ TEST_F(LevelWindowsCli, LoseOnTimeAndRetryStartsTheLevelAgain) {
 }
 
 // The last egg kicked, "Get eggs", an ad watched for eggs, the shop closed: the out-of-eggs
-// dialog closes with it (its button is gone when the script taps it again).
+// dialog closes with it (its button is gone when the script taps it again). Without an ad to
+// show the tap on the ad row gives nothing, and the dialog stays with its ways on.
 TEST_F(LevelWindowsCli, RunOutOfEggsAndBuyEggsWithAnAd) {
-    withSave([](GameDataManager& data) { data.eggs().setValue(1); });
-    const GameRun run = play("eggs_ad.json", 6.5);
-    ASSERT_EQ(run.code, 0) << run.all();
-    EXPECT_EQ(run.count("[Event triggered]: Out of eggs!"), 1u) << run.all();
-    EXPECT_EQ(run.countStarting("Rewarded ad rewarded the user."), 1u) << run.all();
-    EXPECT_EQ(run.count("[Shop Event] Egg shop closed"), 1u) << run.all();
-    EXPECT_EQ(run.count("[error] script: no active, interactable button named \"GetEggsButton\" to tap"), 1u)
-        << run.all();
-    EXPECT_EQ(run.countStarting("[error] script: "), 1u) << run.all();
-    const GameDataStructure saved = withSave();
-    EXPECT_GE(saved.eggs.value(), 12);
-    EXPECT_LE(saved.eggs.value(), 24);
-    EXPECT_EQ(saved.adsWatched, 1);
+    for (const std::string ads : {"ready", "no-fill"}) {
+        SCOPED_TRACE(ads);
+        withSave([](GameDataManager& data) { data.eggs().setValue(1); });
+        const GameRun run = play("eggs_ad.json", 6.5, ads);
+        ASSERT_EQ(run.code, 0) << run.all();
+        EXPECT_EQ(run.count("[Event triggered]: Out of eggs!"), 1u) << run.all();
+        EXPECT_EQ(run.count("[Shop Event] Egg shop closed"), 1u) << run.all();
+        const GameDataStructure saved = withSave();
+        if (ads == "ready") {
+            EXPECT_EQ(run.countStarting("Rewarded ad rewarded the user."), 1u) << run.all();
+            EXPECT_EQ(
+                run.count("[error] script: no active, interactable button named \"GetEggsButton\" to tap"),
+                1u)
+                << run.all();
+            EXPECT_EQ(run.countStarting("[error] script: "), 1u) << run.all();
+            EXPECT_GE(saved.eggs.value(), 12);
+            EXPECT_LE(saved.eggs.value(), 24);
+            EXPECT_EQ(saved.adsWatched, 1);
+        } else {
+            EXPECT_EQ(run.countStarting("Rewarded ad rewarded the user."), 0u) << run.all();
+            EXPECT_EQ(run.countStarting("[error] script: "), 0u) << "the dialog is still open" << run.all();
+            EXPECT_EQ(saved.eggs.value(), 1) << "nothing bought, nothing spent saved";
+        }
+    }
 }
 
 } // namespace
