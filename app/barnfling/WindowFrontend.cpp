@@ -2,11 +2,14 @@
 
 #include "engine/audio/AudioBackend.h"
 
+#include <SDL.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
 
-WindowFrontend::WindowFrontend(const engine::AppOptions& options) {
+WindowFrontend::WindowFrontend(const engine::AppOptions& options) : unattended_(options.seconds.has_value()) {
     engine::WindowOptions window;
     window.width = options.width;
     window.height = options.height;
@@ -46,4 +49,15 @@ WindowFrontend::~WindowFrontend() {
 
 std::unique_ptr<engine::AppFrontend> WindowFrontend::open(const engine::AppOptions& options) {
     return std::make_unique<WindowFrontend>(options);
+}
+
+void WindowFrontend::showStartupError(const std::string& message) {
+    if (unattended_) {
+        return;
+    }
+    const std::string text = message + "\n\nThe game will close now.";
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Barnfling cannot start", text.c_str(), nullptr) !=
+        0) {
+        std::fprintf(stderr, "barnfling: cannot show the message box: %s\n", SDL_GetError());
+    }
 }

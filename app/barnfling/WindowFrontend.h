@@ -19,9 +19,13 @@ public:
     void attach() override { window_->attach(); }
     bool quitRequested() const override { return window_->quitRequested(); }
     void saveScreenshot(const std::string& path) override { window_->saveScreenshot(path); }
+    // A message box with the reason and one button. A run with --seconds is unattended (tests,
+    // recordings): nobody would close the box, so there the message goes to standard error only.
+    void showStartupError(const std::string& message) override;
 
     static std::unique_ptr<engine::AppFrontend> open(const engine::AppOptions& options);
 
 private:
     std::unique_ptr<engine::Window> window_;
+    bool unattended_ = false;
 };

@@ -1,5 +1,7 @@
+#include "app/barnfling/StartCheck.h"
 #include "app/barnfling/WindowFrontend.h"
 #include "content/Content.h"
+#include "content/ContentParts.h"
 
 #include "_Packages/Quillfen/DemoMode/Scripts/DemoTouch.h"
 
@@ -83,6 +85,15 @@ int main(int argc, char** argv) {
     }
 
     registerContent();
+    {
+        // A scene name the runner refuses is reported by the runner.
+        bool levelSceneFirst = false;
+        try {
+            levelSceneFirst = engine::chooseFirstScene(options.scene) == content::paths::LEVEL_SCENE;
+        } catch (const engine::UsageError&) {
+        }
+        registerStartCheck(levelSceneFirst);
+    }
     if (demoTouches) {
         engine::world().sceneLoaded.subscribe(&switchOnDemoTouches);
     }

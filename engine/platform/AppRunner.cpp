@@ -394,6 +394,7 @@ int AppRunner::run() {
     StopSignals signals;
     ScriptedInput input(std::move(script));
     int code = 0;
+    bool startFailed = false;
     try {
         AppStart::run(AppStartPhase::BeforeSplash);
         AppStart::run(AppStartPhase::BeforeFirstScene);
@@ -445,11 +446,21 @@ int AppRunner::run() {
                 std::this_thread::sleep_until(nextFrame);
             }
         }
+    } catch (const StartupError& e) {
+        // Nothing has run yet that could have changed the player's files.
+        const std::string message = oneLine(e.what());
+        log::error("cannot start: " + message);
+        std::fprintf(stderr, "barnfling: %s\n", message.c_str());
+        if (frontend) {
+            frontend->showStartupError(message);
+        }
+        code = 1;
+        startFailed = true;
     } catch (const std::exception& e) {
         log::error(std::string("barnfling stopped: ") + e.what());
         code = 1;
     }
-    if (frontend && !options_.screenshotFile.empty()) {
+    if (frontend && !startFailed && !options_.screenshotFile.empty()) {
         try {
             frontend->saveScreenshot(options_.screenshotFile);
             log::info("Screenshot saved to " + options_.screenshotFile);

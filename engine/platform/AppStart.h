@@ -1,9 +1,18 @@
 #pragma once
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 namespace engine {
+
+// Thrown by a start-up operation when the app cannot run at all (its data cannot be used): the
+// message is for the player, one plain sentence naming the file and the reason. AppStart::run lets
+// it through at once, and the runner shows it and exits with code 1.
+class StartupError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // The two moments at start-up where static operations run, like the game engine's
 // "run on load" attributes.
@@ -19,7 +28,8 @@ public:
     // `name` appears in the log if the operation fails.
     static void add(AppStartPhase phase, std::string name, std::function<void()> operation);
     // Runs the phase's operations in registration order (those registered while it runs wait for
-    // the next run). An error escaping one is logged at error level and the next one still runs.
+    // the next run). An error escaping one is logged at error level and the next one still runs;
+    // a StartupError ends the run and reaches the caller.
     static void run(AppStartPhase phase);
     // Forgets every registration (tests).
     static void clear();

@@ -79,6 +79,33 @@ private:
     std::string path_;
 };
 
+// writeAtomic's temporary files for a target "name" are ".name.tmp-" followed by mkstemp's six
+// letters and digits.
+std::string temporaryPrefix(const std::filesystem::path& path) {
+    std::string prefix(1, '.');
+    prefix += path.filename().string();
+    prefix += ".tmp-";
+    return prefix;
+}
+
+bool isTemporaryName(const std::string& name, const std::string& prefix) {
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) {
+        return false;
+    }
+    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::filesystem::path folderOf(const std::filesystem::path& path) {
+    const std::filesystem::path folder = path.parent_path();
+    return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
 std::string withoutTrailingSeparator(std::filesystem::path p) {
     std::string s = p.lexically_normal().string();
     while (s.size() > 1 && s.back() == '/') {
@@ -168,19 +195,44 @@ std::string readText(const std::filesystem::path& path) {
     return out;
 }
 
+int removeStaleTemporaries(const std::filesystem::path& path) {
+    if (path.filename().empty()) {
+        return 0;
+    }
+    const std::string prefix = temporaryPrefix(path);
+    int removed = 0;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folderOf(path), ec);
+    if (ec) {
+        return 0;
+    }
+    for (const std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) {
+            break;
+        }
+        const std::string name = it->path().filename().string();
+        if (!isTemporaryName(name, prefix)) {
+            continue;
+        }
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError) || it->is_symlink(typeError)) {
+            continue;
+        }
+        if (::unlink(it->path().c_str()) == 0) {
+            ++removed;
+        }
+    }
+    return removed;
+}
+
 void writeAtomic(const std::filesystem::path& path, std::string_view data) {
     const std::string target = path.string();
     if (path.filename().empty()) {
         throw FileError("cannot write " + target + ": not a file name");
     }
-    std::filesystem::path folder = path.parent_path();
-    if (folder.empty()) {
-        folder = ".";
-    }
-    std::string tempName = ".";
-    tempName += path.filename().string();
-    tempName += ".tmp-XXXXXX";
-    std::string pattern = (folder / tempName).string();
+    const std::filesystem::path folder = folderOf(path);
+    removeStaleTemporaries(path);
+    std::string pattern = (folder / (temporaryPrefix(path) + "XXXXXX")).string();
     const int raw = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (raw < 0) {
         throw FileError("cannot write " + target + ": cannot create a temporary file in " + folder.string() +
