@@ -6,8 +6,8 @@
 // merge, so the count stays n.
 
 #include "content/Content.h"
-#include "content/ContentParts.h"
-#include "content/Playfield.h"
+#include "content/kit/Paths.h"
+#include "content/kit/Playfield.h"
 
 #include "Scripts/GameItems/MergeObject.h"
 #include "Scripts/GameItems/Obstacle.h"

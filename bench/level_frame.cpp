@@ -16,8 +16,8 @@
 // Bullet step. Counters: allocs (operator new calls per frame, steady state), contacts (Bullet
 // manifolds per step), and for the engine the game's events per frame.
 #include "bench/LevelBenchScene.h"
-#include "content/ContentParts.h"
-#include "content/Playfield.h"
+
+#include "content/kit/Playfield.h"
 #include "tests/allocation_counter/AllocationCounter.h"
 
 #include "Scripts/GameItems/MergeObject.h"

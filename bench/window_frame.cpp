@@ -15,8 +15,8 @@
 // llvmpipe, so the figures are those of software rendering: a floor for a machine with a GPU.
 // Without a display every benchmark is skipped with the reason.
 #include "bench/LevelBenchScene.h"
-#include "content/ContentParts.h"
-#include "content/Playfield.h"
+
+#include "content/kit/Playfield.h"
 
 #include "Scripts/GameItems/MergeObject.h"
 #include "Scripts/GameItems/Obstacle.h"

@@ -1,6 +1,8 @@
 #include "content/Content.h"
 
-#include "content/ContentParts.h"
+#include "content/kit/Paths.h"
+#include "content/templates/Templates.h"
+#include "content/scenes/Scenes.h"
 
 #include "Scripts/GameItems/Portal.h"
 #include "Scripts/GameSystem/TouchController.h"

@@ -2,12 +2,12 @@
 
 #include "Scripts/GameItems/MergeObject.h"
 
+#include "engine/app/AppStart.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/platform/AppStart.h"
 
 #include <algorithm>
 

@@ -12,8 +12,8 @@
 // standard error and exit code 2. Nothing of the user's own game (save file, settings) is
 // touched: plays use folders of their own.
 #include "content/Content.h"
-#include "content/LevelCheck.h"
-#include "content/LevelSimulation.h"
+#include "app/barnfling-levels/LevelCheck.h"
+#include "app/barnfling-levels/LevelSimulation.h"
 
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/GameSystem/Level/LevelManager.h"

@@ -12,7 +12,7 @@
 #include "Scripts/GameSystem/GameDataStructure.h"
 #include "Scripts/Utils/EncryptionUtility.h"
 
-#include "engine/platform/AppRunner.h"
+#include "engine/app/AppRunner.h"
 #include "engine/platform/Crypto.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Json.h"

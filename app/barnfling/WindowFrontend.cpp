@@ -14,6 +14,7 @@ WindowFrontend::WindowFrontend(const engine::AppOptions& options) : unattended_(
     window.width = options.width;
     window.height = options.height;
     window.fullscreen = options.fullscreen;
+    window.title = "Barnfling";
     // The runner's scripted input step begins every input frame, windowed or not.
     window.beginInputFrame = false;
     // Without a driver asked for, SDL falls back to drawing offscreen when the display cannot be

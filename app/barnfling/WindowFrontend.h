@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/platform/AppRunner.h"
+#include "engine/app/AppRunner.h"
 #include "engine/render/Window.h"
 
 #include <memory>

@@ -5,8 +5,8 @@
 
 #include "_Packages/Quillfen/DemoMode/Scripts/DemoTouch.h"
 
+#include "engine/app/AppRunner.h"
 #include "engine/core/World.h"
-#include "engine/platform/AppRunner.h"
 
 #include <CLI/CLI.hpp>
 
@@ -30,6 +30,10 @@ void switchOnDemoTouches(engine::Scene&) {
 
 int main(int argc, char** argv) {
     engine::AppOptions options;
+    options.programName = "barnfling";
+    // The farm is the hub; a build without it starts on a level.
+    options.preferredScenes = {"Scenes/Farm", "Scenes/Level"};
+    engine::Network::setEnvironmentVariable("BARNFLING_NETWORK");
     std::string size;
     std::string network;
     bool demoTouches = false;

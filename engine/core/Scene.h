@@ -17,7 +17,7 @@ public:
     Scene& operator=(const Scene&) = delete;
     ~Scene();
 
-    // The last part of the registered name ("Scenes/Farm" -> "Farm").
+    // The last part of the registered name ("Scenes/Main" -> "Main").
     const std::string& name() const { return name_; }
     // The name it was registered under.
     const std::string& path() const { return path_; }
@@ -37,7 +37,7 @@ private:
 };
 
 // Scene builders by name, kept across World::reset(). A name is found as registered or by its
-// last part: "Farm" finds "Scenes/Farm" when that is the only registered scene ending so.
+// last part: "Main" finds "Scenes/Main" when that is the only registered scene ending so.
 class SceneRegistry {
 public:
     using Builder = std::function<void(Scene&)>;

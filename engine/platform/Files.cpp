@@ -126,13 +126,21 @@ std::string ensureDirectory(const std::string& dir, const char* what) {
     return dir;
 }
 
+std::string& appName() {
+    static std::string name;
+    return name;
+}
+
 // XDG base directories count only when set to an absolute path.
 std::string environmentDir(const char* xdgVariable, const char* homeFallback, const char* what) {
+    if (appName().empty()) {
+        throw FileError(std::string("cannot find the ") + what + ": no application name is set");
+    }
     if (const char* xdg = std::getenv(xdgVariable); xdg && xdg[0] == '/') {
-        return withoutTrailingSeparator(std::filesystem::path(xdg) / "barnfling");
+        return withoutTrailingSeparator(std::filesystem::path(xdg) / appName());
     }
     if (const char* home = std::getenv("HOME"); home && home[0] != '\0') {
-        return withoutTrailingSeparator(std::filesystem::path(home) / homeFallback / "barnfling");
+        return withoutTrailingSeparator(std::filesystem::path(home) / homeFallback / appName());
     }
     throw FileError(std::string("cannot find the ") + what + ": neither " + xdgVariable + " nor HOME is set");
 }
@@ -282,6 +290,10 @@ void setWriteHook(std::function<void(WriteStage)> hook) {
 } // namespace files
 
 namespace paths {
+
+void setAppName(const std::string& name) {
+    appName() = name;
+}
 
 std::string dataDir() {
     const std::string& set = overrides().data;

@@ -50,13 +50,17 @@ void setWriteHook(std::function<void(WriteStage)> hook);
 // appended as dir + "/name".
 namespace paths {
 
-// $XDG_DATA_HOME/barnfling, else $HOME/.local/share/barnfling, unless set explicitly.
+// The folder name of the program's own data and config directories; the app sets it before the
+// first use. Without it only explicitly set directories can be used.
+void setAppName(const std::string& name);
+
+// $XDG_DATA_HOME/<app>, else $HOME/.local/share/<app>, unless set explicitly.
 std::string dataDir();
 // An explicit directory (from --data-dir); relative paths are taken from the current directory.
 // An empty text returns to the environment's default.
 void setDataDir(const std::string& dir);
 
-// $XDG_CONFIG_HOME/barnfling, else $HOME/.config/barnfling, unless set explicitly (--config-dir).
+// $XDG_CONFIG_HOME/<app>, else $HOME/.config/<app>, unless set explicitly (--config-dir).
 std::string configDir();
 void setConfigDir(const std::string& dir);
 

@@ -26,7 +26,8 @@ NetworkOverride effectiveOverride() {
     if (s.explicitValue) {
         return *s.explicitValue;
     }
-    const char* env = std::getenv(Network::ENVIRONMENT_VARIABLE);
+    const std::string& variable = Network::environmentVariable();
+    const char* env = variable.empty() ? nullptr : std::getenv(variable.c_str());
     if (!env || env[0] == '\0') {
         return NetworkOverride::Auto;
     }
@@ -35,7 +36,7 @@ NetworkOverride effectiveOverride() {
     }
     if (s.reportedBadValue != env) {
         s.reportedBadValue = env;
-        log::error(std::string(Network::ENVIRONMENT_VARIABLE) + "=" + env +
+        log::error(variable + "=" + env +
                    " is not one of auto, none, lan, carrier; asking the network interfaces");
     }
     return NetworkOverride::Auto;
@@ -90,6 +91,19 @@ NetworkReachability Network::queryInterfaces() {
         interfaces.push_back(std::move(i));
     }
     return classify(interfaces);
+}
+
+static std::string& variableName() {
+    static std::string name;
+    return name;
+}
+
+void Network::setEnvironmentVariable(std::string name) {
+    variableName() = std::move(name);
+}
+
+const std::string& Network::environmentVariable() {
+    return variableName();
 }
 
 NetworkReachability Network::internetReachability() {

@@ -23,8 +23,10 @@ struct NetworkInterface {
 
 class Network {
 public:
-    // Set to "auto", "none", "lan" or "carrier" to override the query for a whole run.
-    static constexpr const char* ENVIRONMENT_VARIABLE = "BARNFLING_NETWORK";
+    // The environment variable whose value ("auto", "none", "lan" or "carrier") overrides the query
+    // for a whole run; the app names it. Empty (the default): no variable is read.
+    static void setEnvironmentVariable(std::string name);
+    static const std::string& environmentVariable();
 
     // The override in force, else the machine's interfaces. An override set with setOverride wins
     // over the environment variable; an unknown value of the variable is logged once and ignored.

@@ -39,8 +39,8 @@ std::string Resources::assetsDir() {
     if (!assetsOverride().empty()) {
         return assetsOverride();
     }
-#ifdef BARNFLING_ASSETS_DIR
-    return BARNFLING_ASSETS_DIR;
+#ifdef ENGINE_ASSETS_DIR
+    return ENGINE_ASSETS_DIR;
 #else
     return "assets";
 #endif

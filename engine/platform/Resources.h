@@ -35,7 +35,7 @@ public:
     // All three throw ResourceError for a path that could leave the assets directory (absolute, or
     // with a ".." part) or is empty; no file is looked at then.
 
-    // BARNFLING_ASSETS_DIR (the source tree's content/assets) unless set (--assets); an empty text
+    // ENGINE_ASSETS_DIR (the source tree's content/assets) unless set (--assets); an empty text
     // returns to that default.
     static std::string assetsDir();
     static void setAssetsDir(const std::string& dir);

@@ -30,7 +30,7 @@ struct WindowOptions {
     int height = 960;
     bool fullscreen = false;
     bool vsync = true;
-    std::string title = "Barnfling";
+    std::string title; // the app names its window
     // Call Input::beginFrame() at the start of each event pump. Leave it off when another input
     // step of the frame (the app runner's scripted input) begins the input frame already; the
     // window must then be added to the world after that step.

@@ -7,18 +7,18 @@
 
 namespace engine::gl {
 
-#define BARNFLING_GL_DEFINE(type, name) type name = nullptr;
-BARNFLING_GL_FUNCTIONS(BARNFLING_GL_DEFINE)
-#undef BARNFLING_GL_DEFINE
+#define ENGINE_GL_DEFINE(type, name) type name = nullptr;
+ENGINE_GL_FUNCTIONS(ENGINE_GL_DEFINE)
+#undef ENGINE_GL_DEFINE
 
 void load() {
-#define BARNFLING_GL_LOAD(type, name)                                                                        \
+#define ENGINE_GL_LOAD(type, name)                                                                           \
     name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));                                        \
     if (!name) {                                                                                             \
         throw std::runtime_error("OpenGL function gl" #name " is not available");                            \
     }
-    BARNFLING_GL_FUNCTIONS(BARNFLING_GL_LOAD)
-#undef BARNFLING_GL_LOAD
+    ENGINE_GL_FUNCTIONS(ENGINE_GL_LOAD)
+#undef ENGINE_GL_LOAD
 }
 
 } // namespace engine::gl

@@ -7,7 +7,7 @@
 
 namespace engine::gl {
 
-#define BARNFLING_GL_FUNCTIONS(X)                                                                            \
+#define ENGINE_GL_FUNCTIONS(X)                                                                               \
     X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                                                                 \
     X(PFNGLATTACHSHADERPROC, AttachShader)                                                                   \
     X(PFNGLBINDBUFFERPROC, BindBuffer)                                                                       \
@@ -80,9 +80,9 @@ namespace engine::gl {
     X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)                                                     \
     X(PFNGLVIEWPORTPROC, Viewport)
 
-#define BARNFLING_GL_DECLARE(type, name) extern type name;
-BARNFLING_GL_FUNCTIONS(BARNFLING_GL_DECLARE)
-#undef BARNFLING_GL_DECLARE
+#define ENGINE_GL_DECLARE(type, name) extern type name;
+ENGINE_GL_FUNCTIONS(ENGINE_GL_DECLARE)
+#undef ENGINE_GL_DECLARE
 
 // Loads every entry point from the current context. Throws std::runtime_error naming the first
 // one that is missing.

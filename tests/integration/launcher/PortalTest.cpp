@@ -2,8 +2,8 @@
 
 #include "Scripts/GameItems/Portal.h"
 
+#include "engine/app/AppStart.h"
 #include "engine/core/Transform.h"
-#include "engine/platform/AppStart.h"
 
 #include <memory>
 #include <vector>

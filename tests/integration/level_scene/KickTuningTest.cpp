@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "content/Playfield.h"
+#include "content/kit/Playfield.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"

@@ -2,7 +2,7 @@
 // for, can be won, keeps its animals on the field, links its portals, and is placed in the scene.
 #include "tests/integration/level_scene/LevelSceneFixture.h"
 
-#include "content/LevelCheck.h"
+#include "app/barnfling-levels/LevelCheck.h"
 
 #include "Scripts/GameItems/Obstacle.h"
 #include "Scripts/GameItems/Portal.h"

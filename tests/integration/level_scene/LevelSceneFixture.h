@@ -1,8 +1,9 @@
 #pragma once
 
 #include "content/Content.h"
-#include "content/ContentParts.h"
-#include "content/Playfield.h"
+#include "content/kit/Lookups.h"
+#include "content/kit/Paths.h"
+#include "content/kit/Playfield.h"
 
 #include "Scripts/GameItems/LauncherController.h"
 #include "Scripts/GameItems/MergeObject.h"

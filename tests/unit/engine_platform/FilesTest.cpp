@@ -166,6 +166,7 @@ TEST(Paths, DataAndConfigDirsFollowTheEnvironmentAndFlags) {
     TestDir dir;
     const std::string root = dir.path().string();
     ScopedEnv home("HOME", root.c_str());
+    paths::setAppName("game");
     struct Case {
         std::optional<std::string> xdgData; // nullopt: unset
         std::optional<std::string> xdgConfig;
@@ -173,9 +174,9 @@ TEST(Paths, DataAndConfigDirsFollowTheEnvironmentAndFlags) {
         std::string config;
     };
     const Case cases[] = {
-        {root + "/xd", root + "/xc/", root + "/xd/barnfling", root + "/xc/barnfling"},
-        {std::nullopt, std::nullopt, root + "/.local/share/barnfling", root + "/.config/barnfling"},
-        {"", "relative/not/used", root + "/.local/share/barnfling", root + "/.config/barnfling"},
+        {root + "/xd", root + "/xc/", root + "/xd/game", root + "/xc/game"},
+        {std::nullopt, std::nullopt, root + "/.local/share/game", root + "/.config/game"},
+        {"", "relative/not/used", root + "/.local/share/game", root + "/.config/game"},
     };
     for (const Case& c : cases) {
         ScopedEnv data("XDG_DATA_HOME", c.xdgData ? c.xdgData->c_str() : nullptr);
@@ -196,7 +197,7 @@ TEST(Paths, DataAndConfigDirsFollowTheEnvironmentAndFlags) {
     EXPECT_TRUE(std::filesystem::is_directory(root + "/flag-data"));
     paths::setDataDir("");
     paths::setConfigDir("");
-    EXPECT_EQ(paths::dataDir(), root + "/.local/share/barnfling");
+    EXPECT_EQ(paths::dataDir(), root + "/.local/share/game");
 
     testing_support::writeAll(dir.file("plainfile"), "x");
     paths::setDataDir(dir.file("plainfile"));

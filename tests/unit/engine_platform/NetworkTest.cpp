@@ -38,14 +38,15 @@ TEST(Network, ClassifiesInterfaces) {
 }
 
 TEST(Network, OverrideFromCodeBeatsTheEnvironmentWhichBeatsTheQuery) {
+    Network::setEnvironmentVariable("TEST_NETWORK");
     Network::clearOverride();
     const NetworkReachability machine = Network::queryInterfaces();
     {
-        testing_support::ScopedEnv env(Network::ENVIRONMENT_VARIABLE, nullptr);
+        testing_support::ScopedEnv env("TEST_NETWORK", nullptr);
         EXPECT_EQ(Network::internetReachability(), machine);
     }
     {
-        testing_support::ScopedEnv env(Network::ENVIRONMENT_VARIABLE, "carrier");
+        testing_support::ScopedEnv env("TEST_NETWORK", "carrier");
         EXPECT_EQ(Network::internetReachability(), NetworkReachability::ReachableViaCarrierDataNetwork);
         Network::setOverride(NetworkOverride::NotReachable);
         EXPECT_EQ(Network::internetReachability(), NetworkReachability::NotReachable);
@@ -57,7 +58,7 @@ TEST(Network, OverrideFromCodeBeatsTheEnvironmentWhichBeatsTheQuery) {
         EXPECT_EQ(Network::internetReachability(), NetworkReachability::ReachableViaCarrierDataNetwork);
     }
     {
-        testing_support::ScopedEnv env(Network::ENVIRONMENT_VARIABLE, "wifi");
+        testing_support::ScopedEnv env("TEST_NETWORK", "wifi");
         engine::log::Capture capture;
         EXPECT_EQ(Network::internetReachability(), machine);
         EXPECT_EQ(Network::internetReachability(), machine);

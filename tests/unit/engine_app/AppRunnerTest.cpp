@@ -1,7 +1,7 @@
-#include "engine/platform/AppRunner.h"
+#include "engine/app/AppRunner.h"
 
+#include "engine/app/AppStart.h"
 #include "engine/core/World.h"
-#include "engine/platform/AppStart.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Resources.h"
@@ -36,20 +36,19 @@ struct SceneReset {
 TEST(AppRunner, FirstSceneChoice) {
     SceneReset reset;
     SceneRegistry::clear();
-    EXPECT_EQ(usageErrorOf([] { chooseFirstScene(""); }), "no scenes are registered, nothing to run");
-    SceneRegistry::add("Consent", [](Scene&) {});
-    EXPECT_EQ(chooseFirstScene(""), "Consent"); // the only one
-    SceneRegistry::add("Scenes/Level", [](Scene&) {});
-    EXPECT_EQ(chooseFirstScene(""), "Scenes/Level");
-    SceneRegistry::add("Scenes/Farm", [](Scene&) {});
-    EXPECT_EQ(chooseFirstScene(""), "Scenes/Farm");
-    EXPECT_EQ(chooseFirstScene("Consent"), "Consent");
-    EXPECT_EQ(chooseFirstScene("Level"), "Scenes/Level"); // by its last part, as scenes load
+    const std::vector<std::string> preferred{"Main", "Fallback"};
+    EXPECT_EQ(usageErrorOf([&] { chooseFirstScene("", preferred); }),
+              "no scenes are registered, nothing to run");
+    SceneRegistry::add("Intro", [](Scene&) {});
+    EXPECT_EQ(chooseFirstScene("", preferred), "Intro"); // the only one
+    SceneRegistry::add("Scenes/Fallback", [](Scene&) {});
+    EXPECT_EQ(chooseFirstScene("", preferred), "Scenes/Fallback");
+    SceneRegistry::add("Scenes/Main", [](Scene&) {});
+    EXPECT_EQ(chooseFirstScene("", preferred), "Scenes/Main");
+    EXPECT_EQ(chooseFirstScene("Intro", preferred), "Intro");
+    EXPECT_EQ(chooseFirstScene("Fallback"), "Scenes/Fallback"); // by its last part, as scenes load
     EXPECT_EQ(usageErrorOf([] { chooseFirstScene("Scenes/Nowhere"); }),
-              "unknown scene \"Scenes/Nowhere\" (registered: Consent, Scenes/Farm, Scenes/Level)");
-    SceneRegistry::remove("Scenes/Farm");
-    SceneRegistry::remove("Scenes/Level");
-    SceneRegistry::add("Other", [](Scene&) {});
+              "unknown scene \"Scenes/Nowhere\" (registered: Intro, Scenes/Fallback, Scenes/Main)");
     EXPECT_NE(usageErrorOf([] { chooseFirstScene(""); }).find("choose one with --scene"), std::string::npos);
 }
 
@@ -265,7 +264,7 @@ TEST(AppRunner, UsageErrorsExitWithTwoBeforeAnythingRuns) {
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(code, 2) << what;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-        EXPECT_EQ(err.rfind("barnfling: ", 0), 0u) << err;
+        EXPECT_EQ(err.rfind("app: ", 0), 0u) << err;
         EXPECT_NE(err.find(what), std::string::npos) << err;
     }
     EXPECT_FALSE(built);

@@ -1,7 +1,11 @@
-#include "content/ContentParts.h"
-#include "content/HideAfterFirstRelease.h"
-#include "content/Playfield.h"
-#include "content/RowLayout.h"
+#include "content/kit/Paths.h"
+#include "content/kit/Lookups.h"
+#include "content/kit/Looks.h"
+#include "content/scenes/Scenes.h"
+#include "Scripts/Ui/HideAfterFirstRelease.h"
+#include "content/kit/Playfield.h"
+#include "content/kit/UiKit.h"
+#include "engine/ui/RowLayout.h"
 
 #include "Scripts/Effects/Sounds/BgMusicSource.h"
 #include "Scripts/Effects/Sounds/SoundSource.h"
@@ -51,11 +55,7 @@ namespace pf = playfield;
 
 const Color GRASS{0.45f, 0.72f, 0.3f};
 const Color GRASS_DARK{0.4f, 0.66f, 0.27f};
-const Color LABEL_BROWN{0.3f, 0.18f, 0.08f, 1.f};
 
-SceneObject& object(const char* name, SceneObject* parent = nullptr) {
-    return engine::createObject(name, parent);
-}
 
 SceneObject& placeObstacle(ObstacleObjects kind, SceneObject& level, const char* name, glm::vec3 position,
                            float yaw, glm::vec3 scale) {
@@ -150,29 +150,7 @@ GameItems::LauncherController& buildLauncher() {
     return controller;
 }
 
-engine::RectTransform& rect(SceneObject& o, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 position,
-                            glm::vec2 size) {
-    auto& r = o.addComponent<engine::RectTransform>();
-    r.setAnchorMin(anchor);
-    r.setAnchorMax(anchor);
-    r.setPivot(pivot);
-    r.setAnchoredPosition(position);
-    r.setSizeDelta(size);
-    return r;
-}
 
-engine::Text& label(SceneObject& o, int fontSize, engine::TextAnchor alignment) {
-    auto& text = o.addComponent<engine::Text>();
-    text.fontSize = fontSize;
-    text.alignment = alignment;
-    text.bold = true;
-    text.setColor({1.f, 1.f, 1.f, 1.f});
-    text.outline = true;
-    text.outlineColor = LABEL_BROWN.vec4();
-    // Labels must not swallow the swipes that aim the launcher.
-    text.raycastTarget = false;
-    return text;
-}
 
 engine::Canvas& buildHud(bool withTutorial) {
     SceneObject& hud = object("HUD");
@@ -205,7 +183,7 @@ engine::Canvas& buildHud(bool withTutorial) {
     // The goal processor makes one counter per goal under its own object; the row lines them up.
     SceneObject& goals = object("Goals", &hud);
     rect(goals, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -130.f}, {900.f, 180.f});
-    goals.addComponent<RowLayout>();
+    goals.addComponent<engine::RowLayout>();
     goals.addComponent<GameSystem::GoalProcessor>().goalCounterPrefab = templateAt(paths::GOAL_COUNTER);
 
     if (withTutorial) {
@@ -224,7 +202,7 @@ engine::Canvas& buildHud(bool withTutorial) {
         auto& component = tutorial.addComponent<Ui::Tutorial>();
         component.fingerImage = engine::Ref<engine::Image>(&fingerImage);
         component.label = engine::Ref<engine::Text>(&hintLabel);
-        tutorial.addComponent<HideAfterFirstRelease>();
+        tutorial.addComponent<Ui::HideAfterFirstRelease>();
     }
     return canvas;
 }

@@ -7,7 +7,7 @@ namespace GameSystem {
 class TouchController;
 }
 
-namespace content {
+namespace Ui {
 
 // Hides its scene object once the player has lifted the first touch: the swipe hint of the first
 // level teaches the gesture and then gets out of the way of the field.
@@ -22,4 +22,4 @@ private:
     engine::Ref<GameSystem::TouchController> touchController;
 };
 
-} // namespace content
+} // namespace Ui

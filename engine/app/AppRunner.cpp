@@ -1,9 +1,9 @@
-#include "engine/platform/AppRunner.h"
+#include "engine/app/AppRunner.h"
 
+#include "engine/app/AppStart.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
-#include "engine/platform/AppStart.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Json.h"
@@ -52,177 +52,7 @@ private:
     struct sigaction oldTerm_ {};
 };
 
-// The input step of every frame: starts the frame's input state, then hands over the script's
-// events that are due by the frame's real time.
-class ScriptedInput : public Subsystem {
-public:
-    explicit ScriptedInput(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
-
-    void beforeFrame() override {
-        Input::beginFrame();
-        const double now = Time::realtimeAsDouble() + 1e-9;
-        while (next_ < events_.size() && events_[next_].t <= now) {
-            feed(events_[next_++]);
-        }
-    }
-
-private:
-    static void feed(const ScriptEvent& e) {
-        using P = ScriptEvent::Phase;
-        if (e.device == ScriptEvent::Device::Mouse) {
-            switch (e.phase) {
-            case P::Down:
-                Input::mouseDown(e.id, e.position);
-                break;
-            case P::Up:
-                Input::mouseUp(e.id, e.position);
-                break;
-            case P::Move:
-            case P::Cancel:
-                Input::mouseMove(e.position);
-                break;
-            }
-            return;
-        }
-        switch (e.phase) {
-        case P::Down:
-            Input::touchDown(e.id, e.position);
-            break;
-        case P::Move:
-            Input::touchMove(e.id, e.position);
-            break;
-        case P::Up:
-            Input::touchUp(e.id, e.position);
-            break;
-        case P::Cancel:
-            Input::touchCancel(e.id);
-            break;
-        }
-    }
-
-    std::vector<ScriptEvent> events_;
-    std::size_t next_ = 0;
-};
-
-std::optional<ScriptEvent::Phase> phaseOf(ScriptEvent::Device device, const std::string& text) {
-    using P = ScriptEvent::Phase;
-    if (device == ScriptEvent::Device::Mouse) {
-        if (text == "down") {
-            return P::Down;
-        }
-        if (text == "move") {
-            return P::Move;
-        }
-        if (text == "up") {
-            return P::Up;
-        }
-        return std::nullopt;
-    }
-    if (text == "began" || text == "down") {
-        return P::Down;
-    }
-    if (text == "moved" || text == "move") {
-        return P::Move;
-    }
-    if (text == "ended" || text == "up") {
-        return P::Up;
-    }
-    if (text == "canceled" || text == "cancelled" || text == "cancel") {
-        return P::Cancel;
-    }
-    return std::nullopt;
-}
-
-double finiteNumber(const Json& j, const std::string& where) {
-    if (!j.is_number()) {
-        throw UsageError(where + ": expected a number, found " + std::string(j.type_name()));
-    }
-    const double v = j.get<double>();
-    if (!std::isfinite(v)) {
-        throw UsageError(where + ": not a finite number");
-    }
-    return v;
-}
-
 } // namespace
-
-std::vector<ScriptEvent> parseInputScript(std::string_view jsonText, std::string_view source) {
-    Json root;
-    try {
-        root = parseJson(jsonText, source);
-    } catch (const JsonError& e) {
-        throw UsageError(e.what());
-    }
-    if (!root.is_array()) {
-        throw UsageError(std::string(source) + ": expected a JSON list of input events, found " +
-                         root.type_name());
-    }
-    std::vector<ScriptEvent> events;
-    for (std::size_t i = 0; i < root.size(); ++i) {
-        const std::string where = std::string(source) + ": event " + std::to_string(i);
-        const Json& e = root[i];
-        if (!e.is_object()) {
-            throw UsageError(where + ": expected an object, found " + std::string(e.type_name()));
-        }
-        for (const auto& [key, value] : e.items()) {
-            static const char* known[] = {"t", "type", "phase", "x", "y", "id", "button"};
-            if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return key == k; })) {
-                throw UsageError(where + ": unknown member \"" + key + "\"");
-            }
-        }
-        const auto member = [&](const char* name) -> const Json& {
-            if (!e.contains(name)) {
-                throw UsageError(where + ": missing \"" + name + "\"");
-            }
-            return e.at(name);
-        };
-        ScriptEvent out;
-        out.t = finiteNumber(member("t"), where + " \"t\"");
-        if (out.t < 0) {
-            throw UsageError(where + ": \"t\" must not be negative");
-        }
-        const Json& type = member("type");
-        if (type == "mouse") {
-            out.device = ScriptEvent::Device::Mouse;
-        } else if (type == "touch") {
-            out.device = ScriptEvent::Device::Touch;
-        } else {
-            throw UsageError(where + ": \"type\" must be \"mouse\" or \"touch\", found " + type.dump());
-        }
-        const Json& phase = member("phase");
-        const auto parsedPhase =
-            phase.is_string() ? phaseOf(out.device, phase.get<std::string>()) : std::nullopt;
-        if (!parsedPhase) {
-            throw UsageError(where + ": unknown " + type.get<std::string>() + " phase " + phase.dump());
-        }
-        out.phase = *parsedPhase;
-        const char* idName = out.device == ScriptEvent::Device::Mouse ? "button" : "id";
-        const char* otherIdName = out.device == ScriptEvent::Device::Mouse ? "id" : "button";
-        if (e.contains(otherIdName)) {
-            throw UsageError(where + ": \"" + otherIdName + "\" does not belong to a " +
-                             type.get<std::string>() + " event");
-        }
-        if (e.contains(idName)) {
-            try {
-                out.id = jsonAs<int>(e.at(idName), where + " \"" + idName + "\"");
-            } catch (const JsonError& err) {
-                throw UsageError(err.what());
-            }
-            if (out.device == ScriptEvent::Device::Mouse && (out.id < 0 || out.id > 2)) {
-                throw UsageError(where + ": \"button\" must be 0, 1 or 2");
-            }
-        }
-        const bool positionNeeded = out.phase != ScriptEvent::Phase::Cancel;
-        if (positionNeeded || e.contains("x") || e.contains("y")) {
-            out.position.x = static_cast<float>(finiteNumber(member("x"), where + " \"x\""));
-            out.position.y = static_cast<float>(finiteNumber(member("y"), where + " \"y\""));
-        }
-        events.push_back(out);
-    }
-    std::stable_sort(events.begin(), events.end(),
-                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.t < b.t; });
-    return events;
-}
 
 std::string oneLine(std::string text) {
     for (char& c : text) {
@@ -257,7 +87,7 @@ std::pair<int, int> parseScreenSize(std::string_view text) {
     return {number(text.substr(0, x)), number(text.substr(x + 1))};
 }
 
-std::string chooseFirstScene(const std::string& requested) {
+std::string chooseFirstScene(const std::string& requested, const std::vector<std::string>& preferred) {
     const std::vector<std::string> names = SceneRegistry::names();
     std::string list;
     for (const std::string& n : names) {
@@ -274,9 +104,9 @@ std::string chooseFirstScene(const std::string& requested) {
     if (names.empty()) {
         throw UsageError("no scenes are registered, nothing to run");
     }
-    for (const char* preferred : {"Scenes/Farm", "Scenes/Level"}) {
-        if (SceneRegistry::has(preferred)) {
-            return SceneRegistry::resolve(preferred);
+    for (const std::string& scene : preferred) {
+        if (SceneRegistry::has(scene)) {
+            return SceneRegistry::resolve(scene);
         }
     }
     if (names.size() == 1) {
@@ -327,7 +157,8 @@ void AppRunner::setUp(std::vector<ScriptEvent>& script, std::string& firstScene)
         }
         script = parseInputScript(text, options_.scriptFile);
     }
-    firstScene = chooseFirstScene(options_.scene);
+    firstScene = chooseFirstScene(options_.scene, options_.preferredScenes);
+    paths::setAppName(options_.programName);
     paths::setDataDir(options_.dataDir);
     paths::setConfigDir(options_.configDir);
     // A folder named on the command line that cannot be used is a wrong flag: said now, rather than
@@ -373,7 +204,7 @@ int AppRunner::run() {
     try {
         setUp(script, firstScene);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "barnfling: %s\n", oneLine(e.what()).c_str());
+        std::fprintf(stderr, "%s: %s\n", options_.programName.c_str(), oneLine(e.what()).c_str());
         return 2;
     }
     std::unique_ptr<AppFrontend> frontend;
@@ -381,12 +212,13 @@ int AppRunner::run() {
         try {
             frontend = frontendFactory_(options_);
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "barnfling: %s; run it with --headless to play without a window\n",
-                         oneLine(e.what()).c_str());
+            std::fprintf(stderr, "%s: %s; run it with --headless to play without a window\n",
+                         options_.programName.c_str(), oneLine(e.what()).c_str());
             return 2;
         }
         if (!frontend) {
-            std::fprintf(stderr, "barnfling: no window could be opened; run it with --headless\n");
+            std::fprintf(stderr, "%s: no window could be opened; run it with --headless\n",
+                         options_.programName.c_str());
             return 2;
         }
     }
@@ -457,7 +289,7 @@ int AppRunner::run() {
         code = 1;
         startFailed = true;
     } catch (const std::exception& e) {
-        log::error(std::string("barnfling stopped: ") + e.what());
+        log::error(options_.programName + " stopped: " + e.what());
         code = 1;
     }
     if (frontend && !startFailed && !options_.screenshotFile.empty()) {

@@ -1,11 +1,10 @@
-#include "content/ContentParts.h"
+#include "content/kit/Lookups.h"
 
 #include "engine/core/SceneObject.h"
-#include "engine/core/Transform.h"
-#include "engine/render/MeshRenderer.h"
 
 #include <array>
 #include <stdexcept>
+#include <utility>
 
 namespace content {
 
@@ -43,6 +42,13 @@ std::shared_ptr<engine::ObjectTemplate> templateAt(std::string_view path) {
     return found;
 }
 
+void addTemplate(std::string_view path, std::function<void(engine::SceneObject&)> build) {
+    auto t = std::make_shared<engine::ObjectTemplate>();
+    t->name = std::string(path.substr(path.rfind('/') + 1));
+    t->build = std::move(build);
+    engine::Templates::add(std::string(path), std::move(t));
+}
+
 engine::AudioClipPtr sound(std::string_view name) {
     return engine::AudioClips::load("Sounds/" + std::string(name));
 }
@@ -54,15 +60,6 @@ std::vector<engine::AudioClipPtr> sounds(std::initializer_list<std::string_view>
         out.push_back(sound(name));
     }
     return out;
-}
-
-void addLook(engine::SceneObject& object, engine::MeshKind mesh, engine::Color color, glm::vec3 offset,
-             glm::vec3 scale, glm::vec3 eulerDegrees, float shininess) {
-    auto& look = object.addComponent<engine::MeshRenderer>(mesh, color);
-    look.meshOffset = offset;
-    look.meshScale = scale;
-    look.meshRotation = engine::quatFromEuler(eulerDegrees);
-    look.shininess = shininess;
 }
 
 } // namespace content

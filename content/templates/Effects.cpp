@@ -1,4 +1,6 @@
-#include "content/ContentParts.h"
+#include "content/kit/Paths.h"
+#include "content/kit/Lookups.h"
+#include "content/templates/Templates.h"
 
 #include "Scripts/Effects/Sounds/SoundSource.h"
 #include "Scripts/SpecialEffect.h"
@@ -15,13 +17,6 @@ namespace {
 
 using engine::Color;
 using engine::ParticleSystem;
-
-void addTemplate(std::string_view path, std::function<void(engine::SceneObject&)> build) {
-    auto t = std::make_shared<engine::ObjectTemplate>();
-    t->name = std::string(path.substr(path.rfind('/') + 1));
-    t->build = std::move(build);
-    engine::Templates::add(std::string(path), std::move(t));
-}
 
 // A burst that the effect plays when it is told to, small enough that its pool stays tiny.
 ParticleSystem& addBurst(engine::SceneObject& o, int count, float duration) {

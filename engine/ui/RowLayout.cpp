@@ -1,9 +1,9 @@
-#include "content/RowLayout.h"
+#include "engine/ui/RowLayout.h"
 
 #include "engine/core/SceneObject.h"
 #include "engine/ui/RectTransform.h"
 
-namespace content {
+namespace engine {
 
 void RowLayout::update() {
     if (sceneObject().childCount() != laidOut_) {
@@ -14,15 +14,15 @@ void RowLayout::update() {
 void RowLayout::layOut() {
     laidOut_ = sceneObject().childCount();
     float total = 0.f;
-    for (engine::SceneObject* child : sceneObject().children()) {
-        if (auto* rect = child->getComponent<engine::RectTransform>()) {
+    for (SceneObject* child : sceneObject().children()) {
+        if (auto* rect = child->getComponent<RectTransform>()) {
             total += rect->sizeDelta().x;
         }
     }
     total += spacing * static_cast<float>(laidOut_ > 0 ? laidOut_ - 1 : 0);
     float x = -total / 2.f;
-    for (engine::SceneObject* child : sceneObject().children()) {
-        if (auto* rect = child->getComponent<engine::RectTransform>()) {
+    for (SceneObject* child : sceneObject().children()) {
+        if (auto* rect = child->getComponent<RectTransform>()) {
             const float width = rect->sizeDelta().x;
             rect->setAnchorMin({0.5f, 0.5f});
             rect->setAnchorMax({0.5f, 0.5f});
@@ -33,4 +33,4 @@ void RowLayout::layOut() {
     }
 }
 
-} // namespace content
+} // namespace engine

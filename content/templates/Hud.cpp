@@ -1,4 +1,7 @@
-#include "content/ContentParts.h"
+#include "content/kit/Lookups.h"
+#include "content/kit/Paths.h"
+#include "content/kit/UiKit.h"
+#include "content/templates/Templates.h"
 
 #include "Scripts/Ui/Widgets/GoalCounter.h"
 
@@ -14,29 +17,9 @@
 
 namespace content {
 
-namespace {
-
-void add(std::string_view path, std::function<void(engine::SceneObject&)> build) {
-    auto t = std::make_shared<engine::ObjectTemplate>();
-    t->name = std::string(path.substr(path.rfind('/') + 1));
-    t->build = std::move(build);
-    engine::Templates::add(std::string(path), std::move(t));
-}
-
-engine::RectTransform& rectOf(engine::SceneObject& o, glm::vec2 size) {
-    auto* rect = o.getComponent<engine::RectTransform>();
-    if (!rect) {
-        rect = &o.addComponent<engine::RectTransform>();
-    }
-    rect->setSizeDelta(size);
-    return *rect;
-}
-
-} // namespace
-
 void registerHudTemplates() {
     // One goal on the heads-up display: a round plate with the goal's animal and "reached/target".
-    add(paths::GOAL_COUNTER, [](engine::SceneObject& o) {
+    addTemplate(paths::GOAL_COUNTER, [](engine::SceneObject& o) {
         rectOf(o, {150.f, 180.f});
         auto& plate = o.addComponent<engine::Image>();
         plate.shape = engine::ImageShape::RoundedRect;
@@ -66,7 +49,7 @@ void registerHudTemplates() {
     });
 
     // The demo overlay's touch icon; the overlay sets its picture per gesture.
-    add(paths::DEMO_TOUCH_ICON, [](engine::SceneObject& o) {
+    addTemplate(paths::DEMO_TOUCH_ICON, [](engine::SceneObject& o) {
         rectOf(o, {140.f, 140.f});
         auto& image = o.addComponent<engine::Image>();
         image.shape = engine::ImageShape::Sprite;

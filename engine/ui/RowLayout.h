@@ -4,12 +4,12 @@
 
 #include <cstddef>
 
-namespace content {
+namespace engine {
 
 // Lines its children up in a centred row, like a horizontal layout group of the editor: the goal
 // counters are made by the goal processor at run time, one per goal, and land here. It lays the
 // row out again only when the number of children changes.
-class RowLayout : public engine::Component {
+class RowLayout : public Component {
 public:
     float spacing = 24.f; // canvas units between two children
 
@@ -21,4 +21,4 @@ private:
     std::size_t laidOut_ = static_cast<std::size_t>(-1);
 };
 
-} // namespace content
+} // namespace engine

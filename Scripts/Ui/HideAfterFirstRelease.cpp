@@ -1,10 +1,10 @@
-#include "content/HideAfterFirstRelease.h"
+#include "Scripts/Ui/HideAfterFirstRelease.h"
 
 #include "Scripts/GameSystem/TouchController.h"
 
 #include "engine/core/SceneObject.h"
 
-namespace content {
+namespace Ui {
 
 void HideAfterFirstRelease::awake() {
     touchController =
@@ -24,4 +24,4 @@ void HideAfterFirstRelease::processTouchUp() {
     sceneObject().setActive(false);
 }
 
-} // namespace content
+} // namespace Ui

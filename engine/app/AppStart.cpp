@@ -1,4 +1,4 @@
-#include "engine/platform/AppStart.h"
+#include "engine/app/AppStart.h"
 
 #include "engine/core/Log.h"
 

@@ -1,7 +1,8 @@
-#include "content/LevelCheck.h"
+#include "app/barnfling-levels/LevelCheck.h"
 
-#include "content/ContentParts.h"
-#include "content/Playfield.h"
+#include "content/kit/Paths.h"
+#include "content/kit/Lookups.h"
+#include "content/kit/Playfield.h"
 
 #include <glm/geometric.hpp>
 

@@ -1,6 +1,6 @@
-#include "content/LevelSimulation.h"
+#include "app/barnfling-levels/LevelSimulation.h"
 
-#include "content/ContentParts.h"
+#include "content/kit/Paths.h"
 
 #include "Scripts/GameItems/LauncherController.h"
 #include "Scripts/GameSystem/Events/LevelEventBus.h"

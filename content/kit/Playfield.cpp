@@ -1,4 +1,4 @@
-#include "content/Playfield.h"
+#include "content/kit/Playfield.h"
 
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"

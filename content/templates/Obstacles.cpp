@@ -1,5 +1,8 @@
-#include "content/ContentParts.h"
-#include "content/Playfield.h"
+#include "content/kit/Paths.h"
+#include "content/kit/Lookups.h"
+#include "content/kit/Looks.h"
+#include "content/templates/Templates.h"
+#include "content/kit/Playfield.h"
 
 #include "Scripts/GameItems/FoulObstacle.h"
 #include "Scripts/GameItems/Obstacle.h"
@@ -71,11 +74,7 @@ engine::CapsuleCollider& upright(engine::SceneObject& o, float radius, float bou
 }
 
 void add(ObstacleObjects kind, std::function<void(engine::SceneObject&)> build) {
-    auto t = std::make_shared<engine::ObjectTemplate>();
-    const std::string path = obstacleTemplatePath(kind);
-    t->name = path.substr(path.find('/') + 1);
-    t->build = std::move(build);
-    engine::Templates::add(path, std::move(t));
+    addTemplate(obstacleTemplatePath(kind), std::move(build));
 }
 
 // The ground is PLAY_HEIGHT below an obstacle's centre.

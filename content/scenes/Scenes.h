@@ -1,0 +1,12 @@
+#pragma once
+
+namespace engine {
+class Scene;
+} // namespace engine
+
+// The scene builders, registered by registerContent() under the scenes' names.
+namespace content {
+
+void buildLevelScene(engine::Scene& scene);
+
+} // namespace content

@@ -1,0 +1,176 @@
+#include "engine/app/InputScript.h"
+
+#include "engine/core/Time.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Json.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+
+namespace engine {
+namespace {
+
+std::optional<ScriptEvent::Phase> phaseOf(ScriptEvent::Device device, const std::string& text) {
+    using P = ScriptEvent::Phase;
+    if (device == ScriptEvent::Device::Mouse) {
+        if (text == "down") {
+            return P::Down;
+        }
+        if (text == "move") {
+            return P::Move;
+        }
+        if (text == "up") {
+            return P::Up;
+        }
+        return std::nullopt;
+    }
+    if (text == "began" || text == "down") {
+        return P::Down;
+    }
+    if (text == "moved" || text == "move") {
+        return P::Move;
+    }
+    if (text == "ended" || text == "up") {
+        return P::Up;
+    }
+    if (text == "canceled" || text == "cancelled" || text == "cancel") {
+        return P::Cancel;
+    }
+    return std::nullopt;
+}
+
+double finiteNumber(const Json& j, const std::string& where) {
+    if (!j.is_number()) {
+        throw UsageError(where + ": expected a number, found " + std::string(j.type_name()));
+    }
+    const double v = j.get<double>();
+    if (!std::isfinite(v)) {
+        throw UsageError(where + ": not a finite number");
+    }
+    return v;
+}
+
+} // namespace
+
+void ScriptedInput::beforeFrame() {
+    Input::beginFrame();
+    const double now = Time::realtimeAsDouble() + 1e-9;
+    while (next_ < events_.size() && events_[next_].t <= now) {
+        feed(events_[next_++]);
+    }
+}
+
+void ScriptedInput::feed(const ScriptEvent& e) {
+    using P = ScriptEvent::Phase;
+    if (e.device == ScriptEvent::Device::Mouse) {
+        switch (e.phase) {
+        case P::Down:
+            Input::mouseDown(e.id, e.position);
+            break;
+        case P::Up:
+            Input::mouseUp(e.id, e.position);
+            break;
+        case P::Move:
+        case P::Cancel:
+            Input::mouseMove(e.position);
+            break;
+        }
+        return;
+    }
+    switch (e.phase) {
+    case P::Down:
+        Input::touchDown(e.id, e.position);
+        break;
+    case P::Move:
+        Input::touchMove(e.id, e.position);
+        break;
+    case P::Up:
+        Input::touchUp(e.id, e.position);
+        break;
+    case P::Cancel:
+        Input::touchCancel(e.id);
+        break;
+    }
+}
+
+std::vector<ScriptEvent> parseInputScript(std::string_view jsonText, std::string_view source) {
+    Json root;
+    try {
+        root = parseJson(jsonText, source);
+    } catch (const JsonError& e) {
+        throw UsageError(e.what());
+    }
+    if (!root.is_array()) {
+        throw UsageError(std::string(source) + ": expected a JSON list of input events, found " +
+                         root.type_name());
+    }
+    std::vector<ScriptEvent> events;
+    for (std::size_t i = 0; i < root.size(); ++i) {
+        const std::string where = std::string(source) + ": event " + std::to_string(i);
+        const Json& e = root[i];
+        if (!e.is_object()) {
+            throw UsageError(where + ": expected an object, found " + std::string(e.type_name()));
+        }
+        for (const auto& [key, value] : e.items()) {
+            static const char* known[] = {"t", "type", "phase", "x", "y", "id", "button"};
+            if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return key == k; })) {
+                throw UsageError(where + ": unknown member \"" + key + "\"");
+            }
+        }
+        const auto member = [&](const char* name) -> const Json& {
+            if (!e.contains(name)) {
+                throw UsageError(where + ": missing \"" + name + "\"");
+            }
+            return e.at(name);
+        };
+        ScriptEvent out;
+        out.t = finiteNumber(member("t"), where + " \"t\"");
+        if (out.t < 0) {
+            throw UsageError(where + ": \"t\" must not be negative");
+        }
+        const Json& type = member("type");
+        if (type == "mouse") {
+            out.device = ScriptEvent::Device::Mouse;
+        } else if (type == "touch") {
+            out.device = ScriptEvent::Device::Touch;
+        } else {
+            throw UsageError(where + ": \"type\" must be \"mouse\" or \"touch\", found " + type.dump());
+        }
+        const Json& phase = member("phase");
+        const auto parsedPhase =
+            phase.is_string() ? phaseOf(out.device, phase.get<std::string>()) : std::nullopt;
+        if (!parsedPhase) {
+            throw UsageError(where + ": unknown " + type.get<std::string>() + " phase " + phase.dump());
+        }
+        out.phase = *parsedPhase;
+        const char* idName = out.device == ScriptEvent::Device::Mouse ? "button" : "id";
+        const char* otherIdName = out.device == ScriptEvent::Device::Mouse ? "id" : "button";
+        if (e.contains(otherIdName)) {
+            throw UsageError(where + ": \"" + otherIdName + "\" does not belong to a " +
+                             type.get<std::string>() + " event");
+        }
+        if (e.contains(idName)) {
+            try {
+                out.id = jsonAs<int>(e.at(idName), where + " \"" + idName + "\"");
+            } catch (const JsonError& err) {
+                throw UsageError(err.what());
+            }
+            if (out.device == ScriptEvent::Device::Mouse && (out.id < 0 || out.id > 2)) {
+                throw UsageError(where + ": \"button\" must be 0, 1 or 2");
+            }
+        }
+        const bool positionNeeded = out.phase != ScriptEvent::Phase::Cancel;
+        if (positionNeeded || e.contains("x") || e.contains("y")) {
+            out.position.x = static_cast<float>(finiteNumber(member("x"), where + " \"x\""));
+            out.position.y = static_cast<float>(finiteNumber(member("y"), where + " \"y\""));
+        }
+        events.push_back(out);
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.t < b.t; });
+    return events;
+}
+
+} // namespace engine

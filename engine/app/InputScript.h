@@ -1,0 +1,56 @@
+#pragma once
+
+#include "engine/core/World.h"
+
+#include <cstddef>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+namespace engine {
+
+// Bad input from the command line (a flag value, a script file, a scene name): the app prints the
+// message as one line and exits with code 2.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One timed input event of a --script file. Times are virtual real-time seconds since the start;
+// positions are screen pixels with the origin at the bottom left.
+struct ScriptEvent {
+    enum class Device { Mouse, Touch };
+    enum class Phase { Down, Move, Up, Cancel };
+    double t = 0.0;
+    Device device = Device::Mouse;
+    Phase phase = Phase::Down;
+    int id = 0; // finger (touch) or button (mouse; 0 = primary)
+    glm::vec2 position{0.0f};
+};
+
+// A JSON list of events, e.g.
+//   [{"t":0.5,"type":"mouse","phase":"down","x":540,"y":400},
+//    {"t":0.6,"type":"touch","id":0,"phase":"moved","x":560,"y":400}]
+// Mouse phases: "down", "move", "up" (optional "button", default 0). Touch phases: "began",
+// "moved", "ended", "canceled" (or "down", "move", "up", "cancel"; optional "id", default 0;
+// "x"/"y" may be left out for a cancel). Returned in time order (equal times keep file order).
+// Anything else -> UsageError("<source>: event N: ...").
+std::vector<ScriptEvent> parseInputScript(std::string_view jsonText, std::string_view source);
+
+// The input step of every frame: starts the frame's input state, then hands over the script's
+// events that are due by the frame's real time.
+class ScriptedInput : public Subsystem {
+public:
+    explicit ScriptedInput(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
+    void beforeFrame() override;
+
+private:
+    static void feed(const ScriptEvent& e);
+
+    std::vector<ScriptEvent> events_;
+    std::size_t next_ = 0;
+};
+
+} // namespace engine
