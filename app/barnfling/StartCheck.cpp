@@ -1,11 +1,11 @@
 #include "app/barnfling/StartCheck.h"
 
-#include "content/LevelCheck.h"
+#include "app/barnfling-levels/LevelCheck.h"
 
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/GameSystem/Level/LevelManager.h"
 
-#include "engine/platform/AppStart.h"
+#include "engine/app/AppStart.h"
 
 #include <algorithm>
 #include <optional>

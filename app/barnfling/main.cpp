@@ -1,7 +1,7 @@
 #include "app/barnfling/StartCheck.h"
 #include "app/barnfling/WindowFrontend.h"
 #include "content/Content.h"
-#include "content/ContentParts.h"
+#include "content/kit/Paths.h"
 
 #include "_Packages/Quillfen/DemoMode/Scripts/DemoTouch.h"
 
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
         // A scene name the runner refuses is reported by the runner.
         bool levelSceneFirst = false;
         try {
-            levelSceneFirst = engine::chooseFirstScene(options.scene) == content::paths::LEVEL_SCENE;
+            levelSceneFirst = engine::chooseFirstScene(options.scene, options.preferredScenes) == content::paths::LEVEL_SCENE;
         } catch (const engine::UsageError&) {
         }
         registerStartCheck(levelSceneFirst);

@@ -282,7 +282,7 @@ int AppRunner::run() {
         // Nothing has run yet that could have changed the player's files.
         const std::string message = oneLine(e.what());
         log::error("cannot start: " + message);
-        std::fprintf(stderr, "barnfling: %s\n", message.c_str());
+        std::fprintf(stderr, "%s: %s\n", options_.programName.c_str(), message.c_str());
         if (frontend) {
             frontend->showStartupError(message);
         }
