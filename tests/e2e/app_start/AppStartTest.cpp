@@ -42,7 +42,7 @@ struct GameRun {
     std::string errors;
 };
 
-GameRun runHeadless(const TestDir& dir, const fs::path& assets) {
+GameRun runGame(const TestDir& dir, const fs::path& assets) {
     const std::string command = std::string(BARNFLING_BINARY_DIR) +
                                 "/barnfling --headless --seconds 2 --data-dir " + dir.file("data") +
                                 " --config-dir " + dir.file("config") + " --assets " + assets.string() +
@@ -127,7 +127,7 @@ TEST(AppStart, UnusableFilesStopTheStartWithOneLineAndAreLeftAsTheyWere) {
         const std::string saveBefore = saveType == fs::file_type::regular ? readAll(save) : "";
         const std::string levelsBefore = readAll(dir.path() / "assets/LevelConfigs/levels.json");
 
-        const GameRun r = runHeadless(dir, dir.path() / "assets");
+        const GameRun r = runGame(dir, dir.path() / "assets");
         EXPECT_EQ(r.code, 1) << r.errors;
         EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << r.errors;
         EXPECT_EQ(r.errors.rfind("barnfling: ", 0), 0u) << r.errors;
@@ -157,11 +157,37 @@ TEST(AppStart, AGoodSaveStartsAndLeftoverTemporariesOfItAreRemoved) {
     writeAll(dir.file("data/.stats.dat.tmp-notmine"), "keep");
     writeAll(dir.file("data/.other.dat.tmp-a1B2c3"), "keep");
 
-    const GameRun r = runHeadless(dir, SOURCE_ASSETS);
+    const GameRun r = runGame(dir, SOURCE_ASSETS);
     EXPECT_EQ(r.code, 0) << r.errors;
     EXPECT_FALSE(fs::exists(dir.file("data/.stats.dat.tmp-a1B2c3")));
     EXPECT_FALSE(fs::exists(dir.file("data/.stats.dat.tmp-Zz9Yy8")));
     EXPECT_TRUE(fs::exists(dir.file("data/.stats.dat.tmp-notmine")));
     EXPECT_TRUE(fs::exists(dir.file("data/.other.dat.tmp-a1B2c3")));
     EXPECT_EQ(readAll(dir.file("data/stats.dat")), encrypted(stateJson(1)));
+}
+
+TEST(AppStart, AWindowedRunWithADamagedSaveStopsTooWithoutDrawingAFrame) {
+    TestDir dir;
+    fs::create_directories(dir.file("data"));
+    writeSave(dir, "damaged");
+    const fs::path shot = dir.path() / "shot.png";
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string env = "env ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen ";
+#else
+    const std::string env = "env SDL_VIDEODRIVER=offscreen ";
+#endif
+    const std::string command = env + std::string(BARNFLING_BINARY_DIR) +
+                                "/barnfling --seconds 2 --data-dir " + dir.file("data") + " --config-dir " +
+                                dir.file("config") + " --screenshot " + shot.string() + " >" +
+                                dir.file("out.txt") + " 2>" + dir.file("err.txt");
+    const int status = std::system(command.c_str());
+    const std::string errors = readAll(dir.file("err.txt"));
+    if (errors.find("run it with --headless") != std::string::npos) {
+        GTEST_SKIP() << "no offscreen rendering here: " << errors;
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << errors;
+    EXPECT_NE(errors.find("barnfling: The saved game"), std::string::npos) << errors;
+    EXPECT_FALSE(fs::exists(shot));
+    EXPECT_EQ(readAll(dir.file("data/stats.dat")), "damaged");
 }
