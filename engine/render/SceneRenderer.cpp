@@ -210,8 +210,27 @@ const SceneRenderer::GpuMesh* SceneRenderer::gpuMesh(const std::shared_ptr<const
 }
 
 namespace {
-const std::shared_ptr<const Mesh>& meshOf(const MeshRenderer& r) {
-    return r.mesh == MeshKind::Custom ? r.customMesh : Mesh::primitive(r.mesh);
+const std::shared_ptr<const Mesh>& meshOf(const MeshRenderer& r, int detail = 0) {
+    return r.mesh == MeshKind::Custom ? r.customMesh : Mesh::primitive(r.mesh, detail);
+}
+
+// The largest half-extent of the renderer's world box: the radius of a round part, a little
+// more for a stretched one, so the level of detail errs on the fine side.
+float worldRadius(const MeshRenderer& r) {
+    const glm::vec3 e = r.bounds().extents;
+    return std::max({e.x, e.y, e.z});
+}
+
+// The level of detail of a renderer in a view: by how many pixels its radius covers.
+int detailIn(const RenderView& view, const MeshRenderer& r) {
+    if (r.mesh == MeshKind::Custom || r.mesh == MeshKind::Box) {
+        return 0;
+    }
+    float pixelsPerUnit = static_cast<float>(view.viewport.w) * 0.5f * std::abs(view.projection[1][1]);
+    if (!view.orthographic) {
+        pixelsPerUnit /= std::max(viewDepth(view, r.bounds().center), 0.01f);
+    }
+    return Mesh::detailForSize(worldRadius(r) * pixelsPerUnit);
 }
 } // namespace
 
@@ -229,6 +248,7 @@ void SceneRenderer::shadowPass() {
     const Lighting light = lighting();
     bool any = false;
     glm::vec3 lo(0.f), hi(0.f);
+    casters_.clear();
     for (const MeshRenderer* r : MeshRenderer::all()) {
         if (!r->castShadows || r->color.a < 0.5f) {
             continue;
@@ -242,9 +262,17 @@ void SceneRenderer::shadowPass() {
             lo = glm::min(lo, b.min());
             hi = glm::max(hi, b.max());
         }
+        const Mesh* mesh = meshOf(*r).get();
+        casters_.push_back({r, mesh ? mesh->id() : 0, r->meshToWorld()});
     }
     if (!any || !light.shadows || !shadowsValid_) {
         lightViewProj_ = glm::mat4(0.f); // everything lands outside the map: fully lit
+        shadowMapCurrent_ = false;
+        return;
+    }
+    // The map is kept while no caster moved, came, went or changed its mesh, and the light
+    // stayed: a field at rest then costs no shadow pass at all.
+    if (shadowMapCurrent_ && light.direction == shadowLightDirection_ && casters_ == drawnCasters_) {
         return;
     }
     const glm::vec3 centre = (lo + hi) * 0.5f;
@@ -264,6 +292,9 @@ void SceneRenderer::shadowPass() {
     const glm::mat4 lightProj = glm::ortho(llo.x - margin, lhi.x + margin, llo.y - margin, lhi.y + margin,
                                            -lhi.z - margin, -llo.z + margin);
     lightViewProj_ = lightProj * lightView;
+    // Casters are drawn as coarse as the map's texels allow.
+    const float texelsPerUnit =
+        static_cast<float>(shadowSize_) / (std::max(lhi.x - llo.x, lhi.y - llo.y) + 2.f * margin);
 
     BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     Viewport(0, 0, shadowSize_, shadowSize_);
@@ -278,21 +309,27 @@ void SceneRenderer::shadowPass() {
     PolygonOffset(1.5f, 3.f);
     depthProgram_->use();
     Program::set(u_->depthLightViewProj, lightViewProj_);
-    for (const MeshRenderer* r : MeshRenderer::all()) {
-        if (!r->castShadows || r->color.a < 0.5f) {
-            continue;
-        }
-        const GpuMesh* mesh = gpuMesh(meshOf(*r));
+    for (const Caster& c : casters_) {
+        const MeshRenderer& r = *c.renderer;
+        const int detail =
+            r.mesh == MeshKind::Custom ? 0 : Mesh::detailForSize(worldRadius(r) * texelsPerUnit);
+        const GpuMesh* mesh = gpuMesh(meshOf(r, detail));
         if (!mesh) {
             continue;
         }
-        Program::set(u_->depthModel, r->meshToWorld());
+        Program::set(u_->depthModel, c.model);
         BindVertexArray(mesh->vao);
         DrawElements(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        stats_.triangles += mesh->count / 3;
     }
     Disable(GL_POLYGON_OFFSET_FILL);
     ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     BindFramebuffer(GL_FRAMEBUFFER, 0);
+    drawnCasters_ = casters_;
+    shadowLightDirection_ = light.direction;
+    shadowMapCurrent_ = true;
+    stats_.shadowPass = true;
 }
 
 void SceneRenderer::drawFrame(glm::ivec2 screen) {
@@ -375,6 +412,8 @@ void SceneRenderer::drawMesh(const GpuMesh& mesh, const glm::mat4& model, Color 
     Program::set(u_->shininess, std::clamp(shininess, 0.f, 1.f));
     BindVertexArray(mesh.vao);
     DrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    stats_.triangles += mesh.count / 3;
 }
 
 void SceneRenderer::drawScene(const RenderView& view) {
@@ -391,7 +430,7 @@ void SceneRenderer::drawScene(const RenderView& view) {
             transparent_.push_back({r, viewDepth(view, r->transform().position())});
             continue;
         }
-        const GpuMesh* mesh = gpuMesh(meshOf(*r));
+        const GpuMesh* mesh = gpuMesh(meshOf(*r, detailIn(view, *r)));
         if (mesh) {
             drawMesh(*mesh, r->meshToWorld(), r->color, r->shininess, viewFlips);
             ++stats_.meshes;
@@ -404,7 +443,7 @@ void SceneRenderer::drawScene(const RenderView& view) {
         BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         DepthMask(GL_FALSE);
         for (const Opaque& t : transparent_) {
-            if (const GpuMesh* mesh = gpuMesh(meshOf(*t.renderer))) {
+            if (const GpuMesh* mesh = gpuMesh(meshOf(*t.renderer, detailIn(view, *t.renderer)))) {
                 drawMesh(*mesh, t.renderer->meshToWorld(), t.renderer->color, t.renderer->shininess,
                          viewFlips);
                 ++stats_.meshes;
@@ -577,6 +616,8 @@ void SceneRenderer::flushFx(int pattern, Color tint, bool additive) {
     Program::set(u_->fxPattern, pattern);
     Program::set(u_->fxTint, glm::clamp(tint.vec4(), glm::vec4(0.f), glm::vec4(1.f)));
     DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(fxVertices_.size()));
+    ++stats_.drawCalls;
+    stats_.triangles += static_cast<int>(fxVertices_.size() / 3);
 }
 
 } // namespace engine

@@ -67,6 +67,11 @@ public:
         int lines = 0;
         int particles = 0;
         int cameras = 0;
+        // Every draw call and triangle of the frame, the shadow pass's included.
+        int drawCalls = 0;
+        int triangles = 0;
+        // The shadow map was drawn this frame (it is kept while no caster moves).
+        bool shadowPass = false;
     };
     const Stats& stats() const { return stats_; }
 
@@ -87,6 +92,13 @@ private:
     struct Opaque {
         const MeshRenderer* renderer;
         float depth;
+    };
+    // What the shadow map was drawn from.
+    struct Caster {
+        const MeshRenderer* renderer;
+        std::uint64_t mesh;
+        glm::mat4 model;
+        bool operator==(const Caster&) const = default;
     };
 
     const GpuMesh* gpuMesh(const std::shared_ptr<const Mesh>& mesh);
@@ -112,6 +124,10 @@ private:
     int shadowSize_ = 1024;
     bool shadowsValid_ = false;
     glm::mat4 lightViewProj_{1.f};
+    std::vector<Caster> casters_;
+    std::vector<Caster> drawnCasters_;
+    glm::vec3 shadowLightDirection_{0.f};
+    bool shadowMapCurrent_ = false;
 
     unsigned fxVao_ = 0;
     unsigned fxVbo_ = 0;

@@ -49,12 +49,27 @@ float sunVisibility() {
         return 1.0;
     }
     vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-    float sum = 0.0;
-    // A 4x4 box of comparisons, each bilinear: soft edges at a small cost.
+    float ref = p.z - 0.0008;
+    // A 4x4 box of comparisons, each bilinear, softens the edges. Most of the screen is wholly lit
+    // or wholly in shadow: when the box's four corners agree, so does all of it (a caster is far
+    // wider than the box), and the other twelve are not needed. Without a GPU this is most of a
+    // frame's shading.
+    float c00 = texture(uShadowMap, vec3(p.xy + vec2(-1.5, -1.5) * texel * 1.25, ref));
+    float c30 = texture(uShadowMap, vec3(p.xy + vec2(1.5, -1.5) * texel * 1.25, ref));
+    float c03 = texture(uShadowMap, vec3(p.xy + vec2(-1.5, 1.5) * texel * 1.25, ref));
+    float c33 = texture(uShadowMap, vec3(p.xy + vec2(1.5, 1.5) * texel * 1.25, ref));
+    float corners = c00 + c30 + c03 + c33;
+    if (corners == 0.0 || corners == 4.0) {
+        return corners * 0.25;
+    }
+    float sum = corners;
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 4; ++x) {
+            if ((x == 0 || x == 3) && (y == 0 || y == 3)) {
+                continue;
+            }
             vec2 o = (vec2(float(x), float(y)) - 1.5) * texel * 1.25;
-            sum += texture(uShadowMap, vec3(p.xy + o, p.z - 0.0008));
+            sum += texture(uShadowMap, vec3(p.xy + o, ref));
         }
     }
     return sum / 16.0;
