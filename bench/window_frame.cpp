@@ -133,6 +133,7 @@ void BM_WindowFrame(benchmark::State& state, State playfieldState) {
     state.counters["triangles"] = triangles / frames;
     state.counters["shadow_passes"] = shadowPasses / frames;
     state.counters["animals"] = static_cast<double>(WindowedPlayfield::animalCount());
+    state.counters["on_field"] = static_cast<double>(level_bench::animalsOnField());
     state.SetLabel(window.glRenderer());
 }
 
