@@ -105,7 +105,24 @@ private:
     void shadowPass();
     Lighting lighting() const;
     void beginMeshes(const RenderView& view, bool shadows);
-    void drawMesh(const GpuMesh& mesh, const glm::mat4& model, Color color, float shininess, bool viewFlips);
+    // What one instance of a mesh brings to the shaders.
+    struct Instance {
+        glm::mat4 model;
+        glm::vec4 color;
+        float shininess;
+    };
+    struct Draw {
+        const GpuMesh* mesh;
+        bool flips;
+        Instance instance;
+    };
+    static Draw drawOf(const GpuMesh& mesh, const glm::mat4& model, Color color, float shininess,
+                       bool viewFlips);
+    // One instanced call for `count` draws of the same mesh and winding.
+    void drawBatch(const Draw* first, std::size_t count);
+    void drawInOrder(const std::vector<Draw>& draws);
+    // draws_ grouped by mesh and winding, then drawn.
+    void drawSorted();
     void drawFx(const RenderView& view);
     void buildLine(const RenderView& view, const LineRenderer& line);
     void buildParticles(const RenderView& view, const ParticleSystem& system);
@@ -135,6 +152,10 @@ private:
     std::vector<FxVertex> fxVertices_;
     std::vector<FxBatch> fxBatches_;
     std::vector<Opaque> transparent_;
+    unsigned instanceVbo_ = 0;
+    std::size_t instanceCapacity_ = 0; // instances the GPU buffer holds
+    std::vector<Draw> draws_;
+    std::vector<Instance> instances_;
     std::vector<Camera*> cameras_;
 
     Stats stats_;
