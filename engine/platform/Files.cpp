@@ -101,6 +101,22 @@ bool isTemporaryName(const std::string& name, const std::string& prefix) {
     return true;
 }
 
+// Follows symbolic links (also a chain, also to a file not yet there) to the path they name.
+std::filesystem::path resolvedLinks(std::filesystem::path path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(path, ec)) {
+            return path;
+        }
+        const std::filesystem::path to = std::filesystem::read_symlink(path, ec);
+        if (ec) {
+            return path;
+        }
+        path = to.is_absolute() ? to : path.parent_path() / to;
+    }
+    throw FileError("cannot write " + path.string() + ": too many levels of symbolic links");
+}
+
 std::filesystem::path folderOf(const std::filesystem::path& path) {
     const std::filesystem::path folder = path.parent_path();
     return folder.empty() ? std::filesystem::path(".") : folder;
@@ -203,8 +219,14 @@ std::string readText(const std::filesystem::path& path) {
     return out;
 }
 
-int removeStaleTemporaries(const std::filesystem::path& path) {
-    if (path.filename().empty()) {
+int removeStaleTemporaries(const std::filesystem::path& link) {
+    if (link.filename().empty()) {
+        return 0;
+    }
+    std::filesystem::path path;
+    try {
+        path = resolvedLinks(link);
+    } catch (const FileError&) {
         return 0;
     }
     const std::string prefix = temporaryPrefix(path);
@@ -233,11 +255,14 @@ int removeStaleTemporaries(const std::filesystem::path& path) {
     return removed;
 }
 
-void writeAtomic(const std::filesystem::path& path, std::string_view data) {
-    const std::string target = path.string();
-    if (path.filename().empty()) {
-        throw FileError("cannot write " + target + ": not a file name");
+void writeAtomic(const std::filesystem::path& link, std::string_view data) {
+    if (link.filename().empty()) {
+        throw FileError("cannot write " + link.string() + ": not a file name");
     }
+    // A symbolic link stays one: the file it points to is replaced (the temporary file goes next
+    // to that file, so the rename stays within one file system).
+    const std::filesystem::path path = resolvedLinks(link);
+    const std::string target = path.string();
     const std::filesystem::path folder = folderOf(path);
     removeStaleTemporaries(path);
     std::string pattern = (folder / (temporaryPrefix(path) + "XXXXXX")).string();

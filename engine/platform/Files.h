@@ -26,7 +26,8 @@ std::string readText(const std::filesystem::path& path);
 // Replaces the whole file so that a reader (or the next start after a crash) sees either the old
 // content or the new one, never a mix: the data goes to a temporary file in the same folder, is
 // synced to the disk and then renamed over the target. On any failure the temporary file is
-// removed, the old file is left as it was, and FileError is thrown. Temporary files that earlier,
+// removed, the old file is left as it was, and FileError is thrown. When the path is a symbolic
+// link, the file it points to is replaced and the link stays. Temporary files that earlier,
 // interrupted writes of the same target left behind are removed first. Only one process may write
 // a given target at a time. A replaced file keeps its
 // permission bits; a new one is private to the user (0600).

@@ -115,6 +115,17 @@ TEST(Files, TemporariesOfWritesKilledMidwayGoAtTheNextWrite) {
     EXPECT_EQ(files::removeStaleTemporaries(path), 0);
 }
 
+TEST(Files, ALinkedFileIsReplacedAndTheLinkStays) {
+    TestDir dir;
+    std::filesystem::create_directory(dir.file("real"));
+    files::writeAtomic(dir.file("real/stats.dat"), "old");
+    std::filesystem::create_symlink("real/stats.dat", dir.file("stats.dat"));
+    files::writeAtomic(dir.file("stats.dat"), "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("stats.dat")));
+    EXPECT_EQ(readAll(dir.file("real/stats.dat")), "new");
+    EXPECT_EQ(entries(dir.path() / "real"), std::vector<std::string>{"stats.dat"});
+}
+
 TEST(Files, RealWriteErrorPartWayLeavesTheOldFile) {
     TestDir dir;
     const std::string path = dir.file("stats.dat");
