@@ -32,6 +32,7 @@ private:
     void processSoundOnChanged(Aspects::Aspect<bool>& aspect, bool oldValue, bool newValue);
 
     bool m_saveFailureLogged = false;
+    engine::Subscription soundOnChanged_;
 };
 
 } // namespace GameSystem
