@@ -42,11 +42,13 @@ struct GameRun {
     std::string errors;
 };
 
-GameRun runGame(const TestDir& dir, const fs::path& assets) {
-    const std::string command = std::string(BARNFLING_BINARY_DIR) +
-                                "/barnfling --headless --seconds 2 --data-dir " + dir.file("data") +
-                                " --config-dir " + dir.file("config") + " --assets " + assets.string() +
-                                " >" + dir.file("out.txt") + " 2>" + dir.file("err.txt");
+// A headless level run unless told otherwise: the save's current level is what it plays.
+GameRun runGame(const TestDir& dir, const fs::path& assets,
+                const std::string& mode = "--headless --scene Scenes/Level") {
+    const std::string command = std::string(BARNFLING_BINARY_DIR) + "/barnfling " + mode +
+                                " --seconds 2 --data-dir " + dir.file("data") + " --config-dir " +
+                                dir.file("config") + " --assets " + assets.string() + " >" +
+                                dir.file("out.txt") + " 2>" + dir.file("err.txt");
     const int status = std::system(command.c_str());
     GameRun r;
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -190,4 +192,13 @@ TEST(AppStart, AWindowedRunWithADamagedSaveStopsTooWithoutDrawingAFrame) {
     EXPECT_NE(errors.find("barnfling: The saved game"), std::string::npos) << errors;
     EXPECT_FALSE(fs::exists(shot));
     EXPECT_EQ(readAll(dir.file("data/stats.dat")), "damaged");
+}
+
+TEST(AppStart, TheFarmStartsWithASavePastTheLastLevel) {
+    // Only a level run needs the current level; on the farm the play button deals with it.
+    TestDir dir;
+    fs::create_directories(dir.file("data"));
+    writeSave(dir, encrypted(stateJson(99)));
+    const GameRun r = runGame(dir, SOURCE_ASSETS, "--headless --scene Scenes/Farm");
+    EXPECT_EQ(r.code, 0) << r.errors;
 }
