@@ -34,8 +34,8 @@ std::string readText(const std::filesystem::path& path);
 void writeAtomic(const std::filesystem::path& path, std::string_view data);
 
 // Removes the temporary files that interrupted writeAtomic calls (a process killed mid-write) left
-// next to `path`: only regular files named as writeAtomic names them for this target, only in its
-// folder. writeAtomic calls it itself before it writes; a reader may call it at start-up. Returns
+// next to `path` (next to the file it points to, for a link): only regular files named as
+// writeAtomic names them for this target, only in its folder. writeAtomic calls it itself before it writes; a reader may call it at start-up. Returns
 // how many were removed; a file that cannot be removed is left (the next call tries again).
 int removeStaleTemporaries(const std::filesystem::path& path);
 

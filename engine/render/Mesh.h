@@ -35,8 +35,8 @@ public:
                                               std::vector<glm::vec3> normals,
                                               std::vector<std::uint32_t> indices);
     // Levels of detail of the round primitives: 0 is the full mesh (32 segments around), each
-    // further level has half the segments and rows (16, then 8), so about a quarter of the
-    // triangles. A box is the same at every level.
+    // further level has half the segments (16, then 8) and, for the round bodies and the torus,
+    // half the rows too. A box is the same at every level.
     static constexpr int PRIMITIVE_DETAILS = 3;
     static constexpr std::array<int, PRIMITIVE_DETAILS> PRIMITIVE_SEGMENTS = {32, 16, 8};
     static int segmentsOf(int detail);
