@@ -6,8 +6,12 @@
 #include "Scripts/GameSystem/Level/LevelManager.h"
 
 #include "engine/app/AppStart.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Files.h"
 
 #include <algorithm>
+#include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -32,14 +36,37 @@ std::string levelRange(const LevelManager::Levels& levels) {
 
 } // namespace
 
+std::string putAside(const std::string& path, const std::string& why) {
+    // "stats.dat.unreadable-20261223-142500", and "-2", "-3"... should that be taken already.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = path + "." + why + "-" + stamp;
+    std::string aside = base;
+    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(aside)); ++n) {
+        aside = base + "-" + std::to_string(n);
+    }
+    std::error_code ec;
+    std::filesystem::rename(path, aside, ec);
+    if (ec) {
+        throw engine::FileError("cannot move " + path + " aside: " + ec.message());
+    }
+    engine::log::info("The saved game was put aside as " + aside);
+    return aside;
+}
+
 void checkStart(bool levelSceneFirst) {
     const std::string savePath = GameDataManager::saveFilePath();
     std::optional<GameDataStructure> saved;
     try {
         saved = GameDataManager::readSaveFile(savePath);
     } catch (const std::exception& e) {
-        throw engine::StartupError("The saved game " + savePath + " cannot be used (" + e.what() +
-                                   "). It is left as it is; move it elsewhere to start a new game.");
+        throw engine::StartupError(
+            "The saved game " + savePath + " cannot be used (" + e.what() +
+                "). It is left as it is: quit, or start a new game and it is kept aside under a new name.",
+            [savePath] { putAside(savePath, "unreadable"); }, "Start a new game");
     }
 
     LevelManager::Levels levels;

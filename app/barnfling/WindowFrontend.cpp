@@ -52,13 +52,27 @@ std::unique_ptr<engine::AppFrontend> WindowFrontend::open(const engine::AppOptio
     return std::make_unique<WindowFrontend>(options);
 }
 
-void WindowFrontend::showStartupError(const std::string& message) {
+bool WindowFrontend::showStartupError(const std::string& message, const std::string& startAfreshLabel) {
     if (unattended_) {
-        return;
+        return false;
     }
-    const std::string text = message + "\n\nThe game will close now.";
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Barnfling cannot start", text.c_str(), nullptr) !=
-        0) {
+    enum Choice { QUIT = 0, START_AFRESH = 1 };
+    SDL_MessageBoxButtonData buttons[2] = {};
+    int count = 0;
+    if (!startAfreshLabel.empty()) {
+        buttons[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, START_AFRESH, startAfreshLabel.c_str()};
+    }
+    buttons[count++] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, QUIT, "Quit"};
+    SDL_MessageBoxData box{};
+    box.flags = SDL_MESSAGEBOX_ERROR;
+    box.title = "Barnfling cannot start";
+    box.message = message.c_str();
+    box.numbuttons = count;
+    box.buttons = buttons;
+    int chosen = QUIT;
+    if (SDL_ShowMessageBox(&box, &chosen) != 0) {
         std::fprintf(stderr, "barnfling: cannot show the message box: %s\n", SDL_GetError());
+        return false;
     }
+    return chosen == START_AFRESH;
 }

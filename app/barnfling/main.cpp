@@ -130,7 +130,8 @@ int main(int argc, char** argv) {
         // A scene name the runner refuses is reported by the runner.
         bool levelSceneFirst = false;
         try {
-            levelSceneFirst = engine::chooseFirstScene(options.scene, options.preferredScenes) == content::paths::LEVEL_SCENE;
+            levelSceneFirst = engine::chooseFirstScene(options.scene, options.preferredScenes) ==
+                              content::paths::LEVEL_SCENE;
         } catch (const engine::UsageError&) {
         }
         registerStartCheck(levelSceneFirst);

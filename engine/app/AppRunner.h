@@ -61,8 +61,9 @@ public:
     // The current frame as a PNG. Throws std::runtime_error naming the file.
     virtual void saveScreenshot(const std::string& path) = 0;
     // Tells the player, in the window, that the game cannot start and why (a StartupError's
-    // message); returns once the player has seen it.
-    virtual void showStartupError(const std::string& message) = 0;
+    // message), with a button to quit and, when `startAfreshLabel` is not empty, one to go on that
+    // way. Returns once the player has chosen: true for going on.
+    virtual bool showStartupError(const std::string& message, const std::string& startAfreshLabel) = 0;
 };
 
 // Opens the frontend for the run's options (size and fullscreen as given). Throws a

@@ -9,9 +9,23 @@ namespace engine {
 // Thrown by a start-up operation when the app cannot run at all (its data cannot be used): the
 // message is for the player, one plain sentence naming the file and the reason. AppStart::run lets
 // it through at once, and the runner shows it and exits with code 1.
+//
+// Some causes have a way on that the player may choose in a window (a damaged save: start a new
+// game). Then `startAfresh` puts the cause aside, never destroying it, and the runner runs the
+// BeforeFirstScene operations again; `startAfreshLabel` names the choice on its button.
 class StartupError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit StartupError(const std::string& message, std::function<void()> startAfresh = {},
+                          std::string startAfreshLabel = {})
+        : std::runtime_error(message), startAfresh_(std::move(startAfresh)),
+          startAfreshLabel_(std::move(startAfreshLabel)) {}
+
+    const std::function<void()>& startAfresh() const { return startAfresh_; }
+    const std::string& startAfreshLabel() const { return startAfreshLabel_; }
+
+private:
+    std::function<void()> startAfresh_;
+    std::string startAfreshLabel_;
 };
 
 // The two moments at start-up where static operations run, like the game engine's

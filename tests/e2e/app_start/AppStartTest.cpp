@@ -1,9 +1,14 @@
 // A game whose files cannot be used must not start: one line on standard error, exit code 1, and
 // every file exactly as it was.
+#include "app/barnfling/StartCheck.h"
+
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/GameSystem/GameDataStructure.h"
 #include "Scripts/Utils/EncryptionUtility.h"
 #include "tests/support/TestDir.h"
+
+#include "engine/app/AppStart.h"
+#include "engine/platform/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -201,4 +206,33 @@ TEST(AppStart, TheFarmStartsWithASavePastTheLastLevel) {
     writeSave(dir, encrypted(stateJson(99)));
     const GameRun r = runGame(dir, SOURCE_ASSETS, "--headless --scene Scenes/Farm");
     EXPECT_EQ(r.code, 0) << r.errors;
+}
+
+TEST(AppStart, StartingANewGameOverADamagedSavePutsItAsideWhole) {
+    TestDir dir;
+    engine::paths::setDataDir(dir.file("data"));
+    const std::string save = GameSystem::GameDataManager::saveFilePath();
+    writeAll(save, "damaged");
+    try {
+        checkStart(true);
+        ADD_FAILURE() << "a damaged save passed";
+    } catch (const engine::StartupError& e) {
+        EXPECT_EQ(e.startAfreshLabel(), "Start a new game");
+        ASSERT_TRUE(e.startAfresh());
+        e.startAfresh()();
+    }
+    EXPECT_FALSE(fs::exists(save));
+    EXPECT_NO_THROW(checkStart(true)); // a new game starts from the defaults
+    // Put aside twice in one second, nothing is overwritten.
+    writeAll(save, "damaged again");
+    const std::string second = putAside(save, "unreadable");
+    std::vector<std::string> kept;
+    for (const auto& entry : fs::directory_iterator(dir.file("data"))) {
+        kept.push_back(readAll(entry.path()));
+        EXPECT_EQ(entry.path().filename().string().rfind("stats.dat.unreadable-", 0), 0u) << entry.path();
+    }
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"damaged", "damaged again"}));
+    EXPECT_EQ(readAll(second), "damaged again");
+    engine::paths::setDataDir("");
 }
