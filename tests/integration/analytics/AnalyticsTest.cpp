@@ -14,11 +14,8 @@
 #include "engine/services/AnalyticsSink.h"
 #include "engine/services/RewardedAdNetwork.h"
 
-#if __has_include("Scripts/Farm/FarmSection.h") && __has_include("Scripts/Farm/FarmSectionItem.h")
 #include "Scripts/Farm/FarmSection.h"
 #include "Scripts/Farm/FarmSectionItem.h"
-#define FARM_CLASSES 1
-#endif
 
 #include <gtest/gtest.h>
 
@@ -190,7 +187,6 @@ TEST_F(AnalyticsTest, AnExceptionWhileLoggingIsLoggedAndTheGameGoesOn) {
 }
 
 TEST_F(AnalyticsTest, FarmItemsAndSectionsAreReportedByName) {
-#ifdef FARM_CLASSES
     FreshPusher pusher;
     start(pusher);
     // Inactive objects: the components are not woken, only their names are read.
@@ -208,9 +204,6 @@ TEST_F(AnalyticsTest, FarmItemsAndSectionsAreReportedByName) {
     std::vector<std::string> sent = sentEvents();
     sent.erase(sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(before));
     EXPECT_EQ(sent, (std::vector<std::string>{"farm_item_activated_Barn", "farm_section_completed_North"}));
-#else
-    GTEST_SKIP() << "no farm in this build";
-#endif
 }
 
 TEST(AnalyticsEventIds, NamesAndNumbersFillTheTemplate) {
