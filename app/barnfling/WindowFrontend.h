@@ -27,6 +27,9 @@ public:
     static std::unique_ptr<engine::AppFrontend> open(const engine::AppOptions& options);
 
 private:
+    // The same in the window itself, with buttons, where no message box can be shown.
+    bool showErrorScreen(const std::string& message, const std::string& startAfreshLabel);
+
     std::unique_ptr<engine::Window> window_;
     bool unattended_ = false;
 };
