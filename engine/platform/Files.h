@@ -28,15 +28,16 @@ std::string readText(const std::filesystem::path& path);
 // synced to the disk and then renamed over the target. On any failure the temporary file is
 // removed, the old file is left as it was, and FileError is thrown. When the path is a symbolic
 // link, the file it points to is replaced and the link stays. Temporary files that earlier,
-// interrupted writes of the same target left behind are removed first. Only one process may write
-// a given target at a time. A replaced file keeps its
-// permission bits; a new one is private to the user (0600).
+// interrupted writes of the same target left behind are removed first; only one process may write
+// a given target at a time. A replaced file keeps its permission bits; a new one is private to the
+// user (0600).
 void writeAtomic(const std::filesystem::path& path, std::string_view data);
 
 // Removes the temporary files that interrupted writeAtomic calls (a process killed mid-write) left
 // next to `path` (next to the file it points to, for a link): only regular files named as
-// writeAtomic names them for this target, only in its folder. writeAtomic calls it itself before it writes; a reader may call it at start-up. Returns
-// how many were removed; a file that cannot be removed is left (the next call tries again).
+// writeAtomic names them for this target, only in its folder. writeAtomic calls it itself before
+// it writes; a reader may call it at start-up. Returns how many were removed; a file that cannot
+// be removed is left (the next call tries again).
 int removeStaleTemporaries(const std::filesystem::path& path);
 
 // For tests: called at each stage of writeAtomic. Throwing from it simulates a failure at that
