@@ -54,6 +54,8 @@ public:
     static constexpr float MAX_ANGLE = 60.f;
     static constexpr float SPAWN_DELAY = 1.f;
     static constexpr int MAX_OBJECTS_AT_GATE = 5;
+    // A waiting animal found further than this from the launcher has left it without a kick.
+    static constexpr float WAITING_SPOT_RADIUS = 0.5f;
 
     // Switches the launcher off for good: no more kicks, aiming or spawns.
     void disable();
@@ -73,6 +75,8 @@ public:
     static float aimAngle(float prevAngle, float swipeX, float sensitivity);
 
     float getCurrentAngle() const { return currentAngle; }
+    // An animal waits at the launcher, or the next one is on its way: the launcher can go on.
+    bool isServing() const { return waiting_ || spawnPending_; }
 
 protected:
     void awake() override;
@@ -81,6 +85,11 @@ protected:
 
 private:
     void spawnNewObject();
+    // The waiting animal was destroyed or moved off the launcher without a kick (water, an
+    // anvil, a portal, a shove): what is left of it joins the play, and the next animal follows
+    // after the usual delay, as after a kick.
+    void watchWaitingAnimal();
+    void scheduleSpawn();
     GameSystem::MergeObjectLevel getRandomObjectLevel() const;
     void kickObject();
     const std::vector<MergeObject*>& getMergeObjectsAtGate();
@@ -96,6 +105,10 @@ private:
     float swipeX = 0.f;
     float prevAngle = 0.f;
     float currentAngle = 0.f;
+    // An animal was put out and has not been kicked yet.
+    bool waiting_ = false;
+    // The delayed spawn of the next animal is running.
+    bool spawnPending_ = false;
 
     // Buffers of the gate query, kept so that fouls do not allocate; empty between queries.
     std::vector<engine::Collider*> gateColliders_;

@@ -220,18 +220,20 @@ TEST_F(LevelSceneTest, APauseStopsPhysicsTheTimerAndTheNextAnimalWhileRealTimeGo
     EXPECT_LT(timer()->levelTimeLeft.value(), left - 0.9f);
 }
 
-// Level 1's highest goal kind is the hatchling. A hatchling waits (placed for the test) just past
-// the layout's egg at (-2, 1): the hatchling bred there touches it at once, and two hatchlings
-// give an egg again.
+// Level 1's highest goal kind is the hatchling. Once the kick has bred one from the layout's egg
+// at (-2, 1), a hatchling is put against it (the layout's animals move when hit, so one placed
+// there before the kick would have been pushed off): two hatchlings give an egg again.
 TEST_F(LevelSceneTest, TwoAnimalsOfTheHighestGoalKindMergeIntoAnEgg) {
     startLevel(1);
     const glm::vec3 egg{-2.f, pf::PLAY_HEIGHT, 1.f};
-    const glm::vec3 along = glm::normalize(egg - pf::LAUNCHER_POSITION);
-    // The hatchling is bred where the two eggs touch, 0.3 before the egg's centre.
-    place(MergeObjectLevel::hatchling, egg + along * 0.3f, true);
-    frame();
     kickAt(aimAt(egg));
-    runFor(2.f);
+    for (int i = 0; i < 120 && bus.merges.empty(); ++i) {
+        frame();
+    }
+    auto bred = animalsOf(MergeObjectLevel::hatchling);
+    ASSERT_EQ(bred.size(), 1u);
+    place(MergeObjectLevel::hatchling, bred[0]->transform().position() + glm::vec3(0.5f, 0.f, 0.f), true);
+    runFor(1.f);
     EXPECT_EQ(bus.merges, (std::vector<Merge>{{MergeObjectLevel::egg, MergeObjectLevel::hatchling},
                                               {MergeObjectLevel::hatchling, MergeObjectLevel::egg}}));
     EXPECT_EQ(bus.topLevelMerges.size(), 1u);
