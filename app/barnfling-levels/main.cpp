@@ -81,6 +81,7 @@ struct PlayerStats {
     int fouls = 0;              // these three summed over the plays
     int topLevelMerges = 0;
     int cleanups = 0;
+    std::vector<float> winSeconds; // game time each won play took, in play order
 };
 
 struct LevelRow {
@@ -146,6 +147,7 @@ PlayerStats playLevel(int number, content::Player player, int plays, std::uint64
         if (r.won) {
             ++stats.wins;
             timesLeft.push_back(r.timeLeft);
+            stats.winSeconds.push_back(r.seconds);
         }
         eggs.push_back(static_cast<float>(r.eggsSpent));
         stats.fouls += r.fouls;
@@ -179,18 +181,22 @@ engine::Json statsJson(const PlayerStats& s) {
     json["fouls"] = s.fouls;
     json["topLevelMerges"] = s.topLevelMerges;
     json["cleanups"] = s.cleanups;
+    json["winSeconds"] = s.winSeconds;
     return json;
 }
 
 // Plays every level with both players; prints a row per level and returns the rows.
 std::vector<LevelRow> play(const LevelManager::Levels& levels, const std::string& configText, int plays,
-                           std::uint64_t seed) {
+                           std::uint64_t seed, const std::vector<int>& only) {
     PlayFolders folders(configText);
     engine::log::setConsole(false);
     registerContent();
     Progress progress;
     std::vector<LevelRow> rows;
     for (const auto& [number, level] : levels) {
+        if (!only.empty() && std::find(only.begin(), only.end(), number) == only.end()) {
+            continue;
+        }
         LevelRow row;
         row.level = number;
         row.plays = plays;
@@ -225,6 +231,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 1000));
     app.add_option("--seed", seed, "Seed of the plays");
     std::string jsonFile;
+    std::vector<int> only;
+    app.add_option("--level", only, "Play only these levels (repeat the option, or give several)");
     app.add_option("--json", jsonFile, "Also write the table of the plays to this file as JSON");
     try {
         app.parse(argc, argv);
@@ -260,7 +268,7 @@ int main(int argc, char** argv) {
     if (plays > 0) {
         std::vector<LevelRow> rows;
         try {
-            rows = play(levels, text, plays, seed);
+            rows = play(levels, text, plays, seed, only);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "barnfling-levels: a play failed: %s\n", oneLine(e.what()).c_str());
             return 2;
