@@ -22,7 +22,8 @@ protected:
         for (int seed = 1; seed <= seeds; ++seed) {
             engine::SettingsStore::resetInstance();
             GameSystem::GameDataManager::discardInstance();
-            const content::PlayResult r = content::simulateLevel(level, static_cast<std::uint64_t>(seed), player);
+            const content::PlayResult r =
+                content::simulateLevel(level, static_cast<std::uint64_t>(seed), player);
             t.wins += r.won ? 1 : 0;
             t.eggs += r.eggsSpent;
         }
