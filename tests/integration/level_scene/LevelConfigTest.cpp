@@ -30,11 +30,6 @@ std::string lines(const std::vector<std::string>& texts) {
     return all;
 }
 
-bool hasPortals(const GameSystem::Level::Level& level) {
-    return std::any_of(level.obstacles.begin(), level.obstacles.end(),
-                       [](const auto& o) { return o.obstacleId == ObstacleObjects::portalBlue; });
-}
-
 } // namespace
 
 TEST(ShippedLevels, ThirtyLevelsFromOneHatchlingToCowsWithEveryObstacle) {
