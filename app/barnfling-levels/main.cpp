@@ -1,18 +1,21 @@
 // barnfling-levels: checks a level configuration before it ships.
 //
-//   barnfling-levels [FILE] [--plays N] [--seed S]
+//   barnfling-levels [FILE] [--plays N [--seed S] [--level L ...] [--json OUT]] [--previews DIR]
 //
 // Reads FILE (default: the game's packaged "LevelConfigs/levels") as the game reads it, then
-// looks for what would make a level unplayable in the level scene (see content/LevelCheck.h):
-// one line per problem on standard output and exit code 1, or "N levels, no problems" and 0.
-// With --plays N every level is also played N times headless by a player who kicks at random
-// angles, and the share of won plays and their times are printed: a level that such a player
-// cannot win in its time is probably too hard, one won in a few seconds too easy.
-// A file that cannot be read or is no level configuration, or a wrong command line: one line on
-// standard error and exit code 2. Nothing of the user's own game (save file, settings) is
-// touched: plays use folders of their own.
-#include "app/barnfling-levels/LevelCheck.h"
-#include "app/barnfling-levels/LevelSimulation.h"
+// looks for what would make a level unplayable in the level scene (see LevelCheck.h): one line
+// per problem on standard output and exit code 1, or "N levels, no problems" and 0.
+// With --plays N every level (or only those --level names) is played N times headless by two
+// players, one who kicks at random angles and one who aims (AimPlanner.h), and a row per level
+// gives each one's wins, median time left (of the won plays), median eggs spent, and the fouls,
+// top-level merges and clean-ups of all plays. On a terminal a progress bar shows the level,
+// the plays done and the time taken; otherwise each row is one plain line. --json OUT writes the
+// same table for tools. A level that the aiming player wins less often than the bar (80 % of the
+// plays, 95 % for the first five levels) is named on a line of its own, and the exit code is 1.
+// --previews DIR draws a PNG of every level with the game's renderer (see Previews.h).
+// A file that cannot be read or is no level configuration, no display for the previews, or a
+// wrong command line: one line on standard error and exit code 2. Nothing of the user's own game
+// (save file, settings) is touched: plays use folders of their own.
 #include "content/Content.h"
 
 #include "Scripts/GameSystem/GameDataManager.h"
@@ -232,6 +235,8 @@ int main(int argc, char** argv) {
     app.add_option("--seed", seed, "Seed of the plays");
     std::string jsonFile;
     std::vector<int> only;
+    std::string previews;
+    app.add_option("--previews", previews, "Write a PNG picture of every level into this folder");
     app.add_option("--level", only, "Play only these levels (repeat the option, or give several)");
     app.add_option("--json", jsonFile, "Also write the table of the plays to this file as JSON");
     try {
@@ -263,6 +268,23 @@ int main(int argc, char** argv) {
     }
     if (problems.empty()) {
         std::printf("%zu levels, no problems\n", levels.size());
+    }
+    std::fflush(stdout);
+    if (!previews.empty()) {
+        if (const auto problem = content::previewDisplayProblem()) {
+            std::fprintf(stderr, "barnfling-levels: no display to draw the previews on: %s\n",
+                         oneLine(*problem).c_str());
+            return 2;
+        }
+        try {
+            PlayFolders folders(text);
+            registerContent();
+            const int n = content::writePreviews(levels, previews);
+            std::printf("%d previews written to %s\n", n, previews.c_str());
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "barnfling-levels: %s\n", oneLine(e.what()).c_str());
+            return 2;
+        }
     }
     bool belowBar = false;
     if (plays > 0) {

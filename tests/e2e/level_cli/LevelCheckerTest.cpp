@@ -1,9 +1,11 @@
 // barnfling-levels, the level configuration checker, as a level designer runs it.
 #include "engine/platform/Files.h"
 #include "engine/platform/Json.h"
+#include "engine/render/Picture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -19,8 +21,10 @@ struct Check {
     std::string out; // standard output and standard error
 };
 
-Check runChecker(const std::string& args) {
-    const std::string command = std::string(BARNFLING_BINARY_DIR) + "/barnfling-levels " + args + " 2>&1";
+// `env` goes before the command: "NAME=value ...".
+Check runChecker(const std::string& args, const std::string& env = "") {
+    const std::string command =
+        env + " " + std::string(BARNFLING_BINARY_DIR) + "/barnfling-levels " + args + " 2>&1";
     Check c;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
@@ -147,6 +151,39 @@ TEST_F(LevelChecker, ALevelBelowTheBarIsNamedWithExitCodeOne) {
     EXPECT_NE(c.out.find("level 1: the aiming player won only 0 of 2 plays (the bar is 95 %)"),
               std::string::npos)
         << c.out;
+}
+
+// Pictures of the levels through the game's renderer: one PNG per level where a display (or
+// SDL's offscreen driver) can be had, and one line naming the problem where none can.
+TEST_F(LevelChecker, PreviewsArePicturesOfEveryLevelOrOneLineWithoutADisplay) {
+    engine::Json levels = shipped();
+    while (levels["_serializedList"].size() > 2) {
+        levels["_serializedList"].erase(levels["_serializedList"].size() - 1);
+    }
+    const std::string file = write("two.json", levels.dump(2));
+    const fs::path out = dir / "previews";
+    const Check c = runChecker(file + " --previews " + out.string());
+    if (c.code == 2) {
+        EXPECT_NE(c.out.find("barnfling-levels: no display to draw the previews on: "), std::string::npos)
+            << c.out;
+    } else {
+        ASSERT_EQ(c.code, 0) << c.out;
+        EXPECT_NE(c.out.find("2 previews written to "), std::string::npos) << c.out;
+        for (const char* name : {"level-00.png", "level-01.png"}) {
+            const engine::Picture picture = engine::Picture::readPng((out / name).string());
+            EXPECT_EQ(picture.width, 540) << name;
+            EXPECT_EQ(picture.height, 960) << name;
+        }
+    }
+    // A video driver that is not there stands for a machine without any display.
+    const Check none = runChecker(file + " --previews " + (dir / "none").string(), "SDL_VIDEODRIVER=none");
+    EXPECT_EQ(none.code, 2) << none.out;
+    EXPECT_NE(none.out.find("barnfling-levels: no display to draw the previews on: "), std::string::npos)
+        << none.out;
+    // That one line besides the check's own.
+    EXPECT_EQ(none.out.find("barnfling-levels: "), none.out.rfind("barnfling-levels: ")) << none.out;
+    EXPECT_EQ(std::count(none.out.begin(), none.out.end(), '\n'), 2) << none.out;
+    EXPECT_FALSE(fs::exists(dir / "none"));
 }
 
 } // namespace
