@@ -16,6 +16,9 @@
 // A file that cannot be read or is no level configuration, no display for the previews, or a
 // wrong command line: one line on standard error and exit code 2. Nothing of the user's own game
 // (save file, settings) is touched: plays use folders of their own.
+#include "app/barnfling-levels/LevelCheck.h"
+#include "app/barnfling-levels/LevelSimulation.h"
+#include "app/barnfling-levels/Previews.h"
 #include "content/Content.h"
 
 #include "Scripts/GameSystem/GameDataManager.h"
