@@ -75,7 +75,7 @@ DESIGNS = [
     ("shove", [(PIG, 1)], [animal(GOAT, -0.9, 1.5), animal(GOAT, 0.9, 2.3)],
      [obstacle(HAYSTACK, -3.3, 4.5), obstacle(HAYSTACK, 3.3, 4.5)]),
     # 10 a goat from geese past water.
-    ("goat", [(GOAT, 1)], [animal(GOOSE, -2.5, 3.0), animal(CHICKEN, 2.5, 3.0), animal(CHICKEN, 3.8, 0.0)],
+    ("goat", [(GOAT, 1)], [animal(GOOSE, -2.5, 3.0), animal(CHICKEN, 2.0, 3.0), animal(CHICKEN, 3.1, 3.6)],
      [obstacle(WATER, 0.0, 0.5, sx=1.6, sz=1.6), obstacle(TIRE, -3.8, -1.0)]),
     # 11 geese and a goat behind logs.
     ("logs", [(GOOSE, 2), (GOAT, 1)],
@@ -86,7 +86,7 @@ DESIGNS = [
      [animal(CHICKEN, -2.5, 4.0), animal(CHICKEN, 2.5, 4.0), animal(HATCHLING, 0.0, 3.0)],
      [obstacle(ANVIL, -1.6, -0.5), obstacle(ANVIL, 1.6, -0.5)] + portals((0.0, -3.2, 0.0), (-4.0, 5.5, -90.0))),
     # 13 pig from goats and geese.
-    ("pig", [(PIG, 1)], [animal(GOAT, -2.5, 3.5), animal(GOOSE, 2.0, 2.0), animal(GOOSE, 3.6, 3.8)],
+    ("pig", [(PIG, 1)], [animal(GOAT, -2.5, 3.5), animal(GOOSE, 2.0, 2.0), animal(GOOSE, 3.1, 2.6)],
      [obstacle(BARREL, 0.0, 1.0), obstacle(POT, -1.5, -2.0), obstacle(POT, 1.5, -2.0)]),
     # 14 two pigs to make, with the water close.
     ("two pigs", [(PIG, 2), (GOOSE, 1)],
@@ -111,7 +111,7 @@ DESIGNS = [
      [obstacle(LOG, 0.0, 0.5, sx=0.8), obstacle(WATER, -3.5, 5.0, sx=2.0, sz=1.6)]),
     # 19 sheep behind water.
     ("sheep pond", [(SHEEP, 1)],
-     [animal(PIG, -2.8, 4.2), animal(GOAT, 1.0, 4.4), animal(GOAT, 3.0, 3.0)],
+     [animal(PIG, -2.8, 4.2), animal(GOAT, 1.0, 4.4), animal(GOAT, 2.3, 3.8)],
      [obstacle(WATER, 0.0, 1.2, sx=3.0, sz=1.2), obstacle(BARREL, -3.8, -1.0), obstacle(BARREL, 3.8, -1.0)]),
     # 20 the cow: two sheep.
     ("cow", [(COW, 1), (GOOSE, 1)], [animal(SHEEP, -1.0, 2.5), animal(SHEEP, 1.0, 3.5), animal(CHICKEN, -3.0, 4.5)],
