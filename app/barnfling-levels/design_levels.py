@@ -2,12 +2,17 @@
 """Writes content/assets/LevelConfigs/levels.json from the level designs below.
 
 Coordinates are the playfield's (x across, -5 .. 5; z up the screen, -9 .. 7.6 dry, water
-beyond); the launcher stands at (0, -7.5) and its gate reaches 2.5 around it. Time limits come
-from the aiming player's plays (barnfling-levels --plays 50 --json): TIMES below holds them.
+beyond); the launcher stands at (0, -7.5) and its gate reaches 2.5 around it.
+
+Time limits (TIMES below) come from the plays of barnfling-levels --plays 50 --json: the aiming
+player's 95th percentile of the seconds it needed (its slowest win for the first five levels),
+times 1.3, plus 10 s, rounded up to 5 s, at least 60 s for the first ten levels and 45 s after;
+from level 5 on, up to 30 s more, as long as the random player would still win no more than
+40 % of its plays (more time left pays more coins, see the egg economy in the level notes).
 
     python3 app/barnfling-levels/design_levels.py [TIMES.json]
 
-With TIMES.json (a {"level": seconds} object) the limits are taken from it.
+With TIMES.json (a {"level": seconds} object) the limits are taken from it instead.
 """
 import json
 import os
@@ -40,6 +45,12 @@ def level(goals, animals, obstacles, time):
             "levelParams": {"levelGoals": [{"mergeObjectLevel": k, "expectedCount": n, "actualCount": 0}
                                            for k, n in goals], "levelMaxTime": time}}
 
+
+TIMES = {
+    0: 60, 1: 60, 2: 60, 3: 60, 4: 60, 5: 60, 6: 60, 7: 60, 8: 60, 9: 90, 10: 70, 11: 85, 12: 70,
+    13: 115, 14: 75, 15: 75, 16: 95, 17: 65, 18: 110, 19: 130, 20: 75, 21: 75, 22: 75, 23: 120,
+    24: 125, 25: 110, 26: 140, 27: 75, 28: 150, 29: 115,
+}
 
 # Each design: (idea, goals, animals, obstacles). One idea per early level, then combinations.
 DESIGNS = [
@@ -164,13 +175,13 @@ DESIGNS = [
 
 def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    times = {}
+    times = dict(TIMES)
     if len(sys.argv) > 1:
         with open(sys.argv[1]) as f:
             times = {int(k): v for k, v in json.load(f).items()}
     entries = []
     for number, (_, goals, animals, obstacles) in enumerate(DESIGNS):
-        entries.append({"Key": number, "Value": level(goals, animals, obstacles, int(times.get(number, 300)))})
+        entries.append({"Key": number, "Value": level(goals, animals, obstacles, int(times[number]))})
     path = os.path.join(root, "content", "assets", "LevelConfigs", "levels.json")
     with open(path, "w") as f:
         json.dump({"_serializedList": entries}, f, indent=2)
