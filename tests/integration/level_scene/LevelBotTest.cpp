@@ -8,6 +8,14 @@ namespace level_scene_tests {
 
 namespace {
 
+// A play is some thousand frames of the full scene; under the sanitizers, which run it tens of
+// times slower, one seed per level keeps the check within the suite's time.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int SHIPPED_SEEDS = 1;
+#else
+constexpr int SHIPPED_SEEDS = 3;
+#endif
+
 struct Tally {
     int wins = 0;
     int eggs = 0;
@@ -43,14 +51,16 @@ TEST_F(LevelBotTest, TheAimingPlayerBeatsTheRandomOneWhereAimMatters) {
 
 // The bar of the shipped levels (checked on 50 seeds by `make levels`): the aiming player wins
 // 80 % of the plays, 95 % of the first five. Three fixed seeds here, of which the first five
-// levels must win all and the others two: a level that slips well below the bar fails here.
+// levels must win all and the others two (one seed under the sanitizers): a level that slips
+// well below the bar fails here.
 TEST_F(LevelBotTest, TheAimingPlayerWinsEveryShippedLevel) {
     engine::Resources::setAssetsDir("");
     const auto levels = GameSystem::Level::LevelManager::readConfigResource();
     ASSERT_GE(levels.size(), 30u);
     for (const auto& [number, level] : levels) {
         SCOPED_TRACE("level " + std::to_string(number));
-        EXPECT_GE(playSeeds(number, content::Player::aiming, 3).wins, number < 5 ? 3 : 2);
+        const int wins = playSeeds(number, content::Player::aiming, SHIPPED_SEEDS).wins;
+        EXPECT_GE(wins, number < 5 || SHIPPED_SEEDS == 1 ? SHIPPED_SEEDS : SHIPPED_SEEDS - 1);
     }
 }
 
