@@ -26,6 +26,9 @@ namespace {
 
 std::atomic<bool> stopRequested{false};
 
+// The start ended at a StartupError that has been reported.
+struct StartupStopped {};
+
 extern "C" void onStopSignal(int) {
     stopRequested.store(true);
 }
@@ -302,9 +305,25 @@ int AppRunner::run() {
             }
         });
     }
+    bool startFailed = false;
     try {
         AppStart::run(AppStartPhase::BeforeSplash);
-        AppStart::run(AppStartPhase::BeforeFirstScene);
+        for (;;) {
+            try {
+                AppStart::run(AppStartPhase::BeforeFirstScene);
+                break;
+            } catch (const StartupError& e) {
+                // Nothing has run yet that could have changed the player's files.
+                const std::string message = oneLine(e.what());
+                log::error("cannot start: " + message);
+                std::fprintf(stderr, "%s: %s\n", options_.programName.c_str(), message.c_str());
+                const std::string label = e.startAfresh() ? e.startAfreshLabel() : std::string();
+                if (!frontend || !frontend->showStartupError(message, label) || label.empty()) {
+                    throw StartupStopped();
+                }
+                e.startAfresh()();
+            }
+        }
         World& w = world();
         w.addSubsystem(&input, ServiceRank::InputSource);
         if (frontend) {
@@ -363,11 +382,14 @@ int AppRunner::run() {
                 std::this_thread::sleep_until(nextFrame);
             }
         }
+    } catch (const StartupStopped&) {
+        code = 1;
+        startFailed = true;
     } catch (const std::exception& e) {
         log::error(options_.programName + " stopped: " + e.what());
         code = 1;
     }
-    if (frontend && !options_.screenshotFile.empty()) {
+    if (frontend && !startFailed && !options_.screenshotFile.empty()) {
         try {
             frontend->saveScreenshot(options_.screenshotFile);
             log::info("Screenshot saved to " + options_.screenshotFile);
@@ -379,7 +401,7 @@ int AppRunner::run() {
     world().removeSubsystem(&input);
     Input::setFeedListener({});
     Input::setLiveFeedIgnored(false);
-    if (!options_.recordFile.empty()) {
+    if (!options_.recordFile.empty() && !startFailed) {
         try {
             record.write(options_.recordFile);
             log::info("Replay written to " + options_.recordFile);
