@@ -120,7 +120,6 @@ MergeObjectLevel LauncherController::getRandomObjectLevel() const {
 }
 
 void LauncherController::spawnNewObject() {
-    spawnPending_ = false;
     if (GameSystem::GameDataManager::getInstance().eggs().value() <= 0) {
         disable();
         return;
@@ -174,7 +173,6 @@ void LauncherController::kickObject() {
 }
 
 void LauncherController::scheduleSpawn() {
-    spawnPending_ = true;
     startRoutine(executeAfterDelay(SPAWN_DELAY, [this] { spawnNewObject(); }));
 }
 

@@ -75,8 +75,6 @@ public:
     static float aimAngle(float prevAngle, float swipeX, float sensitivity);
 
     float getCurrentAngle() const { return currentAngle; }
-    // An animal waits at the launcher, or the next one is on its way: the launcher can go on.
-    bool isServing() const { return waiting_ || spawnPending_; }
 
 protected:
     void awake() override;
@@ -106,8 +104,6 @@ private:
     float currentAngle = 0.f;
     // An animal was put out and has not been kicked yet.
     bool waiting_ = false;
-    // The delayed spawn of the next animal is running.
-    bool spawnPending_ = false;
 
     // Buffers of the gate query, kept so that fouls do not allocate; empty between queries.
     std::vector<engine::Collider*> gateColliders_;
