@@ -4,6 +4,7 @@
 #include "content/templates/Templates.h"
 #include "content/scenes/Scenes.h"
 
+#include "Scripts/Analytics/FirebaseEventsPusher.h"
 #include "Scripts/GameItems/Portal.h"
 #include "Scripts/GameSystem/TouchController.h"
 
@@ -26,6 +27,7 @@ void registerContent() {
     engine::SceneRegistry::add(std::string(content::paths::LEVEL_SCENE), &content::buildLevelScene);
     if (!registered) {
         registered = true;
+        Analytics::FirebaseEventsPusher::registerAppStartHook();
         GameItems::Portal::registerAppStartHook();
     }
 }

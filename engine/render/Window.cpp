@@ -154,7 +154,7 @@ Window::~Window() {
 
 void Window::attach() {
     if (!attached_) {
-        world().addSubsystem(this);
+        world().addSubsystem(this, ServiceRank::Window);
         attached_ = true;
     }
 }

@@ -24,7 +24,7 @@ void MainThreadTasks::post(double realDelaySeconds, std::function<void()> task) 
     }
 }
 
-void MainThreadTasks::beforeFrame() {
+void MainThreadTasks::runDue() {
     const double now = Time::realtimeAsDouble();
     // Tasks posted by a running task wait at least for the next frame.
     std::vector<Task> due;

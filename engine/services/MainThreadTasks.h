@@ -20,6 +20,9 @@ public:
 
     // Main thread only. A task that throws is logged at error level and the others still run.
     void post(double realDelaySeconds, std::function<void()> task);
+    // Runs the tasks that are due now, outside the frame loop: the app's start-up delivers the
+    // answers that are already in before its first scene, as a splash screen would have waited.
+    void runDue();
     std::size_t pending() const { return tasks_.size(); }
     void clear() { tasks_.clear(); }
 
@@ -32,7 +35,7 @@ private:
         std::function<void()> run;
     };
 
-    void beforeFrame() override;
+    void beforeFrame() override { runDue(); }
     void worldReset() override;
 
     std::vector<Task> tasks_;

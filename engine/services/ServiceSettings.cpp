@@ -64,6 +64,19 @@ void ServiceSettings::apply(const SettingsStore& store) const {
     if (config.mode == AdNetworkMode::Offline) {
         Network::setOverride(NetworkOverride::NotReachable);
     }
+
+    AnalyticsMode analyticsMode = AnalyticsMode::Ok;
+    const std::string analyticsKey(ANALYTICS_KEY);
+    if (store.hasKey(analyticsKey)) {
+        const std::string stored = store.getString(analyticsKey);
+        if (auto mode = parseAnalyticsMode(stored)) {
+            analyticsMode = *mode;
+        } else {
+            log::error("setting " + analyticsKey + ": \"" + stored +
+                       "\" is not one of ok, missing, failing; ok is used");
+        }
+    }
+    AnalyticsSink::instance().setMode(analytics.value_or(analyticsMode));
 }
 
 } // namespace engine

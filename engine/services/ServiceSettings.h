@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/services/AnalyticsSink.h"
 #include "engine/services/RewardedAdNetwork.h"
 
 namespace engine {
@@ -20,12 +21,14 @@ struct ServiceSettings {
 
     std::optional<AdNetworkMode> ads;
     std::optional<float> adSeconds;
+    std::optional<AnalyticsMode> analytics;
 
     // An ad length that can be played: finite, 0 to MAX_AD_SECONDS.
     static bool validAdSeconds(float seconds);
 
     // The store's values under these overrides, applied to the services: the ad network's mode and
-    // ad length, and with `offline` a network that the game sees as unreachable. A stored value
+    // ad length (with `offline` a network that the game sees as unreachable) and the analytics
+    // sink's mode. A stored value
     // that means nothing is logged at error level and the default is used.
     void apply(const SettingsStore& store) const;
 };

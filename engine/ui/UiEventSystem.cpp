@@ -80,7 +80,7 @@ UiEventSystem* UiEventSystem::current() {
 
 void UiEventSystem::onEnable() {
     enabledSystems().push_back(this);
-    world().addSubsystem(this);
+    world().addSubsystem(this, ServiceRank::UiEvents);
     Input::setUiHitTest(&overUi);
 }
 

@@ -74,7 +74,7 @@ void AdMobPlayer::loadRewardedAd() {
                        }
                        return;
                    }
-                   AdMobPlayer& self = **p;
+                   AdMobPlayer& owner = **p;
                    if (!ad || error) {
                        engine::log::error(
                            "Rewarded ad failed to load an ad with error : " +
@@ -86,7 +86,7 @@ void AdMobPlayer::loadRewardedAd() {
                    }
                    engine::log::info("Rewarded ad loaded with response : " +
                                      engine::RewardedAdNetwork::describe(ad->responseInfo()));
-                   self._rewardedAd = std::move(ad);
+                   owner._rewardedAd = std::move(ad);
                });
 }
 
