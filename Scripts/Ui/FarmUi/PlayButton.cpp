@@ -29,7 +29,8 @@ bool levelExists(int level) {
 
 void PlayButton::awake() {
     if (engine::Text* text = label.get()) {
-        text->setText("Level " + std::to_string(GameSystem::GameDataManager::getInstance().getCurrentLevel()));
+        text->setText("Level " +
+                      std::to_string(GameSystem::GameDataManager::getInstance().getCurrentLevel()));
     }
 }
 
