@@ -47,7 +47,7 @@ constexpr const char* TERMS_TEXT =
     "Happy farming!";
 
 constexpr int TERMS_FONT_SIZE = 40;
-constexpr glm::vec2 PANEL_SIZE{960.f, 1180.f};
+constexpr glm::vec2 PANEL_SIZE{960.f, 1160.f};
 
 const engine::Color MEADOW{0.56f, 0.8f, 0.42f, 1.f};
 const engine::Color SKY{0.6f, 0.83f, 0.96f, 1.f};
@@ -94,7 +94,7 @@ float termsHeight(const engine::Text& text, float width) {
 void termsPanel(SceneObject& parent) {
     SceneObject& body = windows::panel(parent, PANEL_SIZE, "Terms of Use");
     // The panel's own object sits a little above the screen's middle.
-    body.parent()->getComponent<engine::RectTransform>()->setAnchoredPosition({0.f, -10.f});
+    body.parent()->getComponent<engine::RectTransform>()->setAnchoredPosition({0.f, -50.f});
 
     SceneObject& view = object("TermsScroll", &body);
     view.addComponent<engine::RectTransform>().stretch({40.f, 40.f}, {-40.f, -100.f});
@@ -140,14 +140,12 @@ void buildConsentScene(engine::Scene&) {
     safe.addComponent<engine::SafeArea>();
 
     SceneObject& title = object("Title", &safe);
-    rect(title, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -70.f}, {1000.f, 130.f});
-    label(title, 84, engine::TextAnchor::MiddleCenter).setText("Welcome to Barnfling!");
+    rect(title, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -50.f}, {1040.f, 120.f});
+    label(title, 76, engine::TextAnchor::MiddleCenter).setText("Welcome to Barnfling!");
     SceneObject& subtitle = object("Subtitle", &safe);
-    rect(subtitle, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -200.f}, {960.f, 120.f});
-    label(subtitle, 44, engine::TextAnchor::MiddleCenter)
-        .setText("Your farm is waiting. Please read our terms and accept them to start.");
-    windows::icon(safe, "egg", {-430.f, 640.f}, 110.f);
-    windows::icon(safe, "star", {430.f, 640.f}, 110.f);
+    rect(subtitle, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -180.f}, {960.f, 130.f});
+    label(subtitle, 42, engine::TextAnchor::MiddleCenter)
+        .setText("Your farm is waiting! Please read our terms and accept them to start.");
 
     termsPanel(safe);
 

@@ -90,8 +90,8 @@ Ui::Windows::FarmNamePrompt& namePrompt(SceneObject& underlay) {
     SceneObject& window = kit::windowObject("FarmNamePrompt", underlay);
     const glm::vec2 size{900.f, 760.f};
     SceneObject& body = kit::panel(window, size, "Name your farm");
-    kit::icon(body, "heart", {0.f, 170.f}, 150.f);
-    kit::bodyText(body, "Question", "What shall we call your farm?", {0.f, 10.f}, {780.f, 90.f}, 50);
+    kit::icon(body, "heart", {0.f, 170.f}, 150.f, kit::BUTTON_RED);
+    kit::bodyText(body, "Question", "What shall we call your farm?", {0.f, 20.f}, {840.f, 90.f}, 46);
 
     SceneObject& field = object("NameField", &body);
     rect(field, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, -110.f}, {720.f, 120.f});
@@ -156,11 +156,11 @@ void buildWishButton(SceneObject& root) {
 
 Ui::Wish::WishPanel& wishPanel(SceneObject& underlay) {
     SceneObject& window = kit::windowObject("WishPanel", underlay);
-    const glm::vec2 size{980.f, 860.f};
+    const glm::vec2 size{980.f, 720.f};
     SceneObject& body = kit::panel(window, size, "Make a wish!");
-    kit::bodyText(body, "Hint", "Pick what to build next on your farm", {0.f, 250.f}, {860.f, 80.f}, 46);
+    kit::bodyText(body, "Hint", "Pick what to build next on your farm", {0.f, 200.f}, {900.f, 80.f}, 42);
     SceneObject& row = object("Wishes", &body);
-    rect(row, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, -40.f}, {size.x - 80.f, WISH_BUTTON_SIZE.y});
+    rect(row, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, -70.f}, {size.x - 80.f, WISH_BUTTON_SIZE.y});
     row.addComponent<engine::RowLayout>().spacing = 36.f;
 
     auto& panel = window.addComponent<Ui::Wish::WishPanel>();

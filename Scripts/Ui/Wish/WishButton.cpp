@@ -15,13 +15,7 @@ namespace Ui::Wish {
 
 void WishButton::setItem(Farm::FarmSectionItem& itemToRender) {
     item = engine::Ref<Farm::FarmSectionItem>(&itemToRender);
-    if (engine::Text* price = wishButtonText.get()) {
-        price->setText(std::to_string(itemToRender.costStars));
-        // Offered all the same; the colour tells the player it is out of reach for now.
-        const bool affordable =
-            GameSystem::GameDataManager::getInstance().stars().value() >= itemToRender.costStars;
-        price->setColor(affordable ? AFFORDABLE_COLOR : NOT_YET_COLOR);
-    }
+    showPrice(GameSystem::GameDataManager::getInstance().stars().value());
     engine::PreviewWidget* widget = lightbox.get();
     if (!widget) {
         return;
@@ -36,6 +30,25 @@ void WishButton::setItem(Farm::FarmSectionItem& itemToRender) {
     if (widget->objectTemplate()) {
         widget->renderNow();
     }
+}
+
+void WishButton::awake() {
+    listen(GameSystem::GameDataManager::getInstance().stars().onChange, &WishButton::processStarsChanged);
+}
+
+void WishButton::processStarsChanged(Aspects::Aspect<int>&, int, int newValue) {
+    showPrice(newValue);
+}
+
+void WishButton::showPrice(int stars) {
+    engine::Text* price = wishButtonText.get();
+    Farm::FarmSectionItem* wished = item.get();
+    if (!price || !wished) {
+        return;
+    }
+    price->setText(std::to_string(wished->costStars));
+    // Offered all the same; the colour tells the player it is out of reach for now.
+    price->setColor(stars >= wished->costStars ? AFFORDABLE_COLOR : NOT_YET_COLOR);
 }
 
 void WishButton::click() {

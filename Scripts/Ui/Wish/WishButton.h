@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Scripts/Aspects/Aspect.h"
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
@@ -37,6 +39,15 @@ public:
     void setItem(Farm::FarmSectionItem& itemToRender);
     // The button's tap.
     void click();
+
+protected:
+    void awake() override;
+
+private:
+    // The farm opens the panel before a won level's stars are added, so the price's colour
+    // follows the stars while the panel is open.
+    void processStarsChanged(Aspects::Aspect<int>& aspect, int oldValue, int newValue);
+    void showPrice(int stars);
 };
 
 } // namespace Ui::Wish
