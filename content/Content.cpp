@@ -1,8 +1,9 @@
 #include "content/Content.h"
 
+#include "content/kit/Icons.h"
 #include "content/kit/Paths.h"
-#include "content/templates/Templates.h"
 #include "content/scenes/Scenes.h"
+#include "content/templates/Templates.h"
 
 #include "Scripts/Analytics/FirebaseEventsPusher.h"
 #include "Scripts/GameItems/Portal.h"
@@ -19,12 +20,19 @@ bool registered = false;
 void registerContent() {
     // Templates and scenes are replaced when registered again; the start-up hook must not be
     // added twice.
+    content::kit::registerIcons();
     content::registerEffectTemplates();
     content::registerAnimalTemplates();
     content::registerObstacleTemplates();
     content::registerHudTemplates();
+    content::registerFarmEffectTemplates();
+    content::registerFarmItemTemplates();
     GameSystem::TouchController::registerTemplate();
     engine::SceneRegistry::add(std::string(content::paths::LEVEL_SCENE), &content::buildLevelScene);
+    // The farm answers to its short name as well (the consent screen loads "Farm"); one builder,
+    // so both names load the same scene.
+    engine::SceneRegistry::add(std::string(content::paths::FARM_SCENE), &content::buildFarmScene);
+    engine::SceneRegistry::add(std::string(content::paths::FARM_SCENE_SHORT), &content::buildFarmScene);
     if (!registered) {
         registered = true;
         Analytics::FirebaseEventsPusher::registerAppStartHook();

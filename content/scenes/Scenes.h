@@ -8,6 +8,7 @@ class Scene;
 namespace content {
 
 void buildLevelScene(engine::Scene& scene);
+void buildFarmScene(engine::Scene& scene);
 // The terms of use with their links and the accept button; accepting goes to the farm.
 void buildConsentScene(engine::Scene& scene);
 
