@@ -88,13 +88,13 @@ Ui::SoundToggleButton& soundButton(SceneObject& safe) {
 
 Ui::Windows::FarmNamePrompt& namePrompt(SceneObject& underlay) {
     SceneObject& window = kit::windowObject("FarmNamePrompt", underlay);
-    const glm::vec2 size{900.f, 760.f};
+    const glm::vec2 size{900.f, 820.f};
     SceneObject& body = kit::panel(window, size, "Name your farm");
-    kit::icon(body, "heart", {0.f, 170.f}, 150.f, kit::BUTTON_RED);
-    kit::bodyText(body, "Question", "What shall we call your farm?", {0.f, 20.f}, {840.f, 90.f}, 46);
+    kit::icon(body, "heart", {0.f, 200.f}, 150.f, kit::BUTTON_RED);
+    kit::bodyText(body, "Question", "What shall we call your farm?", {0.f, 60.f}, {840.f, 90.f}, 46);
 
     SceneObject& field = object("NameField", &body);
-    rect(field, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, -110.f}, {720.f, 120.f});
+    rect(field, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, -70.f}, {720.f, 120.f});
     auto& box = plate(field, engine::ImageShape::RoundedRect, engine::Color(1.f, 1.f, 1.f, 1.f), true);
     box.cornerRadius = 30.f;
     SceneObject& typed = object("Text", &field);
@@ -119,7 +119,7 @@ Ui::Windows::FarmNamePrompt& namePrompt(SceneObject& underlay) {
     input.caretColor = kit::TEXT_BROWN.vec4();
 
     engine::Button& submit =
-        kit::bigButton(body, "SubmitButton", "Let's farm!", "check", kit::BUTTON_GREEN, {0.f, -270.f});
+        kit::bigButton(body, "SubmitButton", "Let's farm!", "check", kit::BUTTON_GREEN, {0.f, -250.f});
     auto& prompt = window.addComponent<Ui::Windows::FarmNamePrompt>();
     prompt.inputField = engine::Ref<engine::TextField>(&input);
     prompt.submitButton = engine::Ref<engine::Button>(&submit);
