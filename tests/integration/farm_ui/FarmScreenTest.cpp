@@ -6,8 +6,10 @@
 #include "Scripts/Farm/FarmSection.h"
 #include "Scripts/Farm/FarmSectionItem.h"
 #include "Scripts/GameSystem/Level/LevelManager.h"
+#include "Scripts/GameSystem/Settings.h"
 #include "Scripts/Ui/FarmUi/PlayButton.h"
 #include "Scripts/Ui/FarmUi/StatsPanel.h"
+#include "Scripts/Ui/SoundToggleButton.h"
 #include "Scripts/Ui/Windows/EggShop/EggShopWindow.h"
 #include "Scripts/Ui/Windows/FarmCreatePrompt.h"
 #include "Scripts/Ui/Wish/WishButton.h"
@@ -85,7 +87,7 @@ protected:
     }
 };
 
-TEST_F(FarmScreenTest, TheCountersAndThePlayButtonShowTheGameState) {
+TEST_F(FarmScreenTest, TheCountersThePlayButtonAndTheSoundButtonShowTheGameState) {
     returningPlayer();
     data().enableLevel(3);
     loadFarm();
@@ -100,6 +102,14 @@ TEST_F(FarmScreenTest, TheCountersAndThePlayButtonShowTheGameState) {
     EXPECT_EQ(labelText(stats.eggsCountLabel), "0");
     EXPECT_EQ(labelText(stats.coinsCountLabel), "1234");
     EXPECT_EQ(labelText(only<Ui::FarmUi::PlayButton>().label), "Level 3");
+
+    const Ui::SoundToggleButton& sound = only<Ui::SoundToggleButton>();
+    for (bool on : {false, true}) {
+        ASSERT_TRUE(tapButton("SoundButton"));
+        EXPECT_EQ(GameSystem::Settings::getInstance().soundOn.value(), on);
+        EXPECT_EQ(sound.soundOnImage->activeSelf(), on);
+        EXPECT_EQ(sound.soundOffImage->activeSelf(), !on);
+    }
 }
 
 TEST_F(FarmScreenTest, ThePlayButtonStartsTheLevelOnlyWithEggsAndALevelToPlay) {
