@@ -4,6 +4,7 @@
 #include "content/kit/Paths.h"
 #include "content/scenes/Scenes.h"
 #include "content/templates/Templates.h"
+#include "content/windows/Windows.h"
 
 #include "Scripts/Analytics/FirebaseEventsPusher.h"
 #include "Scripts/GameItems/Portal.h"
@@ -25,6 +26,7 @@ void registerContent() {
     content::registerAnimalTemplates();
     content::registerObstacleTemplates();
     content::registerHudTemplates();
+    content::windows::registerWindowTemplates();
     content::registerFarmEffectTemplates();
     content::registerFarmItemTemplates();
     GameSystem::TouchController::registerTemplate();
