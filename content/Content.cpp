@@ -40,4 +40,6 @@ void registerContent() {
         Analytics::FirebaseEventsPusher::registerAppStartHook();
         GameItems::Portal::registerAppStartHook();
     }
+    // The farm sends a player who has not accepted the terms of use here, by this name.
+    engine::SceneRegistry::add("Consent", &content::buildConsentScene);
 }

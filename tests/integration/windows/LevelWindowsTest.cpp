@@ -52,8 +52,9 @@ TEST_F(LevelWindowsTest, TheWinWindowCountsInTheStarsThenTheCoinsAndContinueSave
     const int coinsBefore = stats().coins.value();
     const int starsBefore = stats().stars.value();
     ASSERT_TRUE(tap("ContinueButton"));
-    runFor(0.5f);
+    // Looked at as the level is left: the farm may then open a window of its own.
     EXPECT_FALSE(paused());
+    runFor(0.5f);
     EXPECT_TRUE(leftForTheFarm());
     EXPECT_EQ(reward->coins, coins);
     // The farm pays the reward when it loads.
@@ -176,8 +177,9 @@ TEST_F(LevelWindowsTest, TheWaysOnOfTheOutOfTimeAndCleanupWindows) {
             EXPECT_FALSE(shown("WatchAdButton")) << "offered only when ads can be shown";
         }
         ASSERT_TRUE(tap(c.button));
-        runFor(0.3f);
+        // Looked at as the level is left: the farm may then open a window of its own.
         EXPECT_FALSE(paused());
+        runFor(0.3f);
         EXPECT_EQ(levelLoads(), c.replays ? 2u : 1u);
         EXPECT_EQ(leftForTheFarm(), !c.replays);
         if (c.replays) {
