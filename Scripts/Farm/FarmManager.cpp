@@ -36,7 +36,7 @@ void FarmManager::start() {
     listen(bus.onItemActivated, &FarmManager::processItemActivated);
     listen(bus.onFarmLoaded, &FarmManager::showWishWindow);
     listen(bus.onFarmLoaded, &FarmManager::processTermsConsent);
-    listen(bus.onFarmLoaded, &FarmManager::processRewards);
+    listen(bus.onFarmLoaded, &FarmManager::processLevelReward);
     listen(bus.onFirstRun, &FarmManager::processFirstRun);
     loadFromConfig();
 }
@@ -143,6 +143,16 @@ void FarmManager::processRewards() {
     data.coins().setValue(data.coins().value() + reward->coins);
     data.eggs().setValue(data.eggs().value() + reward->eggs);
     rewards.clearLastReward();
+}
+
+// The win window saved the advanced level before the level's reward reached the state; without a
+// save here a game closed on the farm would keep the level won but lose its star and coins.
+void FarmManager::processLevelReward() {
+    if (!RewardManager::getInstance().getLastReward()) {
+        return;
+    }
+    processRewards();
+    GameDataManager::getInstance().saveState();
 }
 
 void FarmManager::processItemActivated(FarmSectionItem& item) {

@@ -73,6 +73,7 @@ private:
     void showWishWindow();
     void processTermsConsent();
     void processRewards();
+    void processLevelReward();
     void processSectionComplete(FarmSection& section);
     void processItemActivated(FarmSectionItem& item);
     void loadFromConfig();

@@ -223,6 +223,8 @@ TEST_F(FarmSceneTest, AWonLevelsReturnOffersTheWishPanelBeforeTheRewardAndOnlyOn
         EXPECT_EQ(data.stars().value(), 1);
         EXPECT_EQ(data.coins().value(), coins + 7);
         EXPECT_EQ(RewardManager::getInstance().getLastReward(), nullptr);
+        EXPECT_EQ(saved().stars.value(), 1) << "a game closed on the farm keeps the star";
+        EXPECT_EQ(saved().coins.value(), coins + 7);
         if (!c.itemsLeft) {
             // A finished farm rests on the whole farm with its sign up.
             EXPECT_EQ(manager.getFirstIncompleteSection(), nullptr);
