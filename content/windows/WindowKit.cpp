@@ -4,6 +4,7 @@
 
 #include "Scripts/GameSystem/SequencePlayer.h"
 #include "Scripts/Ui/Windows/ButtonLook.h"
+#include "Scripts/Ui/Windows/FitInScreen.h"
 #include "Scripts/Ui/Windows/Modal/ModalWindowUnderlay.h"
 
 #include "engine/core/SceneObject.h"
@@ -73,6 +74,9 @@ engine::SceneObject& buildWindowLayer(const char* name) {
     engine::SceneObject& layer = object(name);
     auto& canvas = layer.addComponent<engine::Canvas>();
     canvas.sortOrder = WINDOW_SORT_ORDER;
+    // The tallest window (the win window, 1100 with its ribbon) and the widest (the egg shop,
+    // 920 with its close button) with room around them.
+    layer.addComponent<Ui::Windows::FitInScreen>().minSize = {1080.f, 1400.f};
     layer.addComponent<engine::RectTransform>().stretch();
 
     engine::SceneObject& safe = object("SafeArea", &layer);
