@@ -15,6 +15,8 @@
 #include "engine/platform/SettingsStore.h"
 
 #include <filesystem>
+#include <fstream>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 
@@ -43,6 +45,15 @@ public:
     Scratch& operator=(const Scratch&) = delete;
 
     fs::path file(const char* name) const { return dir_ / name; }
+
+    // A plain write: the game's atomic one syncs to disk, which would slow the fuzzer a hundredfold.
+    static void write(const fs::path& path, std::string_view data) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(data.data(), static_cast<std::streamsize>(data.size()));
+        if (!out.flush()) {
+            throw std::runtime_error("cannot write " + path.string());
+        }
+    }
 
 private:
     fs::path dir_;
@@ -82,15 +93,14 @@ void feedSave(std::string_view input) {
     const fs::path path = scratch().file("stats.dat");
     // As the file itself: almost always refused by Base64 or AES, which is what this part tests.
     refusedOrLoaded([&] {
-        engine::files::writeAtomic(path, std::string(input));
+        Scratch::write(path, input);
         if (auto state = GameDataManager::readSaveFile(path.string())) {
             roundTrip(*state);
         }
     });
     // As the plaintext of a save made with the game's key: the JSON and game-state part.
     refusedOrLoaded([&] {
-        engine::files::writeAtomic(path,
-                                   Utils::EncryptionUtility::encrypt(input, GameDataManager::ENCRYPTION_KEY));
+        Scratch::write(path, Utils::EncryptionUtility::encrypt(input, GameDataManager::ENCRYPTION_KEY));
         if (auto state = GameDataManager::readSaveFile(path.string())) {
             roundTrip(*state);
         }
@@ -124,7 +134,7 @@ void feedScript(std::string_view input) {
 
 void feedSettings(std::string_view input) {
     const fs::path path = scratch().file("settings.json");
-    engine::files::writeAtomic(path, std::string(input));
+    Scratch::write(path, input);
     // A file that cannot be understood is logged and the store starts empty: it never throws.
     engine::SettingsStore store(path);
     (void)store.getInt("sound");

@@ -132,7 +132,8 @@ void SettingsStore::flush() {
         return;
     }
     Json root = Json::object();
-    for (const auto& [key, value] : values_) {
+    for (const auto& entry : values_) {
+        const std::string& key = entry.first; // a plain name: clang 14 cannot capture a binding
         std::visit(
             [&](const auto& v) {
                 if constexpr (std::is_same_v<std::decay_t<decltype(v)>, float>) {
@@ -142,7 +143,7 @@ void SettingsStore::flush() {
                     root[key] = v;
                 }
             },
-            value);
+            entry.second);
     }
     // Invalid UTF-8 in a text is written as U+FFFD rather than failing the whole flush.
     files::writeAtomic(file_, root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n");
