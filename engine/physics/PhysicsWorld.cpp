@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -151,6 +152,11 @@ struct PhysicsWorld::Impl {
     };
 
     btDefaultCollisionConfiguration configuration;
+    // A sphere against a box (an animal against a fence, the floor or an obstacle) is the most
+    // common contact in play. Bullet's default sends it through the general convex test (GJK and
+    // EPA), which costs about a quarter of a busy step; the closed-form test gives the same contact.
+    btSphereBoxCollisionAlgorithm::CreateFunc sphereBox;
+    btSphereBoxCollisionAlgorithm::CreateFunc boxSphere;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -170,6 +176,9 @@ struct PhysicsWorld::Impl {
     std::vector<const BodyRecord*> candidates;
 
     Impl() {
+        boxSphere.m_swapped = true;
+        dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+        dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
         world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
         world.getPairCache()->setOverlapFilterCallback(&filter);
         configureBulletWorld(world);
