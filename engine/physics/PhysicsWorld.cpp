@@ -143,6 +143,31 @@ struct PendingEvent {
 
 } // namespace
 
+namespace {
+
+// Bullet integrates every movable body before each step, asleep or not. A sleeping body has no
+// velocity (Bullet clears it every step it sleeps), so that work only finds the pose it already
+// has; in a field of resting animals it was about a third of the step. The bodies that sleep are
+// left out; the step finds the same poses, contacts and wake-ups.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->getActivationState() == ISLAND_SLEEPING) {
+                continue;
+            }
+            body->applyDamping(timeStep);
+            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        }
+    }
+};
+
+} // namespace
+
 struct PhysicsWorld::Impl {
     struct Group {
         SceneObject* object = nullptr;
@@ -160,7 +185,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     PairFilter filter;
 
     std::unordered_map<const SceneObject*, std::unique_ptr<Group>> groups;
