@@ -71,3 +71,32 @@ TEST_F(PhysicsTest, SphereStartedInsideABoxNearItsTopLeavesThroughTheTop) {
 
 } // namespace
 } // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+// Sleeping bodies skip the integration before each step: they must stay exactly where they
+// sleep, and wake into motion when something hits them or game code pushes them.
+TEST_F(PhysicsTest, SleepingBodiesStayPutAndWakeWhenHitOrPushed) {
+    ground();
+    auto& resting = ball("Resting", {0, 0.5f, 0});
+    auto& pushed = ball("Pushed", {5, 0.5f, 0});
+    seconds(4);
+    ASSERT_TRUE(body(resting).isSleeping());
+    ASSERT_TRUE(body(pushed).isSleeping());
+    const glm::vec3 restingAt = resting.transform().position();
+    const glm::quat restingTurn = resting.transform().rotation();
+    seconds(1);
+    EXPECT_EQ(resting.transform().position(), restingAt);
+    EXPECT_EQ(resting.transform().rotation(), restingTurn);
+
+    auto& hitter = ball("Hitter", {-4, 0.5f, 0});
+    body(hitter).setVelocity({8, 0, 0});
+    body(pushed).setVelocity({0, 0, 3});
+    seconds(1);
+    EXPECT_GT(resting.transform().position().x, restingAt.x + 0.5f) << "woken by the hit";
+    EXPECT_GT(pushed.transform().position().z, 1.0f) << "woken by its new velocity";
+}
+
+} // namespace
+} // namespace physics_test
