@@ -5,7 +5,7 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
-.PHONY: setup configure build play test test-asan fuzz bench clean format
+.PHONY: setup configure build play test test-asan fuzz bench levels clean format
 
 setup:
 	./scripts/setup.sh
@@ -38,6 +38,12 @@ fuzz: setup
 
 bench: build
 	./scripts/run-benchmarks.sh $(BUILD_DIR)
+
+# Every shipped level played 50 times by the random and the aiming player; fails when a level is
+# below the bar (the aiming player wins 80 %, 95 % of the first five). The table goes to the
+# terminal and to $(BUILD_DIR)/levels-plays.json.
+levels: build
+	./$(BUILD_DIR)/barnfling-levels --plays 50 --json $(BUILD_DIR)/levels-plays.json
 
 format:
 	find engine Scripts content app tests bench _Packages -name '*.h' -o -name '*.cpp' 2>/dev/null | xargs -r clang-format -i
