@@ -57,7 +57,13 @@ void SettingsStore::load() {
             if (value.is_number_integer()) {
                 loaded[key] = jsonAs<int>(value, "setting \"" + key + "\"");
             } else if (value.is_number_float()) {
-                loaded[key] = static_cast<float>(value.get<double>());
+                // Beyond a float's range it would turn infinite, which a flush could not write
+                // back: the next start would lose every setting.
+                const float f = static_cast<float>(value.get<double>());
+                if (!std::isfinite(f)) {
+                    throw JsonError("setting \"" + key + "\": number " + value.dump() + " is out of range");
+                }
+                loaded[key] = f;
             } else if (value.is_string()) {
                 loaded[key] = value.get<std::string>();
             } else {
