@@ -1,10 +1,11 @@
-#include "content/kit/Paths.h"
-#include "content/kit/Lookups.h"
-#include "content/kit/Looks.h"
-#include "content/scenes/Scenes.h"
 #include "Scripts/Ui/HideAfterFirstRelease.h"
+#include "content/kit/Looks.h"
+#include "content/kit/Lookups.h"
+#include "content/kit/Paths.h"
 #include "content/kit/Playfield.h"
 #include "content/kit/UiKit.h"
+#include "content/scenes/Scenes.h"
+#include "content/windows/Windows.h"
 #include "engine/ui/RowLayout.h"
 
 #include "Scripts/Effects/Sounds/BgMusicSource.h"
@@ -55,7 +56,6 @@ namespace pf = playfield;
 
 const Color GRASS{0.45f, 0.72f, 0.3f};
 const Color GRASS_DARK{0.4f, 0.66f, 0.27f};
-
 
 SceneObject& placeObstacle(ObstacleObjects kind, SceneObject& level, const char* name, glm::vec3 position,
                            float yaw, glm::vec3 scale) {
@@ -149,8 +149,6 @@ GameItems::LauncherController& buildLauncher() {
     controller.maxLevel = MergeObjectLevel::egg;
     return controller;
 }
-
-
 
 engine::Canvas& buildHud(bool withTutorial) {
     SceneObject& hud = object("HUD");
@@ -279,7 +277,8 @@ void buildLevelScene(engine::Scene&) {
     processor.sfxSource = engine::Ref<engine::AudioSource>(&sfx);
     // Hits before the first kick sound as loud as a hit at kick speed.
     processor.kickForce = pf::tuning::KICK_SPEED;
-    processor.launcherController = engine::Ref<GameItems::LauncherController>(&buildLauncher());
+    GameItems::LauncherController& launcher = buildLauncher();
+    processor.launcherController = engine::Ref<GameItems::LauncherController>(&launcher);
 
     SceneObject& music = object("Music");
     auto& musicSource = music.addComponent<engine::AudioSource>();
@@ -289,6 +288,9 @@ void buildLevelScene(engine::Scene&) {
     music.addComponent<Effects::Sounds::BgMusicSource>().playlist = sounds({"music_farm", "music_meadow"});
 
     engine::Canvas& hud = buildHud(levelNumber == 0);
+    SceneObject* eggIcon = hud.sceneObject().find("Eggs/Icon");
+    windows::buildLevelWindows(hud.sceneObject(), launcher,
+                               eggIcon ? eggIcon->getComponent<engine::RectTransform>() : nullptr);
 
     // The demo overlay stays off unless a recording turns it on.
     SceneObject& demo = object("DemoTouch");
