@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the test suites need, then configures the build.
+# Installs the Debian packages the build, the test suites and the fuzz targets need (clang and its
+# runtime libraries for libFuzzer and the sanitizers).
 # Only Debian's package manager is used: nothing is fetched from anywhere else.
 set -euo pipefail
 
@@ -9,6 +10,7 @@ PACKAGES=(
   libopenal-dev libstb-dev libglm-dev nlohmann-json3-dev libssl-dev openssl
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool
+  clang libclang-rt-14-dev
 )
 
 missing=()
