@@ -56,6 +56,10 @@ namespace pf = playfield;
 const Color GRASS{0.45f, 0.72f, 0.3f};
 const Color GRASS_DARK{0.4f, 0.66f, 0.27f};
 
+// The heads-up bar, in canvas units from the top: the labels' row, then the goal counters'.
+constexpr float HUD_GOALS_TOP = 120.f;
+constexpr float HUD_GOALS_HEIGHT = 230.f;
+constexpr float HUD_BOTTOM = HUD_GOALS_TOP + HUD_GOALS_HEIGHT + 10.f;
 
 SceneObject& placeObstacle(ObstacleObjects kind, SceneObject& level, const char* name, glm::vec3 position,
                            float yaw, glm::vec3 scale) {
@@ -182,7 +186,7 @@ engine::Canvas& buildHud(bool withTutorial) {
 
     // The goal processor makes one counter per goal under its own object; the row lines them up.
     SceneObject& goals = object("Goals", &hud);
-    rect(goals, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -130.f}, {900.f, 180.f});
+    rect(goals, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -HUD_GOALS_TOP}, {900.f, HUD_GOALS_HEIGHT});
     goals.addComponent<engine::RowLayout>();
     goals.addComponent<GameSystem::GoalProcessor>().goalCounterPrefab = templateAt(paths::GOAL_COUNTER);
 
@@ -207,7 +211,7 @@ engine::Canvas& buildHud(bool withTutorial) {
     return canvas;
 }
 
-void buildCamera(SceneObject& frame) {
+GameSystem::CameraFitter& buildCamera(SceneObject& frame) {
     SceneObject& cameraObject = object("Main Camera");
     cameraObject.setTag("MainCamera");
     cameraObject.transform().setPosition({0.f, 20.f, 1.2f});
@@ -222,11 +226,14 @@ void buildCamera(SceneObject& frame) {
     fitter.targetCamera = engine::Ref<engine::Camera>(&camera);
     fitter.targetObject = frame.ref();
     fitter.YOffset = 20.f;
+    // A little grass beyond the fences, so the field never touches the window's edge.
+    fitter.margin = 0.4f;
     // Hand-made for the usual phone shapes: the whole field with its fences in width (tall
     // phones) or in depth (9:16 and wider), seen a little from below its centre so that the
     // heads-up bar sits above the water rather than on the field. The first preset within 0.04
     // of the screen's ratio wins, so 9:19.5 (0.46) and 9:20 (0.45) share one, sized for the
-    // narrower; any other shape (9:18, 3:4, a desktop window) is framed from the field's bounds.
+    // narrower; any other shape (9:18, 3:4, a square or landscape desktop window) is framed from
+    // the field's bounds, below the heads-up bar (set once the HUD is built).
     const glm::vec3 above{0.f, 20.f, 1.2f};
     fitter.presets = {
         {0.56f, 10.8f, above}, // 9:16
@@ -241,6 +248,7 @@ void buildCamera(SceneObject& frame) {
     SceneObject& sun = object("Directional Light");
     sun.transform().setEulerAngles({55.f, 75.f, 0.f});
     sun.addComponent<engine::Light>();
+    return fitter;
 }
 
 } // namespace
@@ -266,7 +274,7 @@ void buildLevelScene(engine::Scene&) {
         engine::log::error(std::string("The level scene has no level configuration: ") + e.what());
     }
     buildPlayfield(level);
-    buildCamera(*level.find("Ground"));
+    GameSystem::CameraFitter& fitter = buildCamera(*level.find("Ground"));
 
     SceneObject& processorObject = object("GameProcessor");
     auto& sfx = processorObject.addComponent<engine::AudioSource>();
@@ -289,6 +297,8 @@ void buildLevelScene(engine::Scene&) {
     music.addComponent<Effects::Sounds::BgMusicSource>().playlist = sounds({"music_farm", "music_meadow"});
 
     engine::Canvas& hud = buildHud(levelNumber == 0);
+    fitter.hudCanvas = engine::Ref<engine::Canvas>(&hud);
+    fitter.hudTopHeight = HUD_BOTTOM;
 
     // The demo overlay stays off unless a recording turns it on.
     SceneObject& demo = object("DemoTouch");
