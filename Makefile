@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: setup configure build play test test-asan bench clean format
+.PHONY: setup configure build play test test-asan bench package install clean format
 
 setup:
 	./scripts/setup.sh
@@ -25,6 +25,15 @@ test-asan: setup
 	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBARNFLING_SANITIZE=ON -DBARNFLING_BENCHMARKS=OFF
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	cd $(ASAN_DIR) && ctest -L 'unit|integration' --output-on-failure --timeout 600 -j $(JOBS)
+
+# A Debian package of the game (build/package/barnfling_<version>_<arch>.deb).
+package: build
+	cd $(BUILD_DIR) && cpack -B package
+
+# Installs into PREFIX (default /usr/local): the game and tools in bin/, resources in share/barnfling/.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 bench: build
 	./scripts/run-benchmarks.sh $(BUILD_DIR)

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the test suites need, then configures the build.
+# (dpkg-dev and file: `make package` and its test find the package's dependencies with
+# dpkg-shlibdeps, which reads the binaries with file.)
 # Only Debian's package manager is used: nothing is fetched from anywhere else.
 set -euo pipefail
 
@@ -9,6 +11,7 @@ PACKAGES=(
   libopenal-dev libstb-dev libglm-dev nlohmann-json3-dev libssl-dev openssl
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool
+  dpkg-dev file
 )
 
 missing=()

@@ -11,9 +11,9 @@
 // A file that cannot be read or is no level configuration, or a wrong command line: one line on
 // standard error and exit code 2. Nothing of the user's own game (save file, settings) is
 // touched: plays use folders of their own.
-#include "content/Content.h"
 #include "app/barnfling-levels/LevelCheck.h"
 #include "app/barnfling-levels/LevelSimulation.h"
+#include "content/Content.h"
 
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/GameSystem/Level/LevelManager.h"
@@ -108,6 +108,8 @@ void play(const LevelManager::Levels& levels, const std::string& configText, int
 } // namespace
 
 int main(int argc, char** argv) {
+    // Installed beside the game, the tool reads the game's resources in ../share/barnfling.
+    engine::Resources::useInstalledAssets("barnfling");
     std::string file;
     int plays = 0;
     std::uint64_t seed = 1;
