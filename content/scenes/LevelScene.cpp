@@ -194,10 +194,13 @@ engine::Canvas& buildHud(bool withTutorial) {
         SceneObject& tutorial = object("Tutorial", &hud);
         rect(tutorial, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, 420.f}, {800.f, 300.f});
         SceneObject& finger = object("Finger", &tutorial);
-        rect(finger, {0.5f, 0.5f}, {0.5f, 0.5f}, {150.f, 40.f}, {140.f, 140.f});
+        // A pointing hand (the demo overlay's touch icons are another picture), starting right of
+        // the screen's middle; the tutorial slides it left to a quarter of the width.
+        rect(finger, {0.5f, 0.5f}, {0.5f, 0.5f}, {180.f, 60.f}, {170.f, 170.f});
         auto& fingerImage = finger.addComponent<engine::Image>();
-        fingerImage.shape = engine::ImageShape::Icon;
-        fingerImage.iconName = "finger";
+        fingerImage.shape = engine::ImageShape::Sprite;
+        fingerImage.sprite = "hand";
+        fingerImage.preserveAspect = true;
         fingerImage.raycastTarget = false;
         SceneObject& hint = object("Hint", &tutorial);
         rect(hint, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, 0.f}, {800.f, 90.f});

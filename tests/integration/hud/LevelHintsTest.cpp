@@ -4,6 +4,8 @@
 
 #include "tests/integration/level_scene/LevelSceneFixture.h"
 
+#include "content/kit/Paths.h"
+
 #include "engine/core/World.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/Graphic.h"
@@ -40,6 +42,35 @@ TEST_F(LevelHints, TheSwipeHintGoesWithTheFirstRelease) {
     EXPECT_EQ(stats().eggs.value(), eggs - 1) << "the release kicked the egg as before";
     runFor(2.f);
     EXPECT_FALSE(hint.activeInHierarchy()) << "the hint came back";
+}
+
+// The first level's hint: a hand picture (not the demo overlay's touch icon) that starts right of
+// the screen's middle, slides left and stays at a quarter of the width.
+TEST_F(LevelHints, TheHintsHandSlidesLeftFromRightOfTheMiddleToAQuarter) {
+    GameSystem::GameDataManager::getInstance().enableLevel(0);
+    engine::world().loadSceneNow(content::paths::LEVEL_SCENE);
+    const std::vector<Ui::Tutorial*> tutorials = engine::findObjectsOfType<Ui::Tutorial>(true);
+    ASSERT_EQ(tutorials.size(), 1u);
+    const engine::Image& hand = *tutorials[0]->fingerImage;
+    EXPECT_EQ(hand.shape, engine::ImageShape::Sprite);
+    EXPECT_EQ(hand.sprite, "hand");
+    const auto x = [&] { return hand.rectTransform()->pivotScreenPosition().x; };
+
+    frame();
+    float last = x();
+    EXPECT_GT(last, WIDTH / 2.f) << "the hand starts right of the middle";
+    int moves = 0;
+    for (int i = 0; i < 6 * 60; ++i) {
+        frame();
+        EXPECT_LE(x(), last) << "the hand only moves left";
+        moves += x() < last;
+        last = x();
+    }
+    EXPECT_GT(moves, 20) << "the hand hardly moved";
+    EXPECT_LE(last, WIDTH / 4.f);
+    EXPECT_GT(last, WIDTH / 4.f - WIDTH / 30.f) << "the hand went on past the quarter";
+    runFor(1.f);
+    EXPECT_FLOAT_EQ(x(), last) << "the hand stays at the quarter";
 }
 
 // One finger shows the finger picture, two fingers the two-finger picture, spreading them the
