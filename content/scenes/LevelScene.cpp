@@ -24,6 +24,7 @@
 #include "Scripts/Ui/Widgets/EggCounter.h"
 #include "Scripts/Ui/Widgets/LevelLabel.h"
 #include "Scripts/Ui/Widgets/LevelTimer.h"
+#include "Scripts/Ui/Widgets/MergeInfoBlock.h"
 
 #include "_Packages/Quillfen/DemoMode/Scripts/DemoTouch.h"
 
@@ -32,6 +33,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/platform/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -57,9 +59,32 @@ const Color GRASS{0.45f, 0.72f, 0.3f};
 const Color GRASS_DARK{0.4f, 0.66f, 0.27f};
 
 // The heads-up bar, in canvas units from the top: the labels' row, then the goal counters'.
-constexpr float HUD_GOALS_TOP = 120.f;
+constexpr float HUD_TOP_BAR = 120.f;
+constexpr float HUD_GOALS_TOP = HUD_TOP_BAR;
 constexpr float HUD_GOALS_HEIGHT = 230.f;
 constexpr float HUD_BOTTOM = HUD_GOALS_TOP + HUD_GOALS_HEIGHT + 10.f;
+// The merge hint hangs below the goal counters on the first levels, while a new player learns
+// that two of a kind make the next kind: it shows the merge that makes the level's first goal.
+constexpr int LEVELS_WITH_MERGE_HINT = 3;
+constexpr float MERGE_HINT_HEIGHT = 160.f;
+
+// A landscape window of 16:10 or wider has room beside the field (about 600 canvas units on
+// each side): the goal counters and the merge hint go to the left under the level label, and only
+// the labels' row stays above the field. Narrower windows keep them above the field.
+bool wideScreen() {
+    return static_cast<float>(engine::Input::screenWidth()) >= 1.6f * static_cast<float>(engine::Input::screenHeight());
+}
+constexpr float WIDE_COLUMN_LEFT = 40.f;
+constexpr float WIDE_COLUMN_WIDTH = 620.f;
+
+// Pins a HUD element below the top bar: centred over the field, or in the left column.
+void pinBelowTopBar(engine::RectTransform& rt, float top, bool wide) {
+    const glm::vec2 corner = wide ? glm::vec2(0.f, 1.f) : glm::vec2(0.5f, 1.f);
+    rt.setAnchorMin(corner);
+    rt.setAnchorMax(corner);
+    rt.setPivot(corner);
+    rt.setAnchoredPosition({wide ? WIDE_COLUMN_LEFT : 0.f, -top});
+}
 
 SceneObject& placeObstacle(ObstacleObjects kind, SceneObject& level, const char* name, glm::vec3 position,
                            float yaw, glm::vec3 scale) {
@@ -156,6 +181,26 @@ GameItems::LauncherController& buildLauncher() {
 
 
 
+// The merge hint under the goal counters for the current level's first goal; the height it adds
+// to the heads-up bar (0 when there is none).
+float addMergeHint(SceneObject& hud, const GameSystem::Level::LevelManager& manager, int levelNumber) {
+    const GameSystem::Level::Level* level = manager.levels.tryGet(levelNumber);
+    if (levelNumber >= LEVELS_WITH_MERGE_HINT || !level) {
+        return 0.f;
+    }
+    const auto& goals = level->levelParams.levelGoals;
+    if (goals.empty() || goals.front().mergeObjectLevel == MergeObjectLevel::egg) {
+        return 0.f;
+    }
+    SceneObject& panel = engine::instantiate(*templateAt(paths::MERGE_HINT), &hud);
+    // Drawn first, under the tutorial's hand that may slide over it.
+    panel.setSiblingIndex(0);
+    pinBelowTopBar(*panel.getComponent<engine::RectTransform>(), HUD_BOTTOM, wideScreen());
+    const auto merging = static_cast<MergeObjectLevel>(static_cast<int>(goals.front().mergeObjectLevel) - 1);
+    panel.getComponent<Ui::Widgets::MergeInfoBlock>()->showForLevel(merging);
+    return MERGE_HINT_HEIGHT;
+}
+
 engine::Canvas& buildHud(bool withTutorial) {
     SceneObject& hud = object("HUD");
     auto& canvas = hud.addComponent<engine::Canvas>();
@@ -186,7 +231,8 @@ engine::Canvas& buildHud(bool withTutorial) {
 
     // The goal processor makes one counter per goal under its own object; the row lines them up.
     SceneObject& goals = object("Goals", &hud);
-    rect(goals, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -HUD_GOALS_TOP}, {900.f, HUD_GOALS_HEIGHT});
+    const bool wide = wideScreen();
+    pinBelowTopBar(rectOf(goals, {wide ? WIDE_COLUMN_WIDTH : 900.f, HUD_GOALS_HEIGHT}), HUD_GOALS_TOP, wide);
     goals.addComponent<engine::RowLayout>();
     goals.addComponent<GameSystem::GoalProcessor>().goalCounterPrefab = templateAt(paths::GOAL_COUNTER);
 
@@ -301,7 +347,8 @@ void buildLevelScene(engine::Scene&) {
 
     engine::Canvas& hud = buildHud(levelNumber == 0);
     fitter.hudCanvas = engine::Ref<engine::Canvas>(&hud);
-    fitter.hudTopHeight = HUD_BOTTOM;
+    const float hintHeight = addMergeHint(hud.sceneObject(), manager, levelNumber);
+    fitter.hudTopHeight = wideScreen() ? HUD_TOP_BAR : HUD_BOTTOM + hintHeight;
 
     // The demo overlay stays off unless a recording turns it on.
     SceneObject& demo = object("DemoTouch");

@@ -1,4 +1,5 @@
 #include "Scripts/Ui/Tutorial.h"
+#include "Scripts/Ui/Widgets/MergeInfoBlock.h"
 #include "_Packages/Quillfen/DemoMode/Scripts/DemoTouch.h"
 #include "_Packages/Quillfen/DemoMode/Scripts/DemoTouchIcon.h"
 
@@ -71,6 +72,27 @@ TEST_F(LevelHints, TheHintsHandSlidesLeftFromRightOfTheMiddleToAQuarter) {
     EXPECT_GT(last, WIDTH / 4.f - WIDTH / 30.f) << "the hand went on past the quarter";
     runFor(1.f);
     EXPECT_FLOAT_EQ(x(), last) << "the hand stays at the quarter";
+}
+
+// The first levels show how their first goal is bred (two of the kind below it); later levels,
+// whose player has seen it, do not.
+TEST_F(LevelHints, TheFirstLevelsShowTheMergeThatMakesTheirFirstGoal) {
+    struct Case {
+        int level;
+        const char* panel; // null: no merge hint
+    };
+    for (const Case& c : {Case{0, "Panel for 0"}, Case{2, "Panel for 1"}, Case{5, nullptr}}) {
+        startLevel(c.level);
+        const auto hints = engine::findObjectsOfType<Ui::Widgets::MergeInfoBlock>(true);
+        if (!c.panel) {
+            EXPECT_TRUE(hints.empty()) << "level " << c.level;
+            continue;
+        }
+        ASSERT_EQ(hints.size(), 1u) << "level " << c.level;
+        EXPECT_EQ(hints[0]->sceneObject().name(), c.panel);
+        EXPECT_TRUE(hints[0]->sceneObject().activeInHierarchy());
+        EXPECT_NE(hints[0]->result->objectTemplate(), hints[0]->left->objectTemplate());
+    }
 }
 
 // One finger shows the finger picture, two fingers the two-finger picture, spreading them the

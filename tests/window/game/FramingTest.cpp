@@ -39,16 +39,24 @@ bool partOfField(Color32 c) {
 }
 
 // Where the heads-up display draws, in the canvas units of the level scene (1080 x 1920 design,
-// scaled by the geometric mean of the width and height ratios): the labels' row across the top,
-// and the one goal counter of the first level in the middle below it.
+// scaled by the geometric mean of the width and height ratios): the labels' row across the top;
+// below it the first level's goal counter and merge hint, in the middle over the field or, in a
+// window of 16:10 and wider, in a column on the left.
 struct HudCover {
     float scale;
     int W;
+    bool wide;
     bool covers(int x, int y) const {
-        if (y < 120.f * scale) {
+        const float u = y / scale; // canvas units from the top
+        const float across = x / scale;
+        const float fromMiddle = std::abs(x - W / 2) / scale;
+        if (u < 120.f) {
             return true;
         }
-        return y < 350.f * scale && std::abs(x - W / 2) < 100.f * scale;
+        if (wide) {
+            return across < 660.f && u < 520.f;
+        }
+        return (u < 350.f && fromMiddle < 100.f) || (u < 520.f && fromMiddle < 280.f);
     }
 };
 
@@ -94,7 +102,7 @@ TEST(Framing, EveryWindowShapeShowsTheWholeField) {
         const Picture p = Picture::readPng(shot);
         ASSERT_EQ(p.width, W);
         ASSERT_EQ(p.height, H);
-        const HudCover hud{std::sqrt((W / 1080.f) * (H / 1920.f)), W};
+        const HudCover hud{std::sqrt((W / 1080.f) * (H / 1920.f)), W, W >= 1.6f * H};
 
         // The launcher: a brown disc in the middle, whole (not cut by the bottom edge).
         const Found launcher = findOutsideHud(p, hud, launcherBrown);
