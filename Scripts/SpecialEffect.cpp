@@ -4,6 +4,7 @@
 #include "Scripts/GameSystem/Settings.h"
 
 #include "engine/core/Random.h"
+#include "engine/core/World.h"
 
 #include <algorithm>
 #include <utility>
@@ -50,6 +51,28 @@ void SpecialEffect::playEffect(const std::vector<engine::AudioClipPtr>* customSo
     const float duration = prepareTimeLimit(currentAudio ? currentAudio->length() : 0.f,
                                             system ? system->duration : 0.f, limitTimeTo);
     startRoutine(executeAfterDelay(duration, std::move(onComplete)));
+}
+
+engine::SceneObject& SpecialEffect::spawn(const engine::ObjectTemplate& prefab, engine::SceneObject& parent,
+                                          std::optional<glm::vec3> position,
+                                          const std::vector<engine::AudioClipPtr>* customSounds,
+                                          float limitTimeTo, float audioVolume, float particlesSpeed) {
+    engine::SceneObject& object = engine::instantiate(prefab, &parent, position.has_value());
+    if (position) {
+        object.transform().setPosition(*position);
+    }
+    if (SpecialEffect* effect = object.getComponent<SpecialEffect>()) {
+        engine::Ref<engine::SceneObject> made = object.ref();
+        effect->playEffect(
+            customSounds,
+            [made] {
+                if (engine::SceneObject* gone = made.get()) {
+                    engine::destroy(*gone);
+                }
+            },
+            limitTimeTo, audioVolume, particlesSpeed);
+    }
+    return object;
 }
 
 engine::Routine SpecialEffect::executeAfterDelay(float delay, std::function<void()> methodToExecute) {

@@ -3,11 +3,15 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
+#include "engine/core/ObjectTemplate.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/render/ParticleSystem.h"
 
+#include <glm/vec3.hpp>
+
 #include <functional>
+#include <optional>
 #include <vector>
 
 // A one-shot effect: a random sound at a slightly varied pitch and a particle system, with a
@@ -25,6 +29,15 @@ public:
     // particles play at the speed their system is set up with.
     void playEffect(const std::vector<engine::AudioClipPtr>* customSounds, std::function<void()> onComplete,
                     float limitTimeTo, float audioVolume, float particlesSpeed);
+
+    // Makes `prefab` under `parent`, plays its effect (as playEffect) and destroys the made object
+    // when the effect is over. With a world position, the template's placement counts in world
+    // space and the object is moved there before it plays. An object without a SpecialEffect
+    // is left as made.
+    static engine::SceneObject& spawn(const engine::ObjectTemplate& prefab, engine::SceneObject& parent,
+                                      std::optional<glm::vec3> position,
+                                      const std::vector<engine::AudioClipPtr>* customSounds,
+                                      float limitTimeTo, float audioVolume, float particlesSpeed);
 
     // The larger of the two lengths, capped by hardLimit when that is greater than 0.
     static float prepareTimeLimit(float audioTime, float particlesDuration, float hardLimit);

@@ -30,23 +30,14 @@ void LauncherController::awake() {
     touchController =
         engine::Ref<GameSystem::TouchController>(GameSystem::TouchController::getInstanceOnScene());
 
-    GameSystem::Events::LevelEventBus::getInstance().onObjectMerged.subscribe(
-        this, &LauncherController::processObjectMerged);
+    listen(GameSystem::Events::LevelEventBus::getInstance().onObjectMerged,
+           &LauncherController::processObjectMerged);
     if (GameSystem::TouchController* touch = touchController.get()) {
-        touch->onTouchDown.subscribe(this, &LauncherController::processTouchDown);
-        touch->onTouchUp.subscribe(this, &LauncherController::processTouchUp);
+        listen(touch->onTouchDown, &LauncherController::processTouchDown);
+        listen(touch->onTouchUp, &LauncherController::processTouchUp);
     }
 
     spawnNewObject();
-}
-
-void LauncherController::onDestroy() {
-    GameSystem::Events::LevelEventBus::getInstance().onObjectMerged.unsubscribe(
-        this, &LauncherController::processObjectMerged);
-    if (GameSystem::TouchController* touch = touchController.get()) {
-        touch->onTouchDown.unsubscribe(this, &LauncherController::processTouchDown);
-        touch->onTouchUp.unsubscribe(this, &LauncherController::processTouchUp);
-    }
 }
 
 void LauncherController::processObjectMerged(MergeObjectLevel, MergeObjectLevel next) {
@@ -184,7 +175,7 @@ engine::Routine LauncherController::executeAfterDelay(float delay, std::function
 
 const std::vector<MergeObject*>& LauncherController::getMergeObjectsAtGate() {
     gateObjects_.clear();
-    engine::PhysicsWorld::instance().overlapSphere(transform().position(), cleaningRange, gateColliders_);
+    engine::Physics::overlapSphereNonAlloc(transform().position(), cleaningRange, gateColliders_);
     const engine::SceneObject* waiting = spawnedObject.get();
     for (engine::Collider* collider : gateColliders_) {
         engine::SceneObject& object = collider->sceneObject();

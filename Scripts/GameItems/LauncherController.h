@@ -77,7 +77,6 @@ public:
 protected:
     void awake() override;
     void update() override;
-    void onDestroy() override;
 
 private:
     void spawnNewObject();

@@ -26,15 +26,7 @@ void MergeObject::awake() {
         shineEffectPrefab) {
         engine::instantiate(*shineEffectPrefab, &sceneObject());
     }
-    LevelEventBus::getInstance().onLevelGoalsComplete.subscribe(this, &MergeObject::blockMerge);
-    subscribed_ = true;
-}
-
-void MergeObject::onDestroy() {
-    if (subscribed_) {
-        LevelEventBus::getInstance().onLevelGoalsComplete.unsubscribe(this, &MergeObject::blockMerge);
-        subscribed_ = false;
-    }
+    listen(LevelEventBus::getInstance().onLevelGoalsComplete, &MergeObject::blockMerge);
 }
 
 void MergeObject::kill() {
@@ -108,19 +100,9 @@ void MergeObject::instantiateNextLevelObject(glm::vec3 coordinates) {
     }
 
     if (mergeEffectPrefab) {
-        engine::SceneObject& effectObject = engine::instantiate(*mergeEffectPrefab, &created);
-        if (SpecialEffect* effect = effectObject.getComponent<SpecialEffect>()) {
-            static const std::vector<engine::AudioClipPtr> none;
-            engine::Ref<engine::SceneObject> effectRef = effectObject.ref();
-            effect->playEffect(
-                createdMerge ? &createdMerge->nativeSounds : &none,
-                [effectRef] {
-                    if (engine::SceneObject* object = effectRef.get()) {
-                        engine::destroy(*object);
-                    }
-                },
-                0.f, 1.f, 1.f);
-        }
+        static const std::vector<engine::AudioClipPtr> none;
+        SpecialEffect::spawn(*mergeEffectPrefab, created, std::nullopt,
+                             createdMerge ? &createdMerge->nativeSounds : &none, 0.f, 1.f, 1.f);
     }
 
     LevelEventBus::getInstance().triggerObjectMerged(objectLevelLevel, next);

@@ -51,7 +51,6 @@ public:
 
 protected:
     void awake() override;
-    void onDestroy() override;
     void onCollisionEnter(const engine::Collision& collision) override;
 
 private:
@@ -59,7 +58,6 @@ private:
     GameSystem::MergeObjectLevel getNextMergeObjectLevel(GameSystem::MergeObjectLevel level) const;
 
     bool isMergeBlocked = false;
-    bool subscribed_ = false;
 };
 
 } // namespace GameItems

@@ -59,19 +59,8 @@ void Obstacle::processHit(MergeObject& mergeObject, glm::vec3 contactPoint, floa
     }
 
     if (hitEffectPrefab) {
-        engine::SceneObject& effectObject = engine::instantiate(*hitEffectPrefab, &sceneObject(), true);
-        effectObject.transform().setPosition(contactPoint);
-        if (auto* effect = effectObject.getComponent<SpecialEffect>()) {
-            engine::Ref<engine::SceneObject> effectRef = effectObject.ref();
-            effect->playEffect(
-                getAudio(mergeObject.objectLevelLevel),
-                [effectRef] {
-                    if (engine::SceneObject* object = effectRef.get()) {
-                        engine::destroy(*object);
-                    }
-                },
-                hitEffectLifetime, volume, 2.f);
-        }
+        SpecialEffect::spawn(*hitEffectPrefab, sceneObject(), contactPoint,
+                             getAudio(mergeObject.objectLevelLevel), hitEffectLifetime, volume, 2.f);
     }
 
     processObjectKill(mergeObject);

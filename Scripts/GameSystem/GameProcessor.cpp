@@ -30,35 +30,19 @@ const Level::LevelParams& currentLevelParams() {
 void GameProcessor::awake() {
     ownSequencePlayer();
     LevelEventBus& bus = LevelEventBus::getInstance();
-    bus.onObjectMerged.subscribe(this, &GameProcessor::processObjectMerged);
-    bus.onLevelGoalsComplete.subscribe(this, &GameProcessor::processLevelGoalsComplete);
-    bus.onTimeUp.subscribe(this, &GameProcessor::processTimeUp);
-    bus.onFoul.subscribe(this, &GameProcessor::processFoul);
-    subscribed_ = true;
-}
-
-void GameProcessor::onDestroy() {
-    if (!subscribed_) {
-        return;
-    }
-    LevelEventBus& bus = LevelEventBus::getInstance();
-    bus.onObjectMerged.unsubscribe(this, &GameProcessor::processObjectMerged);
-    bus.onLevelGoalsComplete.unsubscribe(this, &GameProcessor::processLevelGoalsComplete);
-    bus.onTimeUp.unsubscribe(this, &GameProcessor::processTimeUp);
-    bus.onFoul.unsubscribe(this, &GameProcessor::processFoul);
-    subscribed_ = false;
+    listen(bus.onObjectMerged, &GameProcessor::processObjectMerged);
+    listen(bus.onLevelGoalsComplete, &GameProcessor::processLevelGoalsComplete);
+    listen(bus.onTimeUp, &GameProcessor::processTimeUp);
+    listen(bus.onFoul, &GameProcessor::processFoul);
 }
 
 SequencePlayer& GameProcessor::ownSequencePlayer() {
     if (SequencePlayer* player = sequencePlayer.get()) {
         return *player;
     }
-    SequencePlayer* player = getComponent<SequencePlayer>();
-    if (!player) {
-        player = &sceneObject().addComponent<SequencePlayer>();
-    }
-    sequencePlayer = engine::Ref<SequencePlayer>(player);
-    return *player;
+    SequencePlayer& player = sceneObject().getOrAddComponent<SequencePlayer>();
+    sequencePlayer = engine::Ref<SequencePlayer>(&player);
+    return player;
 }
 
 void GameProcessor::processObjectMerged(MergeObjectLevel previous, MergeObjectLevel next) {

@@ -52,7 +52,6 @@ public:
 
 protected:
     void awake() override;
-    void onDestroy() override;
 
 private:
     void processObjectMerged(MergeObjectLevel previous, MergeObjectLevel next);
@@ -62,7 +61,6 @@ private:
     SequencePlayer& ownSequencePlayer();
 
     engine::Ref<SequencePlayer> sequencePlayer;
-    bool subscribed_ = false;
 };
 
 } // namespace GameSystem

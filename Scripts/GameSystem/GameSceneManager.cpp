@@ -1,5 +1,6 @@
 #include "Scripts/GameSystem/GameSceneManager.h"
 
+#include "Scripts/Ads/AdPlayer.h"
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/GameSystem/Settings.h"
 
@@ -8,6 +9,8 @@
 #include "engine/platform/Network.h"
 
 namespace GameSystem {
+
+std::function<void()> GameSceneManager::initializeAdPlayer = [] { Ads::AdPlayer::current().initialize(); };
 
 GameSceneManager::GameSceneManager() {
     if (engine::Network::internetReachability() != engine::NetworkReachability::NotReachable &&

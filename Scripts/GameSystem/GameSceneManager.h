@@ -17,10 +17,10 @@ public:
     static constexpr std::string_view LEVEL_SCENE = "Scenes/Level";
     static constexpr std::string_view FARM_SCENE = "Scenes/Farm";
 
-    // How the scene manager starts the rewarded-ad player when it is first used with a network.
-    // The ads code sets it (before the scene manager's first use); while it is empty nothing is
+    // How the scene manager starts the rewarded-ad player when it is first used with a network:
+    // the current ad player's initialize(). Tests put their own in; while it is empty nothing is
     // initialised.
-    static inline std::function<void()> initializeAdPlayer;
+    static std::function<void()> initializeAdPlayer;
 
     // Saves the game state once the level scene has loaded; reloads the sound setting; unpauses.
     void loadLevelScene();

@@ -21,15 +21,7 @@ void GoalProcessor::awake() {
         }
     }
     goalChecker = std::make_unique<GoalChecker>(params);
-    LevelEventBus::getInstance().onObjectMerged.subscribe(this, &GoalProcessor::registerMerge);
-    subscribed_ = true;
-}
-
-void GoalProcessor::onDestroy() {
-    if (subscribed_) {
-        LevelEventBus::getInstance().onObjectMerged.unsubscribe(this, &GoalProcessor::registerMerge);
-        subscribed_ = false;
-    }
+    listen(LevelEventBus::getInstance().onObjectMerged, &GoalProcessor::registerMerge);
 }
 
 void GoalProcessor::registerMerge(MergeObjectLevel previous, MergeObjectLevel next) {

@@ -22,13 +22,11 @@ public:
 
 protected:
     void awake() override;
-    void onDestroy() override;
 
 private:
     void registerMerge(MergeObjectLevel previous, MergeObjectLevel next);
 
     std::unique_ptr<GoalChecker> goalChecker;
-    bool subscribed_ = false;
 };
 
 } // namespace GameSystem

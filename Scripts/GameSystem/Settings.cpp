@@ -6,12 +6,10 @@ namespace GameSystem {
 
 Settings::Settings() {
     loadSettings();
-    soundOn.onChange.subscribe(this, &Settings::processSoundOnChanged);
+    soundOnChanged_ = soundOn.onChange.connect(this, &Settings::processSoundOnChanged);
 }
 
-Settings::~Settings() {
-    soundOn.onChange.unsubscribe(this, &Settings::processSoundOnChanged);
-}
+Settings::~Settings() = default;
 
 void Settings::loadSettings() {
     soundOn.setValue(engine::SettingsStore::instance().getInt(SOUND_ON_KEY, 1) > 0);

@@ -27,6 +27,8 @@ protected:
 
 private:
     void processSoundOnChanged(Aspects::Aspect<bool>& aspect, bool oldValue, bool newValue);
+
+    engine::Subscription soundOnChanged_;
 };
 
 } // namespace GameSystem

@@ -10,13 +10,7 @@ void HideAfterFirstRelease::awake() {
     touchController =
         engine::Ref<GameSystem::TouchController>(GameSystem::TouchController::getInstanceOnScene());
     if (GameSystem::TouchController* touch = touchController.get()) {
-        touch->onTouchUp.subscribe(this, &HideAfterFirstRelease::processTouchUp);
-    }
-}
-
-void HideAfterFirstRelease::onDestroy() {
-    if (GameSystem::TouchController* touch = touchController.get()) {
-        touch->onTouchUp.unsubscribe(this, &HideAfterFirstRelease::processTouchUp);
+        listen(touch->onTouchUp, &HideAfterFirstRelease::processTouchUp);
     }
 }
 

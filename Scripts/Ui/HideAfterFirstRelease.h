@@ -14,7 +14,6 @@ namespace Ui {
 class HideAfterFirstRelease : public engine::Component {
 protected:
     void awake() override;
-    void onDestroy() override;
 
 private:
     void processTouchUp();

@@ -4,8 +4,13 @@
 #include "_Packages/Quillfen/DemoMode/Scripts/DemoTouch.h"
 
 #include "engine/app/AppRunner.h"
+#include "engine/app/AppStart.h"
 #include "engine/core/World.h"
 #include "engine/platform/Resources.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/services/MainThreadTasks.h"
+#include "engine/services/ServiceSettings.h"
+#include "engine/services/UrlOpener.h"
 
 #include <CLI/CLI.hpp>
 
@@ -37,6 +42,9 @@ int main(int argc, char** argv) {
     engine::Network::setEnvironmentVariable("BARNFLING_NETWORK");
     std::string size;
     std::string network;
+    std::string ads;
+    std::string analytics;
+    engine::ServiceSettings services;
     bool demoTouches = false;
 
     CLI::App app{"Barnfling: kick animals into the playfield, merge them, grow your farm.", "barnfling"};
@@ -65,6 +73,14 @@ int main(int argc, char** argv) {
         "Write a PNG of the last frame to this file when the run ends (with a window; F12 saves one "
         "into the data folder at any time)");
     app.add_flag("--demo-touches", demoTouches, "Show the player's touches as icons, for demo recordings");
+    app.add_option("--ads", ads,
+                   "Rewarded ads: ready, no-fill, load-error or offline (no network); default the stored "
+                   "setting \"ads\", else ready");
+    app.add_option("--ad-seconds", services.adSeconds,
+                   "Length of a rewarded ad in seconds; default the stored setting \"adSeconds\", else 5");
+    app.add_option("--analytics", analytics,
+                   "Analytics: ok, missing (its dependency check fails) or failing (every event fails); "
+                   "default the stored setting \"analytics\", else ok");
 
     try {
         app.parse(argc, argv);
@@ -78,6 +94,17 @@ int main(int argc, char** argv) {
                                          "\"");
             }
         }
+        if (!ads.empty() && !(services.ads = engine::parseAdNetworkMode(ads))) {
+            throw engine::UsageError("--ads: expected ready, no-fill, load-error or offline, got \"" + ads +
+                                     "\"");
+        }
+        if (services.adSeconds && !engine::ServiceSettings::validAdSeconds(*services.adSeconds)) {
+            throw engine::UsageError("--ad-seconds: expected seconds from 0 to 600");
+        }
+        if (!analytics.empty() && !(services.analytics = engine::parseAnalyticsMode(analytics))) {
+            throw engine::UsageError("--analytics: expected ok, missing or failing, got \"" + analytics +
+                                     "\"");
+        }
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) { // --help, --version
             return app.exit(e);
@@ -89,6 +116,16 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // Before the content's start-up hooks: the analytics sender starts with the mode in force.
+    engine::AppStart::add(engine::AppStartPhase::BeforeSplash, "services",
+                          [services, headless = options.headless] {
+                              services.apply(engine::SettingsStore::instance());
+                              engine::UrlOpener::instance().setLaunchEnabled(!headless);
+                          });
+    // The start-up's splash: answers already in (the analytics' dependency check) come before the
+    // first scene touches the game state, so that a fresh install reports its first run.
+    engine::AppStart::add(engine::AppStartPhase::BeforeFirstScene, "splash",
+                          [] { engine::MainThreadTasks::instance().runDue(); });
     registerContent();
     if (demoTouches) {
         engine::world().sceneLoaded.subscribe(&switchOnDemoTouches);

@@ -230,7 +230,7 @@ int AppRunner::run() {
         AppStart::run(AppStartPhase::BeforeSplash);
         AppStart::run(AppStartPhase::BeforeFirstScene);
         World& w = world();
-        w.addSubsystem(&input);
+        w.addSubsystem(&input, ServiceRank::InputSource);
         if (frontend) {
             // Before the scene: its UI subsystems then come after the window's events in a frame.
             frontend->attach();

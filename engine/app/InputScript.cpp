@@ -1,8 +1,12 @@
 #include "engine/app/InputScript.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Json.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiEventSystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,8 +66,61 @@ void ScriptedInput::beforeFrame() {
     }
 }
 
+const std::vector<std::string>& scriptKeyNames() {
+    static const std::vector<std::string> names = {"Return", "Escape", "BackSpace", "Tab",  "Space", "Delete",
+                                                   "Left",   "Right",  "Up",        "Down", "Home",  "End"};
+    return names;
+}
+
+namespace {
+
+// A finger no script or player touch holds right now.
+int freeFinger() {
+    int id = 0;
+    while (std::any_of(Input::touches().begin(), Input::touches().end(),
+                       [&](const Touch& t) { return t.fingerId == id; })) {
+        ++id;
+    }
+    return id;
+}
+
+void tap(const std::string& name) {
+    const Button* b = UiEventSystem::findButton(name);
+    const RectTransform* rect = b ? b->rectTransform() : nullptr;
+    if (!rect) {
+        log::error("script: no active, interactable button named \"" + name + "\" to tap");
+        return;
+    }
+    // Down and up at once: the input state shows the press in this frame and the release in
+    // the next, as for a quick finger.
+    const glm::vec2 centre = rect->screenRect().center();
+    const int finger = freeFinger();
+    Input::touchDown(finger, centre);
+    Input::touchUp(finger, centre);
+}
+
+} // namespace
+
 void ScriptedInput::feed(const ScriptEvent& e) {
     using P = ScriptEvent::Phase;
+    switch (e.device) {
+    case ScriptEvent::Device::Text:
+        Input::textInput(e.text);
+        return;
+    case ScriptEvent::Device::Key:
+        if (e.phase != P::Up) {
+            Input::keyDown(e.text);
+        }
+        if (e.phase != P::Down) {
+            Input::keyUp(e.text);
+        }
+        return;
+    case ScriptEvent::Device::Tap:
+        tap(e.text);
+        return;
+    default:
+        break;
+    }
     if (e.device == ScriptEvent::Device::Mouse) {
         switch (e.phase) {
         case P::Down:
@@ -74,6 +131,7 @@ void ScriptedInput::feed(const ScriptEvent& e) {
             break;
         case P::Move:
         case P::Cancel:
+        case P::Press:
             Input::mouseMove(e.position);
             break;
         }
@@ -90,6 +148,7 @@ void ScriptedInput::feed(const ScriptEvent& e) {
         Input::touchUp(e.id, e.position);
         break;
     case P::Cancel:
+    case P::Press:
         Input::touchCancel(e.id);
         break;
     }
@@ -114,7 +173,7 @@ std::vector<ScriptEvent> parseInputScript(std::string_view jsonText, std::string
             throw UsageError(where + ": expected an object, found " + std::string(e.type_name()));
         }
         for (const auto& [key, value] : e.items()) {
-            static const char* known[] = {"t", "type", "phase", "x", "y", "id", "button"};
+            static const char* known[] = {"t", "type", "phase", "x", "y", "id", "button", "text", "key"};
             if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return key == k; })) {
                 throw UsageError(where + ": unknown member \"" + key + "\"");
             }
@@ -131,13 +190,73 @@ std::vector<ScriptEvent> parseInputScript(std::string_view jsonText, std::string
             throw UsageError(where + ": \"t\" must not be negative");
         }
         const Json& type = member("type");
+        // Members that only some types have.
+        const auto only = [&](std::initializer_list<const char*> allowed) {
+            for (const char* name : {"phase", "x", "y", "id", "button", "text", "key"}) {
+                if (e.contains(name) && std::none_of(allowed.begin(), allowed.end(), [&](const char* a) {
+                        return std::string_view(a) == name;
+                    })) {
+                    throw UsageError(where + ": \"" + name + "\" does not belong to a " + type.dump() +
+                                     " event");
+                }
+            }
+        };
+        const auto stringMember = [&](const char* name) {
+            const Json& v = member(name);
+            if (!v.is_string()) {
+                throw UsageError(where + " \"" + name + "\": expected a string, found " +
+                                 std::string(v.type_name()));
+            }
+            return v.get<std::string>();
+        };
+        if (type == "text") {
+            only({"text"});
+            out.device = ScriptEvent::Device::Text;
+            out.text = stringMember("text");
+            events.push_back(out);
+            continue;
+        }
+        if (type == "tap") {
+            only({"button"});
+            out.device = ScriptEvent::Device::Tap;
+            out.text = stringMember("button");
+            events.push_back(out);
+            continue;
+        }
+        if (type == "key") {
+            only({"key", "phase"});
+            out.device = ScriptEvent::Device::Key;
+            out.text = stringMember("key");
+            const auto& names = scriptKeyNames();
+            if (std::find(names.begin(), names.end(), out.text) == names.end()) {
+                std::string list;
+                for (const std::string& n : names) {
+                    list += (list.empty() ? "" : ", ") + n;
+                }
+                throw UsageError(where + ": unknown key \"" + out.text + "\" (keys: " + list + ")");
+            }
+            out.phase = ScriptEvent::Phase::Press;
+            if (e.contains("phase")) {
+                const std::string p = stringMember("phase");
+                if (p != "down" && p != "up") {
+                    throw UsageError(where + ": a key's \"phase\" is \"down\" or \"up\", found \"" + p +
+                                     "\"");
+                }
+                out.phase = p == "down" ? ScriptEvent::Phase::Down : ScriptEvent::Phase::Up;
+            }
+            events.push_back(out);
+            continue;
+        }
         if (type == "mouse") {
             out.device = ScriptEvent::Device::Mouse;
         } else if (type == "touch") {
             out.device = ScriptEvent::Device::Touch;
         } else {
-            throw UsageError(where + ": \"type\" must be \"mouse\" or \"touch\", found " + type.dump());
+            throw UsageError(where +
+                             ": \"type\" must be \"mouse\", \"touch\", \"tap\", \"text\" or \"key\", found " +
+                             type.dump());
         }
+        only({"phase", "x", "y", "id", "button"});
         const Json& phase = member("phase");
         const auto parsedPhase =
             phase.is_string() ? phaseOf(out.device, phase.get<std::string>()) : std::nullopt;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,21 +22,33 @@ public:
 // One timed input event of a --script file. Times are virtual real-time seconds since the start;
 // positions are screen pixels with the origin at the bottom left.
 struct ScriptEvent {
-    enum class Device { Mouse, Touch };
-    enum class Phase { Down, Move, Up, Cancel };
+    enum class Device { Mouse, Touch, Text, Key, Tap };
+    enum class Phase { Down, Move, Up, Cancel, Press };
     double t = 0.0;
     Device device = Device::Mouse;
-    Phase phase = Phase::Down;
-    int id = 0; // finger (touch) or button (mouse; 0 = primary)
+    Phase phase = Phase::Down; // Press: a key goes down and comes up again
+    int id = 0;                // finger (touch) or button (mouse; 0 = primary)
     glm::vec2 position{0.0f};
+    std::string text; // the typed text, the key's name or the tapped button's object name
 };
+
+// The key names a script may use.
+const std::vector<std::string>& scriptKeyNames();
 
 // A JSON list of events, e.g.
 //   [{"t":0.5,"type":"mouse","phase":"down","x":540,"y":400},
 //    {"t":0.6,"type":"touch","id":0,"phase":"moved","x":560,"y":400}]
 // Mouse phases: "down", "move", "up" (optional "button", default 0). Touch phases: "began",
 // "moved", "ended", "canceled" (or "down", "move", "up", "cancel"; optional "id", default 0;
-// "x"/"y" may be left out for a cancel). Returned in time order (equal times keep file order).
+// "x"/"y" may be left out for a cancel). Also
+//   {"t":1,"type":"text","text":"Anna"}                 typed into the focused field
+//   {"t":1,"type":"key","key":"Return"}                 pressed and released ("phase": "down" or
+//                                                       "up" to hold; names: scriptKeyNames())
+//   {"t":1,"type":"tap","button":"PlayButton"}          a finger tap at the centre of the first
+//                                                       active, interactable button of that object
+//                                                       name; when there is none then, one error
+//                                                       line is logged and the run goes on.
+// Returned in time order (equal times keep file order).
 // Anything else -> UsageError("<source>: event N: ...").
 std::vector<ScriptEvent> parseInputScript(std::string_view jsonText, std::string_view source);
 

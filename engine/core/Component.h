@@ -92,6 +92,7 @@ protected:
 private:
     friend class World;
     friend class SceneObject;
+    friend class RoutineScheduler;
     friend const detail::LifeToken& detail::lifeOf(const Component*);
 
     SceneObject* object_ = nullptr;

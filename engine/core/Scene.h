@@ -28,6 +28,7 @@ public:
 private:
     friend class World;
     friend class SceneObject;
+    friend class SceneSwitcher;
     explicit Scene(std::string path);
 
     std::string path_;

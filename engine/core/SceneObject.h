@@ -63,6 +63,14 @@ public:
         return result;
     }
 
+    // Its component of type T, added first when it has none (the lookups of getComponent).
+    template <class T> T& getOrAddComponent() {
+        if (T* found = getComponent<T>()) {
+            return *found;
+        }
+        return addComponent<T>();
+    }
+
     template <class T> T* getComponent() const {
         for (const auto& c : components_) {
             if (auto* t = dynamic_cast<T*>(c.get())) {

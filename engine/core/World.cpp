@@ -10,9 +10,7 @@
 namespace engine {
 namespace {
 
-// Float deltas summed in double land a hair short of decimal targets; a microsecond of slack
-// keeps "wait 0.7 s" from slipping a whole frame.
-constexpr double WAIT_SLACK = 1e-6;
+// Float deltas summed in double land a hair short of decimal targets.
 constexpr double FIXED_SLACK = 1e-7;
 
 template <class F> void walk(SceneObject& object, bool includeInactive, F& fn) {
@@ -41,7 +39,7 @@ void World::reset() {
 }
 
 bool World::busy() const {
-    return inFrame_ || callbackDepth_ > 0 || routineDepth_ > 0 || building_ > 0 || switching_;
+    return inFrame_ || callbackDepth_ > 0 || routines_.inRoutine() || building_ > 0 || switching_;
 }
 
 void World::clear() {
@@ -49,21 +47,17 @@ void World::clear() {
         throw std::logic_error("World::reset() cannot run inside a frame, a callback or a routine");
     }
     switching_ = true;
-    unloadScene();
-    for (std::size_t i = 0; i < subsystems_.size(); ++i) {
-        if (Subsystem* s = subsystems_[i]) {
-            hook([&] { s->worldReset(); });
-        }
-    }
-    subsystems_.clear();
+    scenes_.unload();
+    forEachService([](Subsystem& s) { s.worldReset(); });
+    services_.clear();
     destroyQueue_.clear();
     componentDestroyQueue_.clear();
     pendingStart_.clear();
-    pendingScene_.clear();
+    scenes_.cancel();
     built_.clear();
     sceneLoaded.clear();
     compactComponents();
-    compactRoutines();
+    routines_.compact();
     detail::clock() = detail::Clock{};
     scene_.reset(new Scene(""));
     switching_ = false;
@@ -414,6 +408,7 @@ void World::teardownDestroy(SceneObject& o) {
             if (c.awoken_) {
                 invoke(c, &Component::onDestroy);
             }
+            c.subscriptions_.clear();
         }
     }
     for (std::size_t i = 0; i < o.children_.size(); ++i) {
@@ -465,6 +460,7 @@ void World::removeComponentNow(Component& c) {
     if (c.awoken_) {
         invoke(c, &Component::onDestroy);
     }
+    c.subscriptions_.clear();
     retireComponent(c);
     auto it = std::find_if(o.components_.begin(), o.components_.end(),
                            [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
@@ -522,7 +518,7 @@ std::size_t World::componentCount() const {
 // ---------------------------------------------------------------- scenes
 
 void World::loadScene(std::string_view name) {
-    pendingScene_ = SceneRegistry::resolve(name);
+    scenes_.request(SceneRegistry::resolve(name));
 }
 
 void World::loadSceneNow(std::string_view name) {
@@ -531,17 +527,12 @@ void World::loadSceneNow(std::string_view name) {
         throw std::logic_error("loadSceneNow(\"" + std::string(name) +
                                "\") cannot run inside a frame, a callback or a routine; use loadScene");
     }
-    pendingScene_.clear();
-    switchScene(registered);
+    scenes_.cancel();
+    scenes_.switchTo(registered);
 }
 
-void World::unloadScene() {
+void World::tearDownScene() {
     Scene& s = *scene_;
-    for (std::size_t i = 0; i < subsystems_.size(); ++i) {
-        if (Subsystem* sub = subsystems_[i]) {
-            hook([&] { sub->sceneUnloading(); });
-        }
-    }
     // onDisable for everything, then onDestroy for everything; objects that the callbacks make
     // on the way go too.
     for (bool again = true; again;) {
@@ -572,44 +563,39 @@ void World::unloadScene() {
     s.roots_.clear();
     s.loaded_ = false;
     compactComponents();
-    compactRoutines();
-}
-
-void World::switchScene(const std::string& registeredName) {
-    // A copy: the builder may change the registry.
-    const SceneRegistry::Builder builder = SceneRegistry::builder(registeredName);
-    switching_ = true;
-    unloadScene();
-    scene_.reset(new Scene(registeredName));
-    ++building_;
-    try {
-        if (builder) {
-            builder(*scene_);
-        }
-    } catch (...) {
-        logCurrentException();
-    }
-    --building_;
-    switching_ = false;
-    wakeBuilt();
-    hook([&] { sceneLoaded.raise(*scene_); });
+    routines_.compact();
 }
 
 // ---------------------------------------------------------------- frame
 
-void World::addSubsystem(Subsystem* subsystem) {
-    if (subsystem && std::find(subsystems_.begin(), subsystems_.end(), subsystem) == subsystems_.end()) {
-        subsystems_.push_back(subsystem);
+void World::addSubsystem(Subsystem* subsystem, ServiceRank rank) {
+    if (!subsystem || hasService(subsystem)) {
+        return;
     }
+    auto at = std::upper_bound(services_.begin(), services_.end(), rank,
+                               [](ServiceRank r, const Service& s) { return r < s.rank; });
+    services_.insert(at, Service{subsystem, rank});
 }
 
 void World::removeSubsystem(Subsystem* subsystem) {
-    if (inFrame_ || callbackDepth_ > 0) {
-        // Nulled rather than erased: a hook may be running over the list.
-        std::replace(subsystems_.begin(), subsystems_.end(), subsystem, static_cast<Subsystem*>(nullptr));
-    } else {
-        std::erase(subsystems_, subsystem);
+    if (!subsystem) {
+        return;
     }
+    if (inFrame_ || callbackDepth_ > 0) {
+        // Nulled rather than erased: a phase may be running over the list.
+        for (Service& s : services_) {
+            if (s.subsystem == subsystem) {
+                s.subsystem = nullptr;
+            }
+        }
+    } else {
+        std::erase_if(services_, [subsystem](const Service& s) { return s.subsystem == subsystem; });
+    }
+}
+
+bool World::hasService(const Subsystem* subsystem) const {
+    return std::any_of(services_.begin(), services_.end(),
+                       [subsystem](const Service& s) { return s.subsystem == subsystem; });
 }
 
 void World::tick(float realDelta) {
@@ -629,22 +615,30 @@ void World::tick(float realDelta) {
     c.gameTime += c.deltaTime;
     c.fixedAccumulator += c.deltaTime;
 
-    for (std::size_t i = 0; i < subsystems_.size(); ++i) {
-        if (Subsystem* s = subsystems_[i]) {
-            hook([&] { s->beforeFrame(); });
+    for (const FramePhase phase : FRAME_ORDER) {
+        switch (phase) {
+        case FramePhase::Input:
+            forEachService([](Subsystem& s) { s.beforeFrame(); });
+            break;
+        case FramePhase::FixedSteps:
+            runFixedSteps();
+            break;
+        case FramePhase::Update:
+            runStarts();
+            runUpdates();
+            break;
+        case FramePhase::Routines:
+            routines_.runDue();
+            break;
+        case FramePhase::Render:
+            forEachService([](Subsystem& s) { s.render(); });
+            break;
+        case FramePhase::EndOfFrame:
+            endOfFrame();
+            break;
         }
     }
-    runFixedSteps();
-    runStarts();
-    runUpdates();
-    runRoutines();
-    for (std::size_t i = 0; i < subsystems_.size(); ++i) {
-        if (Subsystem* s = subsystems_[i]) {
-            hook([&] { s->render(); });
-        }
-    }
-    endOfFrame();
-    std::erase(subsystems_, nullptr);
+    std::erase_if(services_, [](const Service& s) { return !s.subsystem; });
     inFrame_ = false;
 }
 
@@ -663,11 +657,7 @@ void World::runFixedSteps() {
                 invoke(*comp, &Component::fixedUpdate);
             }
         }
-        for (std::size_t i = 0; i < subsystems_.size(); ++i) {
-            if (Subsystem* s = subsystems_[i]) {
-                hook([&] { s->fixedStep(step); });
-            }
-        }
+        forEachService([step](Subsystem& s) { s.fixedStep(step); });
         c.inFixedStep = false;
     }
 }
@@ -703,13 +693,9 @@ void World::runUpdates() {
 
 void World::endOfFrame() {
     processDestructions();
-    if (!pendingScene_.empty()) {
-        const std::string name = std::move(pendingScene_);
-        pendingScene_.clear();
-        switchScene(name);
-    }
+    scenes_.switchPending();
     compactComponents();
-    compactRoutines();
+    routines_.compact();
 }
 
 // ---------------------------------------------------------------- routines
@@ -723,153 +709,11 @@ RoutineHandle World::startRoutine(Component& owner, Routine routine) {
         log::error("routine not started: \"" + o.name() + "\" is inactive");
         return {};
     }
-    RoutineSlot slot;
-    slot.owner = &owner;
-    slot.handle = routine.release();
-    slot.id = nextRoutineId_++;
-    const RoutineHandle handle{slot.id};
-    routines_.push_back(slot);
-    ++owner.routineCount_;
-    resumeRoutine(routines_.size() - 1);
-    return handle;
-}
-
-void World::resumeRoutine(std::size_t index) {
-    Routine::Handle inner = routines_[index].handle;
-    while (inner.promise().child) {
-        inner = inner.promise().child;
-    }
-    inner.promise().wait = WaitKind::None;
-    routines_[index].running = true;
-    ++routineDepth_;
-    inner.resume(); // the promise keeps whatever the body throws
-    --routineDepth_;
-    RoutineSlot& slot = routines_[index]; // the list may have grown meanwhile
-    slot.running = false;
-    if (slot.handle.done()) {
-        if (std::exception_ptr error = slot.handle.promise().exception) {
-            try {
-                std::rethrow_exception(error);
-            } catch (...) {
-                logCurrentException();
-            }
-        }
-        slot.stopped = true;
-    }
-    if (slot.stopped) {
-        finishSlot(slot);
-    }
-}
-
-void World::finishSlot(RoutineSlot& slot) {
-    Routine::Handle h = slot.handle;
-    slot.handle = {};
-    slot.stopped = true;
-    --slot.owner->routineCount_;
-    // Last, and without touching the slot again: destroying the frame runs the destructors of
-    // the routine's locals, which may start other routines.
-    h.destroy();
-}
-
-void World::runRoutines() {
-    const detail::Clock& c = detail::clock();
-    const std::size_t n = routines_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        RoutineSlot& slot = routines_[i];
-        if (!slot.handle || slot.stopped || slot.running) {
-            continue;
-        }
-        Routine::Handle inner = slot.handle;
-        while (inner.promise().child) {
-            inner = inner.promise().child;
-        }
-        const Routine::promise_type& p = inner.promise();
-        if (c.frameCount <= p.waitFrame) {
-            continue; // every wait lasts into a later frame
-        }
-        bool ready = false;
-        switch (p.wait) {
-        case WaitKind::None:
-        case WaitKind::NextFrame:
-            ready = true;
-            break;
-        case WaitKind::GameTime:
-            ready = c.gameTime + WAIT_SLACK >= p.until;
-            break;
-        case WaitKind::RealTime:
-            ready = c.realTime + WAIT_SLACK >= p.until;
-            break;
-        case WaitKind::Until:
-            ++routineDepth_;
-            try {
-                ready = (*p.predicate)();
-            } catch (...) {
-                logCurrentException();
-                routines_[i].stopped = true;
-            }
-            --routineDepth_;
-            if (routines_[i].stopped) {
-                killRoutine(routines_[i]);
-                continue;
-            }
-            break;
-        }
-        if (ready) {
-            resumeRoutine(i);
-        }
-    }
-    compactRoutines();
-}
-
-void World::killRoutine(RoutineSlot& slot) {
-    if (!slot.handle) {
-        return;
-    }
-    slot.stopped = true;
-    if (!slot.running) {
-        finishSlot(slot);
-    }
-}
-
-void World::stopRoutine(Component& owner, RoutineHandle handle) {
-    for (std::size_t i = 0; i < routines_.size(); ++i) {
-        if (routines_[i].id == handle.id && routines_[i].owner == &owner) {
-            killRoutine(routines_[i]);
-            return;
-        }
-    }
-}
-
-void World::stopAllRoutines(Component& owner) {
-    if (owner.routineCount_ == 0) {
-        return;
-    }
-    for (std::size_t i = 0; i < routines_.size(); ++i) {
-        if (routines_[i].owner == &owner && routines_[i].handle && !routines_[i].stopped) {
-            killRoutine(routines_[i]);
-        }
-    }
-}
-
-bool World::isRoutineRunning(const Component& owner, RoutineHandle handle) const {
-    for (const RoutineSlot& slot : routines_) {
-        if (slot.id == handle.id && slot.owner == &owner) {
-            return slot.handle && !slot.stopped;
-        }
-    }
-    return false;
-}
-
-void World::compactRoutines() {
-    if (routineDepth_ > 0) {
-        return;
-    }
-    std::erase_if(routines_, [](const RoutineSlot& s) { return !s.handle && !s.running; });
+    return routines_.start(owner, std::move(routine));
 }
 
 std::size_t World::routineCount() const {
-    return static_cast<std::size_t>(std::count_if(
-        routines_.begin(), routines_.end(), [](const RoutineSlot& s) { return s.handle && !s.stopped; }));
+    return routines_.count();
 }
 
 // ---------------------------------------------------------------- searches

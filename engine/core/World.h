@@ -15,30 +15,19 @@
 #include "engine/core/ObjectTemplate.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/RoutineScheduler.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/SceneSwitcher.h"
+#include "engine/core/Subsystem.h"
 #include "engine/core/Time.h"
 
 namespace engine {
 
-// An engine service that takes part in the frame (input, physics, rendering, audio). The world
-// does not own it; a subsystem removes itself (removeSubsystem) before it goes away.
-struct Subsystem {
-    virtual ~Subsystem() = default;
-    virtual void beforeFrame() {}           // first in the frame: input
-    virtual void fixedStep(float /*dt*/) {} // after every fixedUpdate pass: physics
-    virtual void render() {}                // after the routines
-    virtual void sceneUnloading() {} // before the active scene's objects are torn down (still activeScene())
-    virtual void worldReset() {}     // World::reset() drops every subsystem after this
-};
-
-// The one world of the process: the loaded scene, the clocks, the frame loop.
-//
-// One frame, tick(realDelta):
-//   clocks advance -> beforeFrame hooks (input) -> as many fixed steps as scaled time owes
-//   (start for new components, fixedUpdate, then every subsystem's fixedStep) -> start for new
-//   components, update -> routines whose wait is over -> render hooks -> end of frame
-//   (destructions, then a pending scene switch, then sceneLoaded).
+// The one world of the process: the loaded scene, its objects and components (made, woken,
+// activated and destroyed here), the clocks and the frame loop. The frame's phases are listed
+// in FRAME_ORDER (Subsystem.h); routines run in the RoutineScheduler, scene changes in the
+// SceneSwitcher.
 class World {
 public:
     World(const World&) = delete;
@@ -68,14 +57,17 @@ public:
     void loadScene(std::string_view name);
     // Switches at once; for start-up and tests, not from inside a frame (std::logic_error).
     void loadSceneNow(std::string_view name);
-    bool sceneSwitchPending() const { return !pendingScene_.empty(); }
+    bool sceneSwitchPending() const { return scenes_.pending(); }
     // Raised after a switch, once the new scene's objects are awake. Errors are logged.
     Event<Scene&> sceneLoaded;
 
     // --- frame ---
     void tick(float realDelta);
     bool inFrame() const { return inFrame_; }
-    void addSubsystem(Subsystem* subsystem);
+    // Services run in rank order in each phase (equal ranks in the order they were added). One
+    // added while a phase runs its services joins from the next phase on; one removed is skipped
+    // at once.
+    void addSubsystem(Subsystem* subsystem, ServiceRank rank = ServiceRank::Default);
     void removeSubsystem(Subsystem* subsystem);
 
     // --- searches (all loaded scenes, hierarchy order: roots in order, depth first) ---
@@ -105,16 +97,6 @@ public:
     std::size_t componentCount() const;
     std::size_t routineCount() const;
 
-    // --- used by SceneObject and Component ---
-    void attachComponent(SceneObject& object, std::unique_ptr<Component> component);
-    void setActive(SceneObject& object, bool active);
-    void setEnabled(Component& component, bool enabled);
-    void setParent(SceneObject& object, SceneObject* parent, bool worldPositionStays);
-    RoutineHandle startRoutine(Component& owner, Routine routine);
-    void stopRoutine(Component& owner, RoutineHandle handle);
-    void stopAllRoutines(Component& owner);
-    bool isRoutineRunning(const Component& owner, RoutineHandle handle) const;
-
     // Runs fn and logs what escapes it at error level; true when nothing escaped.
     template <class F> static bool guarded(F&& fn) {
         try {
@@ -129,16 +111,27 @@ public:
 
 private:
     friend World& world();
+    friend class SceneObject;
+    friend class Component;
+    friend class SceneSwitcher;
     World();
 
-    struct RoutineSlot {
-        Component* owner = nullptr;
-        Routine::Handle handle;
-        std::uint64_t id = 0;
-        bool running = false;
-        bool stopped = false;
+    // Reached through SceneObject and Component only.
+    void attachComponent(SceneObject& object, std::unique_ptr<Component> component);
+    void setActive(SceneObject& object, bool active);
+    void setEnabled(Component& component, bool enabled);
+    void setParent(SceneObject& object, SceneObject* parent, bool worldPositionStays);
+    RoutineHandle startRoutine(Component& owner, Routine routine);
+    void stopRoutine(Component& owner, RoutineHandle handle) { routines_.stop(owner, handle); }
+    void stopAllRoutines(Component& owner) { routines_.stopAll(owner); }
+    bool isRoutineRunning(const Component& owner, RoutineHandle handle) const {
+        return routines_.isRunning(owner, handle);
+    }
+
+    struct Service {
+        Subsystem* subsystem = nullptr; // null once removed during a frame
+        ServiceRank rank = ServiceRank::Default;
     };
-    struct Impl;
 
     SceneObject& newObject(std::string name, SceneObject* parent);
     void wake(SceneObject& object);
@@ -151,12 +144,26 @@ private:
     void runStarts();
     void runFixedSteps();
     void runUpdates();
-    void runRoutines();
-    void resumeRoutine(std::size_t index);
-    void killRoutine(RoutineSlot& slot);
-    void finishSlot(RoutineSlot& slot);
-    void compactRoutines();
     void endOfFrame();
+    // fn(service) for every service, in rank order, as they were when the call began.
+    template <class F> void forEachService(F&& fn) {
+        // The kept list saves an allocation every phase; a pass inside a pass takes its own.
+        std::vector<Subsystem*> nested;
+        std::vector<Subsystem*>& list = servicePasses_++ == 0 ? serviceScratch_ : nested;
+        list.clear();
+        for (const Service& s : services_) {
+            if (s.subsystem) {
+                list.push_back(s.subsystem);
+            }
+        }
+        for (Subsystem* s : list) {
+            if (hasService(s)) {
+                hook([&] { fn(*s); });
+            }
+        }
+        --servicePasses_;
+    }
+    bool hasService(const Subsystem* subsystem) const;
     void processDestructions();
     void invoke(Component& component, void (Component::*callback)());
     // Like guarded(), and counted as a callback (no loadSceneNow or reset from inside).
@@ -177,8 +184,7 @@ private:
     void removeComponentNow(Component& component);
     void detach(SceneObject& object);
     void freeObject(SceneObject& object);
-    void unloadScene();
-    void switchScene(const std::string& registeredName);
+    void tearDownScene();
     void compactComponents();
     void clear();
 
@@ -186,15 +192,15 @@ private:
     std::vector<Component*> components_; // registration order; null slots until compaction
     std::size_t liveComponents_ = 0;
     std::vector<Component*> pendingStart_;
-    std::vector<RoutineSlot> routines_;
-    std::uint64_t nextRoutineId_ = 1;
-    int routineDepth_ = 0;
+    RoutineScheduler routines_;
+    SceneSwitcher scenes_{*this};
     std::vector<Ref<SceneObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
-    std::vector<Subsystem*> subsystems_;
+    std::vector<Service> services_;
+    std::vector<Subsystem*> serviceScratch_;
+    int servicePasses_ = 0;
     std::vector<Ref<SceneObject>> built_; // objects made while a template or scene was being built
     int building_ = 0;
-    std::string pendingScene_;
     std::size_t objectCount_ = 0;
     int callbackDepth_ = 0;
     bool inFrame_ = false;

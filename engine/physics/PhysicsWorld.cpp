@@ -589,7 +589,7 @@ PhysicsWorld& PhysicsWorld::instance() {
 void PhysicsWorld::ensureRegistered() {
     if (!impl_->registered) {
         impl_->registered = true;
-        engine::world().addSubsystem(this);
+        engine::world().addSubsystem(this, engine::ServiceRank::Physics);
     }
 }
 

@@ -47,20 +47,8 @@ struct RaycastHit {
 // one side; colliders of one object never interact with each other.
 class PhysicsWorld : public Subsystem {
 public:
+    // The scene queries and the gravity are reached through Physics (below), the one API for them.
     static PhysicsWorld& instance();
-
-    glm::vec3 gravity() const;
-    void setGravity(glm::vec3 gravity);
-
-    // Places every body whose transform changed since the last step (the queries do this first).
-    void syncTransforms();
-
-    // Colliders (triggers included) that touch or lie inside the sphere, in the order their
-    // bodies joined the world. Appends to `results` after clearing it; returns the count.
-    std::size_t overlapSphere(glm::vec3 center, float radius, std::vector<Collider*>& results);
-    // The nearest collider (triggers included) along the ray within maxDistance.
-    bool raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit,
-                 float maxDistance = std::numeric_limits<float>::infinity());
 
     // Collision objects in the Bullet world (one per enabled collider; one for a rigid body
     // without a collider).
@@ -91,22 +79,35 @@ public:
     ~PhysicsWorld() override;
 
 private:
+    friend class Physics;
     PhysicsWorld();
     void ensureRegistered();
+
+    glm::vec3 gravity() const;
+    void setGravity(glm::vec3 gravity);
+    void syncTransforms();
+    std::size_t overlapSphere(glm::vec3 center, float radius, std::vector<Collider*>& results);
+    bool raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, float maxDistance);
 
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 
-// Scene queries, as game code calls them.
+// The scene queries and the world's gravity, for game and engine code alike.
 class Physics {
 public:
+    // Colliders (triggers included) that touch or lie inside the sphere, in the order their
+    // bodies joined the world.
     static std::vector<Collider*> overlapSphere(glm::vec3 center, float radius);
+    // The same into `results` (cleared first), so that a query every frame does not allocate;
+    // returns the count.
     static std::size_t overlapSphereNonAlloc(glm::vec3 center, float radius, std::vector<Collider*>& results);
+    // The nearest collider (triggers included) along the ray within maxDistance.
     static bool raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit,
                         float maxDistance = std::numeric_limits<float>::infinity());
     static glm::vec3 gravity();
     static void setGravity(glm::vec3 gravity);
+    // Places every body whose transform changed since the last step (the queries do this first).
     static void syncTransforms();
 };
 

@@ -91,7 +91,7 @@ void Rigidbody::applyGravity() {
     bool on = useGravity_ && !isKinematic_;
     int flags = body_->getFlags();
     body_->setFlags(on ? flags & ~BT_DISABLE_WORLD_GRAVITY : flags | BT_DISABLE_WORLD_GRAVITY);
-    body_->setGravity(on ? bullet::toBt(PhysicsWorld::instance().gravity()) : btVector3(0, 0, 0));
+    body_->setGravity(on ? bullet::toBt(Physics::gravity()) : btVector3(0, 0, 0));
 }
 
 void Rigidbody::applyDamping(float stepSeconds) {

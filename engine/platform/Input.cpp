@@ -5,22 +5,33 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace engine {
 namespace {
 
-enum class Kind { TouchDown, TouchMove, TouchUp, TouchCancel, MouseMove, MouseDown, MouseUp };
+enum class Kind { TouchDown, TouchMove, TouchUp, TouchCancel, MouseMove, MouseDown, MouseUp, KeyDown, KeyUp };
 
 struct InputEvent {
     Kind kind;
     int id; // finger or button
     glm::vec2 position;
+    std::string key;
 };
 
 constexpr int BUTTONS = 3;
-// Events are ordered per channel: one per finger, one for the whole mouse.
-using Channel = std::pair<bool, int>; // (is mouse, finger)
+// Events are ordered per channel: one per finger, one for the whole mouse, one per key.
+enum class ChannelKind { Finger, Mouse, Key };
+using Channel = std::tuple<ChannelKind, int, std::string>;
+
+struct Keys {
+    std::vector<std::string> held, pressed, released;
+};
+
+bool has(const std::vector<std::string>& list, std::string_view key) {
+    return std::find(list.begin(), list.end(), key) != list.end();
+}
 
 struct State {
     std::vector<Touch> touches;
@@ -28,6 +39,10 @@ struct State {
     std::array<bool, BUTTONS> pressed{};
     std::array<bool, BUTTONS> released{};
     glm::vec2 mouse{0.0f};
+    glm::vec2 wheel{0.0f};
+    Keys keys;
+    std::string typed;
+    bool textInputWanted = false;
     int width = 1080;
     int height = 1920;
     std::function<bool(glm::vec2)> uiHitTest;
@@ -45,7 +60,10 @@ bool isMouse(Kind k) {
 }
 
 Channel channelOf(const InputEvent& e) {
-    return isMouse(e.kind) ? Channel{true, 0} : Channel{false, e.id};
+    if (e.kind == Kind::KeyDown || e.kind == Kind::KeyUp) {
+        return Channel{ChannelKind::Key, 0, e.key};
+    }
+    return isMouse(e.kind) ? Channel{ChannelKind::Mouse, 0, {}} : Channel{ChannelKind::Finger, e.id, {}};
 }
 
 Touch* findTouch(int fingerId) {
@@ -123,6 +141,24 @@ bool apply(const InputEvent& e) {
         }
         return true;
     }
+    case Kind::KeyDown:
+    case Kind::KeyUp: {
+        Keys& k = s.keys;
+        if (has(k.pressed, e.key) || has(k.released, e.key)) {
+            return false; // this key already changed in this frame
+        }
+        const bool down = e.kind == Kind::KeyDown;
+        if (has(k.held, e.key) != down) {
+            if (down) {
+                k.held.push_back(e.key);
+                k.pressed.push_back(e.key);
+            } else {
+                std::erase(k.held, e.key);
+                k.released.push_back(e.key);
+            }
+        }
+        return true;
+    }
     }
     return true;
 }
@@ -170,6 +206,28 @@ bool Input::getMouseButtonUp(int button) {
 glm::vec2 Input::mousePosition() {
     return state().mouse;
 }
+glm::vec2 Input::mouseScrollDelta() {
+    return state().wheel;
+}
+
+bool Input::getKeyDown(std::string_view key) {
+    return has(state().keys.pressed, key);
+}
+bool Input::getKey(std::string_view key) {
+    return has(state().keys.held, key);
+}
+bool Input::getKeyUp(std::string_view key) {
+    return has(state().keys.released, key);
+}
+const std::string& Input::inputString() {
+    return state().typed;
+}
+bool Input::textInputWanted() {
+    return state().textInputWanted;
+}
+void Input::setTextInputWanted(bool wanted) {
+    state().textInputWanted = wanted;
+}
 
 int Input::screenWidth() {
     return state().width;
@@ -203,6 +261,10 @@ void Input::beginFrame() {
     }
     s.pressed.fill(false);
     s.released.fill(false);
+    s.wheel = glm::vec2(0.0f);
+    s.typed.clear();
+    s.keys.pressed.clear();
+    s.keys.released.clear();
     std::vector<InputEvent> waiting;
     waiting.swap(s.heldBack);
     s.heldBackChannels.clear();
@@ -212,25 +274,37 @@ void Input::beginFrame() {
 }
 
 void Input::touchDown(int fingerId, glm::vec2 position) {
-    submit({Kind::TouchDown, fingerId, position});
+    submit({Kind::TouchDown, fingerId, position, {}});
 }
 void Input::touchMove(int fingerId, glm::vec2 position) {
-    submit({Kind::TouchMove, fingerId, position});
+    submit({Kind::TouchMove, fingerId, position, {}});
 }
 void Input::touchUp(int fingerId, glm::vec2 position) {
-    submit({Kind::TouchUp, fingerId, position});
+    submit({Kind::TouchUp, fingerId, position, {}});
 }
 void Input::touchCancel(int fingerId) {
-    submit({Kind::TouchCancel, fingerId, glm::vec2(0.0f)});
+    submit({Kind::TouchCancel, fingerId, glm::vec2(0.0f), {}});
 }
 void Input::mouseMove(glm::vec2 position) {
-    submit({Kind::MouseMove, 0, position});
+    submit({Kind::MouseMove, 0, position, {}});
 }
 void Input::mouseDown(int button, glm::vec2 position) {
-    submit({Kind::MouseDown, button, position});
+    submit({Kind::MouseDown, button, position, {}});
 }
 void Input::mouseUp(int button, glm::vec2 position) {
-    submit({Kind::MouseUp, button, position});
+    submit({Kind::MouseUp, button, position, {}});
+}
+void Input::mouseWheel(glm::vec2 delta) {
+    state().wheel += delta;
+}
+void Input::keyDown(std::string_view key) {
+    submit({Kind::KeyDown, 0, glm::vec2(0.0f), std::string(key)});
+}
+void Input::keyUp(std::string_view key) {
+    submit({Kind::KeyUp, 0, glm::vec2(0.0f), std::string(key)});
+}
+void Input::textInput(std::string_view utf8) {
+    state().typed += utf8;
 }
 
 void Input::reset() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -38,6 +40,21 @@ public:
     static bool getMouseButton(int button);     // held
     static bool getMouseButtonUp(int button);   // released this frame
     static glm::vec2 mousePosition();
+    // Wheel movement this frame: y > 0 away from the player (scroll up), x > 0 to the right.
+    static glm::vec2 mouseScrollDelta();
+
+    // Keys by name: "Return", "Escape", "BackSpace", "Tab", "Space", "Delete", "Left", "Right",
+    // "Up", "Down", "Home", "End", and a letter or digit as itself ("A", "7"). A key that goes
+    // down and up within one frame shows the press in that frame and the release in the next.
+    static bool getKeyDown(std::string_view key); // pressed this frame
+    static bool getKey(std::string_view key);     // held
+    static bool getKeyUp(std::string_view key);   // released this frame
+    // The text typed this frame (UTF-8), in typing order.
+    static const std::string& inputString();
+    // Whether a text field wants typed text (the window turns the platform's text input, with
+    // its on-screen keyboard, on and off to match).
+    static bool textInputWanted();
+    static void setTextInputWanted(bool wanted);
 
     static int screenWidth();
     static int screenHeight();
@@ -59,8 +76,12 @@ public:
     static void mouseMove(glm::vec2 position);
     static void mouseDown(int button, glm::vec2 position);
     static void mouseUp(int button, glm::vec2 position);
+    static void mouseWheel(glm::vec2 delta);
+    static void keyDown(std::string_view key);
+    static void keyUp(std::string_view key);
+    static void textInput(std::string_view utf8);
 
-    // No touches, no buttons, mouse at (0, 0), screen 1080x1920, no UI hit test (tests).
+    // No touches, no buttons, no keys, mouse at (0, 0), screen 1080x1920, no UI hit test (tests).
     static void reset();
 };
 

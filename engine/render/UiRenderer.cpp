@@ -4,7 +4,6 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <filesystem>
 
@@ -20,10 +19,10 @@
 #include "engine/render/gl/GlFunctions.h"
 #include "engine/render/gl/Program.h"
 #include "engine/render/gl/UiShaders.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Icons.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiParticleEmitter.h"
+#include "engine/ui/TextLayout.h"
 
 namespace engine {
 
@@ -34,19 +33,9 @@ namespace {
 constexpr int KIND_RECT = 0, KIND_ROUNDED = 1, KIND_ELLIPSE = 2, KIND_TEXTURE = 3, KIND_ICON = 4,
               KIND_DOT = 5;
 constexpr std::uint64_t FORGET_AFTER_FRAMES = 180;
-
-const char* const SYSTEM_FONT_DIR = "/usr/share/fonts/truetype/dejavu";
-
-std::string findFont(const char* file) {
-    for (const std::string& dir : {std::string(SYSTEM_FONT_DIR), Resources::assetsDir() + "/fonts"}) {
-        const std::string path = dir + "/" + file;
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(path, ec)) {
-            return path;
-        }
-    }
-    return {};
-}
+// Samples per side of an icon's distance field: finer than the screen's pixels for icons up to
+// a few hundred pixels, and the field interpolates well between samples.
+constexpr int ICON_FIELD_SIZE = 128;
 
 std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t n) {
     const auto* p = static_cast<const unsigned char*>(data);
@@ -54,36 +43,6 @@ std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t n) {
         h = (h ^ p[i]) * 1099511628211ull;
     }
     return h;
-}
-
-int horizontal(TextAnchor a) {
-    switch (a) {
-    case TextAnchor::UpperLeft:
-    case TextAnchor::MiddleLeft:
-    case TextAnchor::LowerLeft:
-        return 0;
-    case TextAnchor::UpperCenter:
-    case TextAnchor::MiddleCenter:
-    case TextAnchor::LowerCenter:
-        return 1;
-    default:
-        return 2;
-    }
-}
-
-int vertical(TextAnchor a) { // 0 upper, 1 middle, 2 lower
-    switch (a) {
-    case TextAnchor::UpperLeft:
-    case TextAnchor::UpperCenter:
-    case TextAnchor::UpperRight:
-        return 0;
-    case TextAnchor::MiddleLeft:
-    case TextAnchor::MiddleCenter:
-    case TextAnchor::MiddleRight:
-        return 1;
-    default:
-        return 2;
-    }
 }
 
 unsigned uploadRgba(int w, int h, const void* pixels) {
@@ -102,21 +61,8 @@ unsigned uploadRgba(int w, int h, const void* pixels) {
 } // namespace
 
 struct UiRenderer::Uniforms {
-    GLint rect, screen, uvRect, kind, icon, color, radius, texture;
+    GLint rect, screen, uvRect, kind, color, radius, texture;
 };
-
-int UiRenderer::iconId(std::string_view name) {
-    static constexpr std::array<std::string_view, 19> NAMES = {
-        "star",   "egg",         "coin",      "heart",    "sound_on", "sound_off",  "play",
-        "pause",  "close",       "plus",      "check",    "clock",    "arrow_left", "arrow_right",
-        "finger", "two_fingers", "pinch_out", "pinch_in", "lock"};
-    for (std::size_t i = 0; i < NAMES.size(); ++i) {
-        if (NAMES[i] == name) {
-            return static_cast<int>(i) + 1;
-        }
-    }
-    return 0;
-}
 
 UiRenderer::UiRenderer(SceneRenderer& scene)
     : scene_(scene), u_(std::make_unique<Uniforms>()),
@@ -125,24 +71,12 @@ UiRenderer::UiRenderer(SceneRenderer& scene)
     u_->screen = program_->uniform("uScreen");
     u_->uvRect = program_->uniform("uUvRect");
     u_->kind = program_->uniform("uKind");
-    u_->icon = program_->uniform("uIcon");
     u_->color = program_->uniform("uColor");
     u_->radius = program_->uniform("uRadius");
     u_->texture = program_->uniform("uTexture");
     GenVertexArrays(1, &vao_); // the quad comes from gl_VertexID; core profiles still want a VAO
-
-    fontPath_ = findFont("DejaVuSans.ttf");
-    boldFontPath_ = findFont("DejaVuSans-Bold.ttf");
-    if (boldFontPath_.empty()) {
-        boldFontPath_ = fontPath_;
-    }
-    if (fontPath_.empty()) {
+    if (!fonts::available()) {
         log::error("no DejaVu Sans font found (install fonts-dejavu-core); text labels are not drawn");
-    } else if (TTF_Init() != 0) {
-        log::error(std::string("cannot start the font renderer: ") + TTF_GetError());
-        fontPath_.clear();
-    } else {
-        ttfStarted_ = true;
     }
     texts_.reserve(256);
 }
@@ -156,62 +90,55 @@ UiRenderer::~UiRenderer() {
             DeleteTextures(1, &entry.texture);
         }
     }
-    for (auto& [key, f] : fonts_) {
-        TTF_CloseFont(f);
-    }
-    if (ttfStarted_) {
-        TTF_Quit();
+    for (auto& [name, texture] : icons_) {
+        DeleteTextures(1, &texture);
     }
     DeleteVertexArrays(1, &vao_);
 }
 
-TTF_Font* UiRenderer::font(int pixelSize, bool bold) {
-    const int key = pixelSize * 2 + (bold ? 1 : 0);
-    auto it = fonts_.find(key);
-    if (it != fonts_.end()) {
-        return it->second;
-    }
-    TTF_Font* f = TTF_OpenFont((bold ? boldFontPath_ : fontPath_).c_str(), pixelSize);
-    if (!f) {
-        log::error(std::string("cannot open the font: ") + TTF_GetError());
-    }
-    fonts_.emplace(key, f);
-    return f;
+bool UiRenderer::hasFont() const {
+    return fonts::available();
 }
 
-const UiRenderer::TextEntry* UiRenderer::textTexture(const Text& text, int pixelSize, int wrapWidth) {
-    const std::string& s = text.text();
-    const int align = horizontal(text.alignment);
+const std::string& UiRenderer::fontPath() const {
+    return fonts::path(false);
+}
+
+const UiRenderer::TextEntry* UiRenderer::textTexture(const std::string& s, int pixelSize, int wrapWidth,
+                                                     int align, bool bold) {
     std::uint64_t h = 1469598103934665603ull;
     h = fnv(h, s.data(), s.size());
-    const int params[4] = {pixelSize, wrapWidth, align, text.bold ? 1 : 0};
+    const int params[4] = {pixelSize, wrapWidth, align, bold ? 1 : 0};
     h = fnv(h, params, sizeof params);
     auto it = texts_.find(h);
     if (it != texts_.end()) {
         TextEntry& e = it->second;
         if (e.text == s && e.pixelSize == pixelSize && e.wrapWidth == wrapWidth && e.align == align &&
-            e.bold == text.bold) {
+            e.bold == bold) {
             e.lastUsed = frame_;
             return e.texture ? &e : nullptr;
         }
         DeleteTextures(1, &e.texture);
         texts_.erase(it);
     }
-    TTF_Font* f = font(pixelSize, text.bold);
+    TTF_Font* f = fonts::get(pixelSize, bold);
     if (!f) {
         return nullptr;
     }
     TTF_SetFontWrappedAlign(f, align == 0
                                    ? TTF_WRAPPED_ALIGN_LEFT
                                    : (align == 1 ? TTF_WRAPPED_ALIGN_CENTER : TTF_WRAPPED_ALIGN_RIGHT));
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), SDL_Color{255, 255, 255, 255},
-                                                           static_cast<Uint32>(wrapWidth));
+    // A wrap width below 0 renders one line as it is (the runs of a text with links).
+    SDL_Surface* rendered = wrapWidth < 0
+                                ? TTF_RenderUTF8_Blended(f, s.c_str(), SDL_Color{255, 255, 255, 255})
+                                : TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), SDL_Color{255, 255, 255, 255},
+                                                                 static_cast<Uint32>(wrapWidth));
     TextEntry e;
     e.text = s;
     e.pixelSize = pixelSize;
     e.wrapWidth = wrapWidth;
     e.align = align;
-    e.bold = text.bold;
+    e.bold = bold;
     e.lastUsed = frame_;
     if (rendered) {
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0);
@@ -245,7 +172,7 @@ const UiRenderer::SpriteEntry& UiRenderer::sprite(const std::string& name) {
         return it->second;
     }
     SpriteEntry e;
-    e.icon = iconId(name);
+    e.icon = icons::has(name);
     for (const char* dir : {"/Sprites/", "/sprites/"}) {
         const std::string path = Resources::assetsDir() + dir + name + ".png";
         std::error_code ec;
@@ -269,13 +196,53 @@ const UiRenderer::SpriteEntry& UiRenderer::sprite(const std::string& name) {
     return sprites_.emplace(name, e).first->second;
 }
 
-void UiRenderer::quad(const UiRect& r, int kind, glm::vec4 color, float radius, int icon) {
+unsigned UiRenderer::iconTexture(const std::string& name) {
+    if (iconsVersion_ != icons::version()) {
+        // An icon was defined again: sample them anew.
+        for (auto& [n, texture] : icons_) {
+            DeleteTextures(1, &texture);
+        }
+        icons_.clear();
+        iconsVersion_ = icons::version();
+    }
+    auto it = icons_.find(name);
+    if (it != icons_.end()) {
+        return it->second;
+    }
+    const IconShape& shape = icons::shape(name);
+    std::vector<float> field(static_cast<std::size_t>(ICON_FIELD_SIZE * ICON_FIELD_SIZE) * 2);
+    for (int y = 0; y < ICON_FIELD_SIZE; ++y) {
+        for (int x = 0; x < ICON_FIELD_SIZE; ++x) {
+            const glm::vec2 p = (glm::vec2(static_cast<float>(x), static_cast<float>(y)) + 0.5f) /
+                                    static_cast<float>(ICON_FIELD_SIZE) * 2.f -
+                                1.f;
+            const IconSample sample = shape(p);
+            const std::size_t i =
+                (static_cast<std::size_t>(y) * ICON_FIELD_SIZE + static_cast<std::size_t>(x)) * 2;
+            field[i] = sample.distance;
+            field[i + 1] = sample.shade;
+        }
+    }
+    GLuint tex = 0;
+    GenTextures(1, &tex);
+    BindTexture(GL_TEXTURE_2D, tex);
+    PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    TexImage2D(GL_TEXTURE_2D, 0, GL_RG16F, ICON_FIELD_SIZE, ICON_FIELD_SIZE, 0, GL_RG, GL_FLOAT,
+               field.data());
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    icons_.emplace(name, tex);
+    return tex;
+}
+
+void UiRenderer::quad(const UiRect& r, int kind, glm::vec4 color, float radius) {
     if (r.width <= 0.f || r.height <= 0.f || color.a <= 0.f) {
         return;
     }
     Program::set(u_->rect, glm::vec4(r.x, r.y, r.width, r.height));
     Program::set(u_->kind, kind);
-    Program::set(u_->icon, icon);
     Program::set(u_->color, color);
     Program::set(u_->radius, radius);
     DrawArrays(GL_TRIANGLES, 0, 6);
@@ -286,6 +253,12 @@ void UiRenderer::texturedQuad(const UiRect& r, unsigned texture, glm::vec4 color
     BindTexture(GL_TEXTURE_2D, texture);
     Program::set(u_->uvRect, uv);
     quad(r, KIND_TEXTURE, color);
+}
+
+void UiRenderer::iconQuad(const UiRect& r, const std::string& name, glm::vec4 color) {
+    ActiveTexture(GL_TEXTURE0);
+    BindTexture(GL_TEXTURE_2D, iconTexture(name));
+    quad(r, KIND_ICON, color);
 }
 
 void UiRenderer::restoreState() {
@@ -303,16 +276,36 @@ void UiRenderer::restoreState() {
     Program::set(u_->uvRect, glm::vec4(0.f, 1.f, 1.f, 0.f));
 }
 
+void UiRenderer::applyClip() {
+    if (clips_.empty()) {
+        Disable(GL_SCISSOR_TEST);
+        return;
+    }
+    const UiRect& c = clips_.back();
+    const int x0 = static_cast<int>(std::floor(c.x)), y0 = static_cast<int>(std::floor(c.y));
+    const int x1 = static_cast<int>(std::ceil(c.xMax())), y1 = static_cast<int>(std::ceil(c.yMax()));
+    Enable(GL_SCISSOR_TEST);
+    Scissor(x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
+}
+
 void UiRenderer::draw(glm::ivec2 screen) {
     ++frame_;
     stats_ = {};
     screen_ = glm::max(screen, glm::ivec2(1));
     restoreState();
-    for (Canvas* canvas : Canvas::rootCanvases()) {
-        if (canvas->isActiveAndEnabled()) {
-            visit(canvas->sceneObject(), canvas->scaleFactor());
+    list_.build();
+    clips_.clear();
+    const Text* lastText = nullptr;
+    for (const UiDrawCommand& c : list_.commands()) {
+        if (c.type == UiDrawCommand::Type::Text || c.type == UiDrawCommand::Type::TextRun) {
+            stats_.texts += c.text != lastText ? 1 : 0;
+            lastText = c.text;
+        } else {
+            lastText = nullptr;
         }
+        play(c);
     }
+    Disable(GL_SCISSOR_TEST);
     if (frame_ % 60 == 0) {
         // Labels and previews that were not drawn for a while give their textures back.
         for (auto it = texts_.begin(); it != texts_.end();) {
@@ -331,117 +324,85 @@ void UiRenderer::draw(glm::ivec2 screen) {
     BindVertexArray(0);
 }
 
-void UiRenderer::visit(SceneObject& object, float scale) {
-    if (!object.activeInHierarchy()) {
+void UiRenderer::play(const UiDrawCommand& c) {
+    using T = UiDrawCommand::Type;
+    switch (c.type) {
+    case T::Rect:
+        ++stats_.images;
+        quad(c.rect, KIND_RECT, c.color);
         return;
-    }
-    const PreviewWidget* preview = nullptr;
-    for (std::size_t i = 0; i < object.componentCount(); ++i) {
-        Component& c = object.component(i);
-        if (!c.isActiveAndEnabled()) {
-            continue;
+    case T::RoundedRect:
+        ++stats_.images;
+        quad(c.rect, KIND_ROUNDED, c.color, c.radius);
+        return;
+    case T::Ellipse:
+        ++stats_.images;
+        quad(c.rect, KIND_ELLIPSE, c.color);
+        return;
+    case T::Dot:
+        ++stats_.particles;
+        quad(c.rect, KIND_DOT, c.color);
+        return;
+    case T::Icon:
+        ++stats_.images;
+        if (c.name) {
+            iconQuad(c.rect, *c.name, c.color);
         }
-        if (const auto* image = dynamic_cast<const Image*>(&c)) {
-            drawImage(*image, scale);
-        } else if (const auto* text = dynamic_cast<const Text*>(&c)) {
-            drawText(*text, scale);
-        } else if (const auto* p = dynamic_cast<const PreviewWidget*>(&c)) {
-            preview = p;
+        return;
+    case T::Sprite:
+        drawSprite(c);
+        return;
+    case T::Text:
+    case T::TextRun:
+        drawText(c);
+        return;
+    case T::Preview:
+        if (c.preview) {
+            drawPreview(*c.preview);
         }
-    }
-    // The widget's image is the background its object is drawn over.
-    if (preview) {
-        drawPreview(*preview);
-    }
-    for (std::size_t i = 0; i < object.componentCount(); ++i) {
-        Component& c = object.component(i);
-        if (const auto* emitter = dynamic_cast<const UiParticleEmitter*>(&c);
-            emitter && c.isActiveAndEnabled()) {
-            drawParticles(*emitter, scale);
+        return;
+    case T::PushClip:
+        clips_.push_back(c.rect);
+        applyClip();
+        return;
+    case T::PopClip:
+        if (!clips_.empty()) {
+            clips_.pop_back();
         }
-    }
-    for (SceneObject* child : object.children()) {
-        visit(*child, scale);
+        applyClip();
+        return;
     }
 }
 
-void UiRenderer::drawImage(const Image& image, float scale) {
-    const RectTransform* rt = image.rectTransform();
-    if (!rt) {
-        return;
-    }
-    UiRect r = rt->screenRect();
-    glm::vec4 color = image.color();
-    color.a *= image.renderAlpha();
-    if (color.a <= 0.f) {
-        return;
-    }
-    ++stats_.images;
-    switch (image.shape) {
-    case ImageShape::Rect:
-        quad(r, KIND_RECT, color);
-        return;
-    case ImageShape::RoundedRect:
-        quad(r, KIND_ROUNDED, color, image.cornerRadius * scale);
-        return;
-    case ImageShape::Circle:
-        quad(r, KIND_ELLIPSE, color);
-        return;
-    case ImageShape::Icon:
-        quad(r, KIND_ICON, color, 0.f, iconId(image.iconName));
-        return;
-    case ImageShape::Sprite:
-        break;
-    }
-    const SpriteEntry& s = sprite(image.sprite);
+void UiRenderer::drawSprite(const UiDrawCommand& c) {
+    ++(c.dotFallback ? stats_.particles : stats_.images);
+    const SpriteEntry& s = sprite(c.name ? *c.name : std::string());
+    UiRect r = c.rect;
     if (s.texture) {
-        if (image.preserveAspect && s.width > 0 && s.height > 0) {
+        if (c.preserveAspect && s.width > 0 && s.height > 0) {
             const float aspect = static_cast<float>(s.width) / static_cast<float>(s.height);
             const float w = std::min(r.width, r.height * aspect), h = w / aspect;
             r = {r.x + (r.width - w) * 0.5f, r.y + (r.height - h) * 0.5f, w, h};
         }
-        texturedQuad(r, s.texture, color);
+        texturedQuad(r, s.texture, c.color);
     } else if (s.icon) {
-        quad(r, KIND_ICON, color, 0.f, s.icon);
+        iconQuad(r, *c.name, c.color);
+    } else if (c.dotFallback) {
+        quad(r, KIND_DOT, c.color);
     } else {
-        quad(r, KIND_ROUNDED, color, image.cornerRadius * scale);
+        quad(r, KIND_ROUNDED, c.color, c.radius);
     }
 }
 
-void UiRenderer::drawText(const Text& text, float scale) {
-    if (!hasFont() || text.text().empty()) {
-        return;
-    }
-    const RectTransform* rt = text.rectTransform();
-    if (!rt) {
-        return;
-    }
-    const UiRect r = rt->screenRect();
-    const float alpha = text.color().a * text.renderAlpha();
-    if (alpha <= 0.f) {
-        return;
-    }
-    const int pixelSize =
-        std::clamp(static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale)), 4, 512);
-    const int wrap = std::max(0, static_cast<int>(std::floor(r.width)));
-    const TextEntry* e = textTexture(text, pixelSize, wrap);
-    if (!e) {
-        return;
-    }
-    const float w = static_cast<float>(e->width), h = static_cast<float>(e->height);
-    const int ha = horizontal(text.alignment), va = vertical(text.alignment);
-    float x = ha == 0 ? r.x : (ha == 1 ? r.x + (r.width - w) * 0.5f : r.xMax() - w);
-    float y = va == 0 ? r.yMax() - h : (va == 1 ? r.y + (r.height - h) * 0.5f : r.y);
-    // Whole pixels keep the glyphs sharp.
-    x = std::round(x);
-    y = std::round(y);
-    const UiRect at{x, y, w, h};
-    ++stats_.texts;
+void UiRenderer::drawTextTexture(const Text& text, const TextEntry& e, float x, float y, glm::vec4 color,
+                                 float scale) {
+    const float w = static_cast<float>(e.width), h = static_cast<float>(e.height);
+    const float alpha = color.a;
     if (text.shadow) {
         glm::vec4 c = text.shadowColor;
         c.a *= alpha;
         const glm::vec2 o = text.shadowOffset * scale;
-        texturedQuad({x + std::round(o.x), y + std::round(o.y), w, h}, e->texture, c);
+        texturedQuad({x + std::round(o.x), y + std::round(o.y), w, h}, e.texture, c);
     }
     if (text.outline) {
         glm::vec4 c = text.outlineColor;
@@ -449,12 +410,42 @@ void UiRenderer::drawText(const Text& text, float scale) {
         const float d = std::max(1.f, text.outlineWidth * scale);
         for (int k = 0; k < 8; ++k) {
             const float a = static_cast<float>(k) * 0.7853982f;
-            texturedQuad({x + std::cos(a) * d, y + std::sin(a) * d, w, h}, e->texture, c);
+            texturedQuad({x + std::cos(a) * d, y + std::sin(a) * d, w, h}, e.texture, c);
         }
     }
-    glm::vec4 c = text.color();
-    c.a = alpha;
-    texturedQuad(at, e->texture, c);
+    texturedQuad({x, y, w, h}, e.texture, color);
+}
+
+void UiRenderer::drawText(const UiDrawCommand& c) {
+    if (!hasFont() || !c.text) {
+        return;
+    }
+    const Text& text = *c.text;
+    const float scale = c.scale;
+    if (c.type == UiDrawCommand::Type::TextRun) {
+        if (!c.string || c.string->empty()) {
+            return;
+        }
+        const TextEntry* e = textTexture(*c.string, c.fontSize, -1, 0, c.bold);
+        if (e) {
+            // The run's glyphs hang from the top of its line.
+            drawTextTexture(text, *e, c.rect.x, std::round(c.rect.yMax() - static_cast<float>(e->height)),
+                            c.color, scale);
+        }
+        return;
+    }
+    const UiRect& r = c.rect;
+    const int ha = horizontalOf(text.alignment), va = verticalOf(text.alignment);
+    const int wrap = std::max(0, static_cast<int>(std::floor(r.width)));
+    const TextEntry* e = textTexture(text.displayText(), c.fontSize, wrap, ha, c.bold);
+    if (!e) {
+        return;
+    }
+    const float w = static_cast<float>(e->width), h = static_cast<float>(e->height);
+    float x = ha == 0 ? r.x : (ha == 1 ? r.x + (r.width - w) * 0.5f : r.xMax() - w);
+    float y = va == 0 ? r.yMax() - h : (va == 1 ? r.y + (r.height - h) * 0.5f : r.y);
+    // Whole pixels keep the glyphs sharp.
+    drawTextTexture(text, *e, std::round(x), std::round(y), c.color, scale);
 }
 
 void UiRenderer::drawPreview(const PreviewWidget& widget) {
@@ -539,36 +530,7 @@ void UiRenderer::drawPreview(const PreviewWidget& widget) {
     }
     ++stats_.previews;
     restoreState();
-}
-
-void UiRenderer::drawParticles(const UiParticleEmitter& emitter, float scale) {
-    // Particle positions are in units of the root canvas the emitter lives in.
-    float canvasScale = scale;
-    if (Canvas* c = emitter.getComponentInParent<Canvas>(true)) {
-        canvasScale = c->rootCanvas()->scaleFactor();
-    }
-    const SpriteEntry* s = emitter.sprite.empty() ? nullptr : &sprite(emitter.sprite);
-    for (const UiParticleEmitter::Particle& p : emitter.particles()) {
-        if (!p.alive) {
-            continue;
-        }
-        const float size = p.size * canvasScale;
-        const glm::vec2 centre = p.position * canvasScale;
-        const UiRect r{centre.x - size * 0.5f, centre.y - size * 0.5f, size, size};
-        glm::vec4 color = emitter.color;
-        if (!p.attracted && p.lifetime > 0.f) {
-            // Free particles fade over the last quarter of their life.
-            color.a *= std::clamp((p.lifetime - p.age) / (p.lifetime * 0.25f), 0.f, 1.f);
-        }
-        if (s && s->texture) {
-            texturedQuad(r, s->texture, color);
-        } else if (s && s->icon) {
-            quad(r, KIND_ICON, color, 0.f, s->icon);
-        } else {
-            quad(r, KIND_DOT, color);
-        }
-        ++stats_.particles;
-    }
+    applyClip();
 }
 
 } // namespace engine

@@ -12,27 +12,23 @@
 #include "engine/core/Ref.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/ui/PreviewWidget.h"
-
-struct _TTF_Font;
+#include "engine/ui/UiDrawList.h"
 
 namespace engine {
 
-class Canvas;
-class Image;
-class SceneObject;
 class Text;
-class UiParticleEmitter;
 struct UiRect;
 
 namespace gl {
 class Program;
 }
 
-// Draws the UI model over the 3D scene: every enabled root canvas in order, each element's
-// images and text labels in hierarchy order (later ones on top), 3D preview widgets with their own
-// small camera, and UI particles. Text is rendered with SDL2_ttf in DejaVu Sans (the system's
-// fonts-dejavu-core, or content/assets/fonts) into textures cached by content, so a label that
-// does not change costs no rendering and no allocation.
+// Draws the UI over the 3D scene: the widgets write the frame's UiDrawList (every enabled root
+// canvas in order, each element in hierarchy order, later ones on top) and this plays it back:
+// shapes, sprites, icons (their distance fields sampled once from the registered shapes), text,
+// 3D previews with their own small camera, and clip rectangles as scissor boxes. Text is rendered
+// with SDL2_ttf in the UI's font (fonts) into textures cached by content, so a label that does
+// not change costs no rendering and no allocation.
 class UiRenderer {
 public:
     explicit UiRenderer(SceneRenderer& scene);
@@ -50,14 +46,10 @@ public:
     };
     const Stats& stats() const { return stats_; }
     // False when no DejaVu Sans was found (text labels are then not drawn; logged once).
-    bool hasFont() const { return !fontPath_.empty(); }
-    const std::string& fontPath() const { return fontPath_; }
+    bool hasFont() const;
+    const std::string& fontPath() const;
     std::size_t cachedTexts() const { return texts_.size(); }
-
-    // The drawn icon of a name ("star", "egg", "coin", "heart", "sound_on", "sound_off", "play",
-    // "pause", "close", "plus", "check", "clock", "arrow_left", "arrow_right", "finger",
-    // "two_fingers", "pinch_out", "pinch_in", "lock"); 0 for any other name (drawn as a disc).
-    static int iconId(std::string_view name);
+    const UiDrawList& drawList() const { return list_; }
 
 private:
     struct TextEntry {
@@ -75,7 +67,7 @@ private:
         unsigned texture = 0; // 0: no picture file; drawn as an icon or a rounded rectangle
         int width = 0;
         int height = 0;
-        int icon = 0;
+        bool icon = false;
     };
     struct PreviewEntry {
         Ref<PreviewWidget> widget;
@@ -86,30 +78,33 @@ private:
     };
     struct Uniforms;
 
-    void visit(SceneObject& object, float scale);
-    void drawImage(const Image& image, float scale);
-    void drawText(const Text& text, float scale);
+    void play(const UiDrawCommand& c);
+    void drawSprite(const UiDrawCommand& c);
+    void drawText(const UiDrawCommand& c);
+    void drawTextTexture(const Text& style, const TextEntry& e, float x, float y, glm::vec4 color,
+                         float scale);
     void drawPreview(const PreviewWidget& widget);
-    void drawParticles(const UiParticleEmitter& emitter, float scale);
-    void quad(const UiRect& rect, int kind, glm::vec4 color, float radius = 0.f, int icon = 0);
+    void quad(const UiRect& rect, int kind, glm::vec4 color, float radius = 0.f);
     void texturedQuad(const UiRect& rect, unsigned texture, glm::vec4 color,
                       glm::vec4 uv = {0.f, 1.f, 1.f, 0.f});
-    const TextEntry* textTexture(const Text& text, int pixelSize, int wrapWidth);
+    void iconQuad(const UiRect& rect, const std::string& name, glm::vec4 color);
+    unsigned iconTexture(const std::string& name);
+    const TextEntry* textTexture(const std::string& s, int pixelSize, int wrapWidth, int align, bool bold);
     const SpriteEntry& sprite(const std::string& name);
-    _TTF_Font* font(int pixelSize, bool bold);
     void restoreState();
+    void applyClip();
 
     SceneRenderer& scene_;
     std::unique_ptr<Uniforms> u_;
     std::unique_ptr<gl::Program> program_;
     unsigned vao_ = 0;
     glm::ivec2 screen_{1};
-    std::string fontPath_;
-    std::string boldFontPath_;
-    bool ttfStarted_ = false;
-    std::unordered_map<int, _TTF_Font*> fonts_;
+    UiDrawList list_;
+    std::vector<UiRect> clips_;
     std::unordered_map<std::uint64_t, TextEntry> texts_;
     std::unordered_map<std::string, SpriteEntry> sprites_;
+    std::unordered_map<std::string, unsigned> icons_;
+    std::uint64_t iconsVersion_ = 0;
     std::unordered_map<const PreviewWidget*, PreviewEntry> previews_;
     std::uint64_t frame_ = 0;
     Stats stats_;

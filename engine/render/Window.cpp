@@ -43,6 +43,40 @@ int mouseButton(Uint8 sdlButton) {
     }
 }
 
+// The engine's key names (as scripts write them) for the keys the UI and the game read; other
+// keys keep SDL's name ("A", "7", "F5").
+std::string keyName(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return "Return";
+    case SDLK_ESCAPE:
+        return "Escape";
+    case SDLK_BACKSPACE:
+        return "BackSpace";
+    case SDLK_TAB:
+        return "Tab";
+    case SDLK_SPACE:
+        return "Space";
+    case SDLK_DELETE:
+        return "Delete";
+    case SDLK_LEFT:
+        return "Left";
+    case SDLK_RIGHT:
+        return "Right";
+    case SDLK_UP:
+        return "Up";
+    case SDLK_DOWN:
+        return "Down";
+    case SDLK_HOME:
+        return "Home";
+    case SDLK_END:
+        return "End";
+    default:
+        return SDL_GetKeyName(key);
+    }
+}
+
 std::string stamp() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};
@@ -154,7 +188,7 @@ Window::~Window() {
 
 void Window::attach() {
     if (!attached_) {
-        world().addSubsystem(this);
+        world().addSubsystem(this, ServiceRank::Window);
         attached_ = true;
     }
 }
@@ -216,6 +250,14 @@ void Window::pumpEvents() {
     if (options_.beginInputFrame) {
         Input::beginFrame();
     }
+    // Typed text (and a phone's on-screen keyboard) only while a text field wants it.
+    if (Input::textInputWanted() != (SDL_IsTextInputActive() == SDL_TRUE)) {
+        if (Input::textInputWanted()) {
+            SDL_StartTextInput();
+        } else {
+            SDL_StopTextInput();
+        }
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -269,10 +311,30 @@ void Window::pumpEvents() {
             }
             break;
         }
+        case SDL_MOUSEWHEEL:
+            if (e.wheel.which != SDL_TOUCH_MOUSEID) {
+                const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+                Input::mouseWheel(glm::vec2(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)) *
+                                  flip);
+            }
+            break;
+        case SDL_TEXTINPUT:
+            Input::textInput(e.text.text);
+            break;
+        case SDL_KEYUP:
+            Input::keyUp(keyName(e.key.keysym.sym));
+            break;
         case SDL_KEYDOWN:
             if (e.key.repeat) {
+                // A held BackSpace or arrow goes on deleting or moving, as typing does everywhere.
+                const std::string name = keyName(e.key.keysym.sym);
+                if (name == "BackSpace" || name == "Delete" || name == "Left" || name == "Right") {
+                    Input::keyUp(name);
+                    Input::keyDown(name);
+                }
                 break;
             }
+            Input::keyDown(keyName(e.key.keysym.sym));
             if (e.key.keysym.sym == SDLK_F12) {
                 try {
                     log::info("Screenshot saved to " + saveScreenshotToDataDir());

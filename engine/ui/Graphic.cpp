@@ -5,6 +5,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -48,10 +49,168 @@ RectTransform* Graphic::rectTransform() const {
     return getComponent<RectTransform>();
 }
 
+void Image::drawUi(UiDrawList& list, float scale) const {
+    const RectTransform* rt = rectTransform();
+    const float alpha = finalAlpha();
+    if (!rt || alpha <= 0.f) {
+        return;
+    }
+    UiDrawCommand c;
+    c.rect = rt->screenRect();
+    c.color = color();
+    c.color.a = alpha;
+    switch (shape) {
+    case ImageShape::Rect:
+        c.type = UiDrawCommand::Type::Rect;
+        break;
+    case ImageShape::RoundedRect:
+        c.type = UiDrawCommand::Type::RoundedRect;
+        c.radius = cornerRadius * scale;
+        break;
+    case ImageShape::Circle:
+        c.type = UiDrawCommand::Type::Ellipse;
+        break;
+    case ImageShape::Icon:
+        c.type = UiDrawCommand::Type::Icon;
+        c.name = &iconName;
+        break;
+    case ImageShape::Sprite:
+        c.type = UiDrawCommand::Type::Sprite;
+        c.name = &sprite;
+        c.radius = cornerRadius * scale;
+        c.preserveAspect = preserveAspect;
+        break;
+    }
+    list.add(c);
+}
+
+namespace {
+
+// "<link=ID>shown</link>" spans taken out of a text; false when it has none that is whole.
+bool parseLinks(const std::string& text, std::string& display, std::vector<Text::Link>& links) {
+    static constexpr std::string_view OPEN = "<link=", CLOSE = "</link>";
+    display.clear();
+    links.clear();
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t open = text.find(OPEN, at);
+        const std::size_t idEnd = open == std::string::npos ? open : text.find('>', open + OPEN.size());
+        const std::size_t close = idEnd == std::string::npos ? idEnd : text.find(CLOSE, idEnd + 1);
+        if (close == std::string::npos) {
+            display.append(text, at, std::string::npos);
+            break;
+        }
+        std::string id = text.substr(open + OPEN.size(), idEnd - open - OPEN.size());
+        if (id.size() >= 2 && (id.front() == '"' || id.front() == '\'') && id.back() == id.front()) {
+            id = id.substr(1, id.size() - 2);
+        }
+        display.append(text, at, open - at);
+        Text::Link link;
+        link.id = std::move(id);
+        link.span.begin = display.size();
+        display.append(text, idEnd + 1, close - idEnd - 1);
+        link.span.end = display.size();
+        links.push_back(std::move(link));
+        at = close + CLOSE.size();
+    }
+    return !links.empty();
+}
+
+} // namespace
+
 void Text::setText(std::string text) {
     if (text != text_) {
         text_ = std::move(text);
         ++version_;
+        if (!richText || !parseLinks(text_, display_, links_)) {
+            display_.clear();
+            links_.clear();
+        }
+    }
+}
+
+float Text::canvasScale() const {
+    const Canvas* c = getComponentInParent<Canvas>(true);
+    return c ? const_cast<Canvas*>(c)->rootCanvas()->scaleFactor() : 0.f;
+}
+
+const std::vector<TextRun>& Text::runsFor(float scale) const {
+    const RectTransform* rt = rectTransform();
+    if (links_.empty() || !rt) {
+        runs_.clear();
+        return runs_;
+    }
+    const UiRect rect = rt->screenRect();
+    const int px = fonts::pixelSize(fontSize, scale);
+    if (runsVersion_ != version_ || !(runsRect_ == rect) || runsPixelSize_ != px || runsBold_ != bold ||
+        runsAnchor_ != alignment) {
+        std::vector<TextSpan> spans;
+        for (const Link& l : links_) {
+            spans.push_back(l.span);
+        }
+        runs_ = layoutText(display_, spans, px, bold, rect, alignment);
+        runsVersion_ = version_;
+        runsRect_ = rect;
+        runsPixelSize_ = px;
+        runsBold_ = bold;
+        runsAnchor_ = alignment;
+    }
+    return runs_;
+}
+
+const std::vector<TextRun>& Text::linkRuns() const {
+    return runsFor(canvasScale());
+}
+
+std::string Text::linkAt(glm::vec2 screenPoint) const {
+    const float scale = canvasScale();
+    if (scale <= 0.f) {
+        return {};
+    }
+    for (const TextRun& run : runsFor(scale)) {
+        if (run.link >= 0 && run.rect.contains(screenPoint)) {
+            return links_[static_cast<std::size_t>(run.link)].id;
+        }
+    }
+    return {};
+}
+
+void Text::drawUi(UiDrawList& list, float scale) const {
+    const RectTransform* rt = rectTransform();
+    const float alpha = finalAlpha();
+    if (!rt || alpha <= 0.f || displayText().empty()) {
+        return;
+    }
+    UiDrawCommand c;
+    c.text = this;
+    c.bold = bold;
+    c.fontSize = fonts::pixelSize(fontSize, scale);
+    c.scale = scale;
+    c.color = color();
+    c.color.a = alpha;
+    if (links_.empty()) {
+        c.type = UiDrawCommand::Type::Text;
+        c.rect = rt->screenRect();
+        list.add(c);
+        return;
+    }
+    c.type = UiDrawCommand::Type::TextRun;
+    glm::vec4 link = linkColor;
+    link.a *= alpha;
+    for (const TextRun& run : runsFor(scale)) {
+        c.rect = run.rect;
+        c.string = &run.text;
+        c.color = run.link >= 0 ? link : glm::vec4(color().r, color().g, color().b, alpha);
+        list.add(c);
+        if (run.link >= 0) {
+            const float thickness = std::max(1.f, std::round(static_cast<float>(c.fontSize) / 14.f));
+            UiDrawCommand underline;
+            underline.type = UiDrawCommand::Type::Rect;
+            underline.color = link;
+            underline.rect = {run.rect.x, run.rect.y + std::round(run.rect.height * 0.12f), run.rect.width,
+                              thickness};
+            list.add(underline);
+        }
     }
 }
 

@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/ui/TextLayout.h"
+#include "engine/ui/UiDrawList.h"
 
 namespace engine {
 
@@ -62,17 +65,19 @@ enum class ImageShape {
     Rect,        // a plain filled rectangle
     RoundedRect, // a rectangle with corners of `cornerRadius` canvas units
     Circle,      // an ellipse filling the rectangle
-    Icon,        // a drawn icon named by `iconName` (for example "star", "egg", "coin", "sound_on")
+    Icon,        // the registered icon named by `iconName` (see Icons)
 };
 
 // A picture or a procedural shape filling its rectangle, tinted by the colour.
-class Image : public Graphic {
+class Image : public Graphic, public UiDrawable {
 public:
     ImageShape shape = ImageShape::Rect;
     std::string sprite;
     std::string iconName;
     float cornerRadius = 24.f;
     bool preserveAspect = false;
+
+    void drawUi(UiDrawList& list, float scale) const override;
 };
 
 enum class TextAnchor {
@@ -87,9 +92,18 @@ enum class TextAnchor {
     LowerRight,
 };
 
-// A text label. Only the model: measuring and drawing the glyphs is the renderer's.
-class Text : public Graphic {
+// A text label. Only the model: drawing the glyphs is the renderer's.
+//
+// Links are marked in the text: "Read the <link=terms>Terms of Use</link>." shows "Read the
+// Terms of Use." with "Terms of Use" in linkColor, underlined, as the link with id "terms".
+// Links do not nest; a tag that is not closed is shown as it is written.
+class Text : public Graphic, public UiDrawable {
 public:
+    struct Link {
+        std::string id;
+        TextSpan span; // in displayText()
+    };
+
     int fontSize = 48; // canvas units
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool bold = false;
@@ -99,15 +113,44 @@ public:
     bool shadow = false;
     glm::vec4 shadowColor{0.f, 0.f, 0.f, 0.5f};
     glm::vec2 shadowOffset{3.f, -3.f};
+    glm::vec4 linkColor{0.16f, 0.42f, 0.95f, 1.f};
+    // Link markup is read only while this is set (a text field's value is shown as typed). It
+    // takes effect at the next setText.
+    bool richText = true;
 
+    // As set, with any link markup.
     const std::string& text() const { return text_; }
     void setText(std::string text);
+    // The text as shown: the markup taken out.
+    const std::string& displayText() const { return links_.empty() ? text_ : display_; }
+    const std::vector<Link>& links() const { return links_; }
     // Grows at every change of the text, so a renderer can cache its layout.
     std::uint64_t version() const { return version_; }
 
+    // The id of the link under a screen point, or "" when the point is over no link (or the
+    // label is not in a canvas).
+    std::string linkAt(glm::vec2 screenPoint) const;
+    // The laid-out runs of a text with links at the label's current place and size, in screen
+    // pixels (empty without links).
+    const std::vector<TextRun>& linkRuns() const;
+
+    void drawUi(UiDrawList& list, float scale) const override;
+
 private:
+    float canvasScale() const;
+    const std::vector<TextRun>& runsFor(float scale) const;
+
     std::string text_;
+    std::string display_;
+    std::vector<Link> links_;
     std::uint64_t version_ = 0;
+    // The last layout, kept while the text, its size and its place stay.
+    mutable std::vector<TextRun> runs_;
+    mutable std::uint64_t runsVersion_ = 0;
+    mutable UiRect runsRect_;
+    mutable int runsPixelSize_ = 0;
+    mutable bool runsBold_ = false;
+    mutable TextAnchor runsAnchor_ = TextAnchor::MiddleCenter;
 };
 
 } // namespace engine

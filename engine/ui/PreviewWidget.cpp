@@ -4,6 +4,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -19,6 +20,18 @@ void PreviewWidget::renderNow() {
 
 Image* PreviewWidget::image() const {
     return getComponent<Image>();
+}
+
+void PreviewWidget::drawUi(UiDrawList& list, float) const {
+    const RectTransform* rt = getComponent<RectTransform>();
+    if (!rt || !template_) {
+        return;
+    }
+    UiDrawCommand c;
+    c.type = UiDrawCommand::Type::Preview;
+    c.rect = rt->screenRect();
+    c.preview = this;
+    list.add(c);
 }
 
 } // namespace engine

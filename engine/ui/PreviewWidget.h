@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/ObjectTemplate.h"
+#include "engine/ui/UiDrawList.h"
 
 namespace engine {
 
@@ -16,7 +17,7 @@ class Image;
 // This is the model; the renderer builds the object from the template in a private preview
 // scene and draws it with its own camera. The widget's Image, when its object has one, is the
 // background the object is drawn over (its colour is the overlay colour).
-class PreviewWidget : public Component {
+class PreviewWidget : public Component, public UiDrawable {
 public:
     // Distance of the preview camera from the object's centre, in world units.
     float cameraDistance = 4.f;
@@ -35,6 +36,9 @@ public:
     std::uint64_t version() const { return version_; }
 
     Image* image() const;
+
+    void drawUi(UiDrawList& list, float scale) const override;
+    int drawLayer() const override { return 1; }
 
 private:
     std::shared_ptr<ObjectTemplate> template_;

@@ -8,7 +8,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollPanel.h"
+#include "engine/ui/TextField.h"
 
 namespace engine {
 namespace {
@@ -42,9 +45,16 @@ bool isHit(const SceneObject& object, glm::vec2 p) {
     return false;
 }
 
+// Whether a mask on the object cuts the point away (from the object and all below it).
+bool maskedOut(const SceneObject& object, glm::vec2 p) {
+    const RectMask* mask = object.getComponent<RectMask>();
+    const RectTransform* rect = object.getComponent<RectTransform>();
+    return mask && rect && mask->enabled() && !rect->screenRect().contains(p);
+}
+
 // Depth first in hierarchy order, so the last hit is the one drawn on top.
 void visit(SceneObject& object, glm::vec2 p, SceneObject*& hit) {
-    if (!object.activeInHierarchy()) {
+    if (!object.activeInHierarchy() || maskedOut(object, p)) {
         return;
     }
     if (isHit(object, p)) {
@@ -53,6 +63,25 @@ void visit(SceneObject& object, glm::vec2 p, SceneObject*& hit) {
     for (SceneObject* child : object.children()) {
         visit(*child, p, hit);
     }
+}
+
+Button* firstButton(SceneObject& object, std::string_view name) {
+    if (!object.activeInHierarchy()) {
+        return nullptr;
+    }
+    if (object.name() == name) {
+        for (Button* b : object.getComponents<Button>()) {
+            if (b->isActiveAndEnabled() && b->interactable()) {
+                return b;
+            }
+        }
+    }
+    for (SceneObject* child : object.children()) {
+        if (Button* b = firstButton(*child, name)) {
+            return b;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -74,13 +103,25 @@ Button* UiEventSystem::buttonAt(glm::vec2 screenPoint) {
     return hit ? hit->getComponentInParent<Button>() : nullptr;
 }
 
+Button* UiEventSystem::findButton(std::string_view name) {
+    for (Canvas* canvas : Canvas::rootCanvases()) {
+        if (!canvas->isActiveAndEnabled()) {
+            continue;
+        }
+        if (Button* b = firstButton(canvas->sceneObject(), name)) {
+            return b;
+        }
+    }
+    return nullptr;
+}
+
 UiEventSystem* UiEventSystem::current() {
     return enabledSystems().empty() ? nullptr : enabledSystems().back();
 }
 
 void UiEventSystem::onEnable() {
     enabledSystems().push_back(this);
-    world().addSubsystem(this);
+    world().addSubsystem(this, ServiceRank::UiEvents);
     Input::setUiHitTest(&overUi);
 }
 
@@ -126,11 +167,51 @@ void UiEventSystem::press(int id, glm::vec2 point) {
     slot->id = id;
     slot->down = true;
     slot->pressed.reset();
-    Button* b = buttonAt(point);
+    slot->scroll.reset();
+    slot->start = slot->last = point;
+    slot->dragging = false;
+    SceneObject* hit = raycast(point);
+    Button* b = hit ? hit->getComponentInParent<Button>() : nullptr;
     if (b && b->interactable() && b->isActiveAndEnabled()) {
         slot->pressed = Ref<Button>(b);
         ++b->pressCount_;
+    } else if (hit && !b) {
+        for (std::size_t i = 0; i < hit->componentCount(); ++i) {
+            Component& c = hit->component(i);
+            if (dynamic_cast<TapHandler*>(&c) && c.isActiveAndEnabled()) {
+                slot->tapTarget = Ref<Component>(&c);
+                slot->pressedObject = Ref<SceneObject>(hit);
+                break;
+            }
+        }
     }
+    if (ScrollPanel* s = hit ? hit->getComponentInParent<ScrollPanel>() : nullptr) {
+        slot->scroll = Ref<ScrollPanel>(s);
+    }
+    if (TextField* field = hit ? hit->getComponentInParent<TextField>() : nullptr) {
+        field->focus();
+    }
+}
+
+void UiEventSystem::move(int id, glm::vec2 point) {
+    Pointer* slot = find(id);
+    ScrollPanel* s = slot ? slot->scroll.get() : nullptr;
+    if (!s) {
+        return;
+    }
+    if (!slot->dragging && glm::distance(point, slot->start) > DRAG_SLOP) {
+        // A drag, not a tap: the button under it does not get the release.
+        slot->dragging = true;
+        if (Button* b = slot->pressed.get()) {
+            b->pressCount_ = std::max(b->pressCount_ - 1, 0);
+        }
+        slot->pressed.reset();
+        slot->tapTarget.reset();
+        s->dragBy(point.y - slot->start.y);
+    } else if (slot->dragging) {
+        s->dragBy(point.y - slot->last.y);
+    }
+    slot->last = point;
 }
 
 void UiEventSystem::release(int id, glm::vec2 point, bool cancelled) {
@@ -139,7 +220,12 @@ void UiEventSystem::release(int id, glm::vec2 point, bool cancelled) {
         return;
     }
     Button* b = slot->pressed.get();
+    Component* tapTarget = slot->tapTarget.get();
+    SceneObject* pressedObject = slot->pressedObject.get();
     *slot = Pointer{};
+    if (tapTarget && !cancelled && tapTarget->isActiveAndEnabled() && raycast(point) == pressedObject) {
+        World::guarded([tapTarget, point] { dynamic_cast<TapHandler*>(tapTarget)->onTap(point); });
+    }
     if (!b) {
         return;
     }
@@ -155,6 +241,8 @@ void UiEventSystem::beforeFrame() {
     }
     if (Input::getMouseButtonDown(Input::PRIMARY_BUTTON)) {
         press(MOUSE, Input::mousePosition());
+    } else if (Input::getMouseButton(Input::PRIMARY_BUTTON)) {
+        move(MOUSE, Input::mousePosition());
     }
     if (Input::getMouseButtonUp(Input::PRIMARY_BUTTON)) {
         release(MOUSE, Input::mousePosition(), false);
@@ -166,6 +254,9 @@ void UiEventSystem::beforeFrame() {
         case TouchPhase::Began:
             press(t.fingerId, t.position);
             break;
+        case TouchPhase::Moved:
+            move(t.fingerId, t.position);
+            break;
         case TouchPhase::Ended:
             release(t.fingerId, t.position, false);
             break;
@@ -174,6 +265,12 @@ void UiEventSystem::beforeFrame() {
             break;
         default:
             break;
+        }
+    }
+    if (const glm::vec2 wheel = Input::mouseScrollDelta(); wheel.y != 0.f) {
+        SceneObject* hit = raycast(Input::mousePosition());
+        if (ScrollPanel* s = hit ? hit->getComponentInParent<ScrollPanel>() : nullptr) {
+            s->wheel(wheel.y);
         }
     }
 }

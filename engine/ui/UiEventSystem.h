@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 
 #include <glm/vec2.hpp>
 
@@ -11,15 +12,28 @@
 namespace engine {
 
 class Button;
+class ScrollPanel;
+
+// A component that takes taps on its own element, where a button would not do (a text with links
+// finds which link was tapped). A tap that goes down and comes up over the element, with no button
+// nearer, calls onTap with the release's screen point, in the input phase of the frame.
+class TapHandler {
+public:
+    virtual ~TapHandler() = default;
+    virtual void onTap(glm::vec2 screenPoint) = 0;
+};
 
 // Feeds the frame's pointers to the UI. Put one on an object of every scene that has buttons:
 // while it is active (the newest one when there are several) it takes part in the frame's input phase (taps
 // on buttons, before the game's updates) and answers the platform's "is this point over the UI?" question,
 // which is true over any active raycast target (an image or text label with raycastTarget, or a button) of an
-// enabled root canvas.
+// enabled root canvas that no RectMask above it cuts away. A tap on a TextField focuses it; a drag or the
+// mouse wheel over a ScrollPanel scrolls it.
 class UiEventSystem : public Component, private Subsystem {
 public:
     static constexpr int MAX_POINTERS = 10;
+    // Screen pixels a pointer may move before its press counts as a drag of the scroll panel under it.
+    static constexpr float DRAG_SLOP = 12.f;
 
     // The topmost raycast target under the screen point, or nullptr. Canvases are tried from
     // the highest sortOrder down, and within one the element drawn last (later in hierarchy
@@ -29,6 +43,9 @@ public:
     static Button* buttonAt(glm::vec2 screenPoint);
     // The active event system, or nullptr.
     static UiEventSystem* current();
+    // The first active, interactable button whose object has this name (hierarchy order of the
+    // root canvases, drawn first first), or nullptr.
+    static Button* findButton(std::string_view name);
 
 protected:
     void onEnable() override;
@@ -39,10 +56,17 @@ private:
         int id = 0; // finger id, or -1 for the mouse
         bool down = false;
         Ref<Button> pressed;
+        Ref<ScrollPanel> scroll;
+        Ref<Component> tapTarget; // a TapHandler
+        Ref<SceneObject> pressedObject;
+        glm::vec2 start{0.f};
+        glm::vec2 last{0.f};
+        bool dragging = false;
     };
 
     void beforeFrame() override;
     void press(int id, glm::vec2 point);
+    void move(int id, glm::vec2 point);
     void release(int id, glm::vec2 point, bool cancelled);
     Pointer* find(int id);
 

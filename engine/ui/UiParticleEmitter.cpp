@@ -111,4 +111,30 @@ void UiParticleEmitter::update() {
     simulate(useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
 }
 
+void UiParticleEmitter::drawUi(UiDrawList& list, float scale) const {
+    // Particle positions are in units of the root canvas the emitter lives in.
+    float canvasScale = scale;
+    if (Canvas* c = getComponentInParent<Canvas>(true)) {
+        canvasScale = c->rootCanvas()->scaleFactor();
+    }
+    UiDrawCommand c;
+    c.type = sprite.empty() ? UiDrawCommand::Type::Dot : UiDrawCommand::Type::Sprite;
+    c.name = &sprite;
+    c.dotFallback = true;
+    for (const Particle& p : pool_) {
+        if (!p.alive) {
+            continue;
+        }
+        const float size = p.size * canvasScale;
+        const glm::vec2 centre = p.position * canvasScale;
+        c.rect = {centre.x - size * 0.5f, centre.y - size * 0.5f, size, size};
+        c.color = color;
+        if (!p.attracted && p.lifetime > 0.f) {
+            // Free particles fade over the last quarter of their life.
+            c.color.a *= std::clamp((p.lifetime - p.age) / (p.lifetime * 0.25f), 0.f, 1.f);
+        }
+        list.add(c);
+    }
+}
+
 } // namespace engine

@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/UiDrawList.h"
 
 namespace engine {
 
@@ -23,7 +24,7 @@ class RectTransform;
 // gets there; pulled particles do not die of age, so every emitted one arrives. The pool is made
 // at the first play and reused, so a running emitter allocates nothing. By default the emitter
 // runs on real time, so it plays in windows that pause the game.
-class UiParticleEmitter : public Component {
+class UiParticleEmitter : public Component, public UiDrawable {
 public:
     struct Particle {
         glm::vec2 position{0.f};
@@ -69,6 +70,9 @@ public:
 
     // One step of `dt` seconds (update() calls it with the frame's delta).
     void simulate(float dt);
+
+    void drawUi(UiDrawList& list, float scale) const override;
+    int drawLayer() const override { return 2; }
 
 protected:
     void update() override;

@@ -8,20 +8,12 @@ void SoundSource::awake() {
     onCreated();
 }
 
-void SoundSource::onDestroy() {
-    onDestroyed();
-}
-
 void SoundSource::onCreated() {
     audioSource = engine::Ref<engine::AudioSource>(getComponent<engine::AudioSource>());
     Aspects::Aspect<bool>& soundOn = GameSystem::Settings::getInstance().soundOn;
     // The member pointer calls the most derived override.
-    soundOn.onChange.subscribe(this, &SoundSource::toggleSound);
+    listen(soundOn.onChange, &SoundSource::toggleSound);
     toggleSound(soundOn, false, soundOn.value());
-}
-
-void SoundSource::onDestroyed() {
-    GameSystem::Settings::getInstance().soundOn.onChange.unsubscribe(this, &SoundSource::toggleSound);
 }
 
 void SoundSource::toggleSound(Aspects::Aspect<bool>&, bool, bool newValue) {

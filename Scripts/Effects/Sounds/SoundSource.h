@@ -15,15 +15,13 @@ public:
     engine::Ref<engine::AudioSource> audioSource;
 
 protected:
-    // Runs when the component is created: takes the audio source, follows soundOn and applies it.
+    // Runs when the component is created: takes the audio source, follows soundOn (until the
+    // component is destroyed) and applies it.
     virtual void onCreated();
-    // Runs when it is destroyed: stops following soundOn.
-    virtual void onDestroyed();
     // The handler of soundOn's change event.
     virtual void toggleSound(Aspects::Aspect<bool>& aspect, bool oldValue, bool newValue);
 
     void awake() final;
-    void onDestroy() final;
 };
 
 } // namespace Effects::Sounds

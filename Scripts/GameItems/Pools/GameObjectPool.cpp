@@ -16,13 +16,10 @@ engine::SceneObject& live(const engine::Ref<engine::SceneObject>& item) {
 
 } // namespace
 
-GameObjectPool::GameObjectPool() {
-    engine::world().sceneLoaded.subscribe(this, &GameObjectPool::handleSceneLoad);
-}
+GameObjectPool::GameObjectPool()
+    : sceneLoaded_(engine::world().sceneLoaded.connect(this, &GameObjectPool::handleSceneLoad)) {}
 
-GameObjectPool::~GameObjectPool() {
-    engine::world().sceneLoaded.unsubscribe(this, &GameObjectPool::handleSceneLoad);
-}
+GameObjectPool::~GameObjectPool() = default;
 
 GameObjectPool::Pool& GameObjectPool::getPool() {
     if (!m_pool) {

@@ -2,6 +2,7 @@
 
 #include "Scripts/GameItems/Pools/GenericPool.h"
 
+#include "engine/core/Event.h"
 #include "engine/core/ObjectTemplate.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
@@ -47,6 +48,8 @@ private:
     void handleSceneLoad(engine::Scene& scene);
 
     std::unique_ptr<Pool> m_pool;
+    // Ends with the pool.
+    engine::Subscription sceneLoaded_;
 };
 
 } // namespace GameItems::Pools

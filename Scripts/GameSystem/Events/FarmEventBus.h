@@ -17,10 +17,15 @@ namespace GameSystem::Events {
 // The events of the farm and of the game state.
 class FarmEventBus : public SingletonBase<FarmEventBus> {
 public:
+    // Raised by FarmSection; heard by FarmManager, FirebaseEventsPusher
     BusEvent<FarmEventBus, Farm::FarmSection&> onSectionComplete;
+    // Raised by FarmSectionItem; heard by FarmSection, FarmManager, FirebaseEventsPusher
     BusEvent<FarmEventBus, Farm::FarmSectionItem&> onItemActivated;
+    // Raised by FarmManager, once per scene start; heard by FarmManager, FirebaseEventsPusher
     BusEvent<FarmEventBus> onFarmLoaded;
+    // Raised by nobody yet; heard by nobody
     BusEvent<FarmEventBus> onRewardsProcessed;
+    // Raised by GameDataManager, when no game state is stored; heard by FarmManager, FirebaseEventsPusher
     BusEvent<FarmEventBus> onFirstRun;
 
     // Templates only so that the bus does not depend on the farm's headers: the name is read

@@ -8,6 +8,7 @@ namespace GameSystem::Events {
 // The events of the egg shop.
 class ShopEventBus : public SingletonBase<ShopEventBus> {
 public:
+    // Raised by EggShopWindow, on every close; heard by OutOfEggsDialog
     BusEvent<ShopEventBus> onEggShopClosed;
 
     void triggerEggShopClosed();

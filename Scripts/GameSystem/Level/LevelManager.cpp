@@ -69,10 +69,7 @@ void LevelManager::loadConfig() {
 }
 
 SequencePlayer& LevelManager::sequencePlayer() {
-    if (SequencePlayer* player = getComponent<SequencePlayer>()) {
-        return *player;
-    }
-    return sceneObject().addComponent<SequencePlayer>();
+    return sceneObject().getOrAddComponent<SequencePlayer>();
 }
 
 void LevelManager::start() {

@@ -11,12 +11,7 @@ void EggCounter::awake() {
     Aspects::IntAspect& eggs = GameSystem::GameDataManager::getInstance().eggs();
     // Only a change announces running out: a level entered with no eggs is the shop's business.
     showEggs(eggs.value());
-    eggs.onChange.subscribe(this, &EggCounter::eggsAmountChange);
-}
-
-void EggCounter::onDestroy() {
-    GameSystem::GameDataManager::getInstance().eggs().onChange.unsubscribe(this,
-                                                                           &EggCounter::eggsAmountChange);
+    listen(eggs.onChange, &EggCounter::eggsAmountChange);
 }
 
 void EggCounter::eggsAmountChange(Aspects::Aspect<int>&, int, int newValue) {

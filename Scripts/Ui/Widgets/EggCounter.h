@@ -16,7 +16,6 @@ public:
 
 protected:
     void awake() override;
-    void onDestroy() override;
 
 private:
     void eggsAmountChange(Aspects::Aspect<int>& aspect, int oldValue, int newValue);

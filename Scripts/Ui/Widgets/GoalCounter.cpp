@@ -8,13 +8,7 @@
 namespace Ui::Widgets {
 
 void GoalCounter::awake() {
-    GameSystem::Events::LevelEventBus::getInstance().onCounterUpdate.subscribe(this,
-                                                                               &GoalCounter::counterUpdate);
-}
-
-void GoalCounter::onDestroy() {
-    GameSystem::Events::LevelEventBus::getInstance().onCounterUpdate.unsubscribe(this,
-                                                                                 &GoalCounter::counterUpdate);
+    listen(GameSystem::Events::LevelEventBus::getInstance().onCounterUpdate, &GoalCounter::counterUpdate);
 }
 
 void GoalCounter::initialize(GameSystem::MergeObjectLevel level, int expectedCount) {

@@ -22,7 +22,6 @@ public:
 
 protected:
     void awake() override;
-    void onDestroy() override;
 
 private:
     void counterUpdate(GameSystem::MergeObjectLevel level, GameSystem::Counter counter);

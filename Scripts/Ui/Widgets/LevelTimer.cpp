@@ -38,20 +38,16 @@ void LevelTimer::awake() {
         }
     } else {
         levelTimeLeft.setValue(static_cast<float>(maxTime));
-        levelTimeLeft.onChange.subscribe(this, &LevelTimer::processTimeLeftChanged);
+        listen(levelTimeLeft.onChange, &LevelTimer::processTimeLeftChanged);
         start();
         updateLabel();
     }
-    LevelEventBus::getInstance().onTimeUp.subscribe(this, &LevelTimer::stop);
-    subscribed_ = true;
+    listen(LevelEventBus::getInstance().onTimeUp, &LevelTimer::stop);
 }
 
 void LevelTimer::onDestroy() {
+    // Whoever else follows the time left lets go of it with the timer.
     levelTimeLeft.detachOnChangeEvents();
-    if (subscribed_) {
-        LevelEventBus::getInstance().onTimeUp.unsubscribe(this, &LevelTimer::stop);
-        subscribed_ = false;
-    }
 }
 
 void LevelTimer::start() {

@@ -41,7 +41,6 @@ private:
     void processTimeLeftChanged(Aspects::Aspect<float>& aspect, float oldValue, float newValue);
 
     bool isEnabled = false;
-    bool subscribed_ = false;
 };
 
 } // namespace Ui::Widgets

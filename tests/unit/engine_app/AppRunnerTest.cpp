@@ -80,6 +80,23 @@ TEST(AppRunner, InputScriptParsing) {
     EXPECT_EQ(events[3].phase, ScriptEvent::Phase::Cancel);
     EXPECT_EQ(events[3].id, 0);
 
+    const auto more = parseInputScript(R"([
+        {"t": 1, "type": "key", "key": "BackSpace"},
+        {"t": 1, "type": "key", "key": "Space", "phase": "down"},
+        {"t": 1, "type": "text", "text": "Anna"},
+        {"t": 1, "type": "tap", "button": "PlayButton"}
+    ])",
+                                       "s.json");
+    ASSERT_EQ(more.size(), 4u);
+    EXPECT_EQ(more[0].device, ScriptEvent::Device::Key);
+    EXPECT_EQ(more[0].phase, ScriptEvent::Phase::Press);
+    EXPECT_EQ(more[0].text, "BackSpace");
+    EXPECT_EQ(more[1].phase, ScriptEvent::Phase::Down);
+    EXPECT_EQ(more[2].device, ScriptEvent::Device::Text);
+    EXPECT_EQ(more[2].text, "Anna");
+    EXPECT_EQ(more[3].device, ScriptEvent::Device::Tap);
+    EXPECT_EQ(more[3].text, "PlayButton");
+
     struct Case {
         const char* json;
         const char* message;
@@ -91,7 +108,15 @@ TEST(AppRunner, InputScriptParsing) {
         {R"([{"type":"mouse","phase":"down","x":1,"y":1}])", "event 0: missing \"t\""},
         {R"([{"t":-1,"type":"mouse","phase":"down","x":1,"y":1}])", "\"t\" must not be negative"},
         {R"([{"t":"0","type":"mouse","phase":"down","x":1,"y":1}])", "\"t\": expected a number"},
-        {R"([{"t":0,"type":"pen","phase":"down","x":1,"y":1}])", "\"type\" must be \"mouse\" or \"touch\""},
+        {R"([{"t":0,"type":"pen","phase":"down","x":1,"y":1}])",
+         "\"type\" must be \"mouse\", \"touch\", \"tap\""},
+        {R"([{"t":0,"type":"key","key":"Enter"}])", "unknown key \"Enter\" (keys: Return, Escape, BackSpace"},
+        {R"([{"t":0,"type":"key","key":"Return","phase":"moved"}])",
+         "a key's \"phase\" is \"down\" or \"up\""},
+        {R"([{"t":0,"type":"text","text":5}])", "\"text\": expected a string"},
+        {R"([{"t":0,"type":"text"}])", "missing \"text\""},
+        {R"([{"t":0,"type":"tap","button":"Play","x":1}])", "\"x\" does not belong to a \"tap\" event"},
+        {R"([{"t":0,"type":"tap","button":0}])", "\"button\": expected a string"},
         {R"([{"t":0,"type":"mouse","phase":"moved","x":1,"y":1}])", "unknown mouse phase \"moved\""},
         {R"([{"t":0,"type":"touch","phase":"down","x":1}])", "missing \"y\""},
         {R"([{"t":0,"type":"touch","id":1.5,"phase":"down","x":1,"y":1}])", "\"id\": expected an integer"},

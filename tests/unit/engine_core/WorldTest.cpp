@@ -506,3 +506,87 @@ TEST(Subscriptions, AHandleOutlivingItsEventDoesNotTouchIt) {
     EXPECT_FALSE(handle.active());
     handle.reset(); // the event is gone: nothing to do, nothing touched
 }
+
+namespace {
+
+// Raises its event from onDestroy: a listener torn down earlier in the same pass must not hear it.
+struct RaisingOnDestroy : engine::Component {
+    explicit RaisingOnDestroy(engine::Event<int>* e) : event(e) {}
+    engine::Event<int>* event;
+    void onDestroy() override { event->raise(9); }
+};
+
+} // namespace
+
+TEST(Subscriptions, EndRightAfterTheirOwnersOnDestroy) {
+    testing_support::ScopedWorld scoped;
+    std::vector<int> calls;
+    engine::Event<int> event;
+    SceneObject& parent = engine::createObject("parent");
+    parent.addComponent<Listening>(&calls, &event);
+    engine::createObject("child", &parent).addComponent<RaisingOnDestroy>(&event);
+    engine::destroy(parent);
+    scoped.run(1);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(event.empty());
+}
+
+namespace {
+
+struct Ranked : engine::Subsystem {
+    Ranked(Lines* l, std::string n) : log(l), name(std::move(n)) {}
+    Lines* log;
+    std::string name;
+    engine::Subsystem* joinLate = nullptr;
+    void beforeFrame() override {
+        log->push_back(name);
+        if (joinLate) {
+            engine::world().addSubsystem(joinLate, engine::ServiceRank::InputSource);
+            joinLate = nullptr;
+        }
+    }
+    void render() override { log->push_back(name + " render"); }
+};
+
+} // namespace
+
+// Services run by rank, not by the order they were added; equal ranks keep the order of adding,
+// and one added while a phase runs waits for the next phase.
+TEST(Frame, ServicesRunInRankOrder) {
+    testing_support::ScopedWorld scoped;
+    Lines log;
+    Ranked ui(&log, "ui"), window(&log, "window"), other(&log, "other"), second(&log, "second"),
+        input(&log, "input");
+    engine::World& w = engine::world();
+    w.addSubsystem(&other);
+    w.addSubsystem(&ui, engine::ServiceRank::UiEvents);
+    w.addSubsystem(&second);
+    w.addSubsystem(&window, engine::ServiceRank::Window);
+    w.addSubsystem(&window, engine::ServiceRank::Window); // once only
+    ui.joinLate = &input;
+    w.tick(0.f);
+    EXPECT_EQ(log, (Lines{"window", "ui", "other", "second", "input render", "window render", "ui render",
+                          "other render", "second render"}));
+    log.clear();
+    w.removeSubsystem(&ui);
+    w.tick(0.f);
+    EXPECT_EQ(log, (Lines{"input", "window", "other", "second", "input render", "window render",
+                          "other render", "second render"}));
+    for (engine::Subsystem* s : {&window, &other, &second, &input}) {
+        w.removeSubsystem(s);
+    }
+}
+
+// One component of a kind, whoever asks first adds it; a derived one already there counts.
+TEST(Lookups, GetOrAddComponentAddsOnlyWhenMissing) {
+    testing_support::ScopedWorld scoped;
+    struct Base : engine::Component {};
+    struct Derived : Base {};
+    SceneObject& o = engine::createObject("holder");
+    Marker& first = o.getOrAddComponent<Marker>();
+    EXPECT_EQ(&o.getOrAddComponent<Marker>(), &first);
+    EXPECT_EQ(o.getComponents<Marker>().size(), 1u);
+    Derived& derived = o.addComponent<Derived>();
+    EXPECT_EQ(&o.getOrAddComponent<Base>(), &derived);
+    EXPECT_EQ(o.getComponents<Base>().size(), 1u);
+}

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "content/kit/Icons.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
@@ -94,6 +95,7 @@ TEST(WindowFrame, SteadyStateFramesAllocateNothing) {
     auto& image = icon.addComponent<Image>();
     image.shape = ImageShape::Icon;
     image.iconName = "egg";
+    content::kit::registerIcons(); // the game's icons, as the app has them
     auto tmpl = std::make_shared<ObjectTemplate>();
     tmpl->build = [](SceneObject& root) {
         root.addComponent<MeshRenderer>(MeshKind::Sphere, Color::white());

@@ -86,6 +86,21 @@ TEST(WindowInput, XEventsReachInputAndF12SavesAScreenshot) {
     fx.scoped.run(1);
     EXPECT_FALSE(Input::getMouseButton(0));
 
+    // Keys by the engine's names; typed text only while a field wants it; the wheel.
+    ASSERT_TRUE(xdotoolDevice("key BackSpace"));
+    EXPECT_TRUE(frameUntil(fx.scoped, [] { return Input::getKeyDown("BackSpace"); }));
+    Input::setTextInputWanted(true);
+    fx.scoped.run(1);
+    ASSERT_TRUE(xdotoolDevice("type ab"));
+    std::string typed;
+    EXPECT_TRUE(frameUntil(fx.scoped, [&] {
+        typed += Input::inputString();
+        return typed == "ab";
+    })) << typed;
+    Input::setTextInputWanted(false);
+    ASSERT_TRUE(xdotoolDevice("click 4"));
+    EXPECT_TRUE(frameUntil(fx.scoped, [] { return Input::mouseScrollDelta().y > 0.f; }));
+
     ASSERT_TRUE(xdotoolDevice("key F12"));
     const auto shotSaved = [&] {
         std::error_code ec;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/kit/Icons.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PreviewWidget.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiParticleEmitter.h"
 
@@ -78,6 +80,7 @@ TEST(WindowUi, DrawsPanelsTextPreviewsAndUiParticlesOverTheScene) {
     auto& starImage = star.addComponent<Image>();
     starImage.shape = ImageShape::Icon;
     starImage.iconName = "star";
+    content::kit::registerIcons(); // the game's icons, as the app has them
     starImage.setColor({1.f, 0.85f, 0.1f, 1.f});
 
     auto ballTemplate = std::make_shared<ObjectTemplate>();
@@ -151,4 +154,54 @@ TEST(WindowUi, DrawsPanelsTextPreviewsAndUiParticlesOverTheScene) {
     text.setText("Level 8");
     fx.scoped.run(1);
     EXPECT_EQ(fx.window->uiRenderer().cachedTexts(), cached + 1);
+}
+
+TEST(WindowUi, ClipsToAMaskAndDrawsLinksInTheirColour) {
+    WindowFixture fx;
+    std::string why;
+    if (!fx.open(270, 480, &why)) {
+        GTEST_SKIP() << "no display: " << why;
+    }
+    ASSERT_TRUE(fx.window->uiRenderer().hasFont()) << "DejaVu Sans (fonts-dejavu-core) is needed";
+    auto& camObj = createObject("Main Camera");
+    camObj.setTag("MainCamera");
+    camObj.addComponent<Camera>().backgroundColor = Color(0.f, 0.f, 0.f);
+    auto& canvasObj = createObject("Canvas");
+    canvasObj.addComponent<Canvas>();
+
+    // A masked 600x300 panel with a red child twice its height, overhanging it below.
+    auto& panel = element("Panel", canvasObj, {0.5f, 0.7f}, {600.f, 300.f});
+    panel.addComponent<RectMask>();
+    auto& child = element("Child", panel, {0.5f, 0.f}, {400.f, 600.f});
+    child.addComponent<Image>().setColor({1.f, 0.f, 0.f, 1.f});
+
+    // A label with a link in pure blue on white.
+    auto& back = element("Back", canvasObj, {0.5f, 0.25f}, {1000.f, 200.f});
+    back.addComponent<Image>().setColor({1.f, 1.f, 1.f, 1.f});
+    auto& label = element("Label", back, {0.5f, 0.5f}, {1000.f, 200.f});
+    auto& text = label.addComponent<Text>();
+    text.fontSize = 80;
+    text.setColor({0.f, 0.f, 0.f, 1.f});
+    text.linkColor = {0.f, 0.f, 1.f, 1.f};
+    text.setText("See <link=t>terms</link>");
+
+    fx.scoped.run(3);
+    const std::string path = outputDir() + "/engine_render_ui_clip.png";
+    fx.window->saveScreenshot(path);
+    const Picture shot = Picture::readPng(path);
+
+    const UiRect panelRect = panel.getComponent<RectTransform>()->screenRect();
+    const UiRect childRect = child.getComponent<RectTransform>()->screenRect();
+    const Color32 in = pixelAt(shot, {childRect.center().x, panelRect.y + 5.f});
+    const Color32 out = pixelAt(shot, {childRect.center().x, panelRect.y - 5.f});
+    EXPECT_TRUE(near(in, Color(1.f, 0.f, 0.f), 3)) << "inside the mask " << describe(in);
+    EXPECT_TRUE(near(out, Color(0.f, 0.f, 0.f), 3)) << "below the mask " << describe(out);
+
+    const UiRect linkRect = text.linkRuns().back().rect;
+    const int blue = countPixels(shot, linkRect, [](Color32 c) { return c.b > 200 && c.r < 60 && c.g < 60; });
+    const int black = countPixels(shot, linkRect, [](Color32 c) { return c.r < 40 && c.g < 40 && c.b < 40; });
+    EXPECT_GT(blue, 40) << "the link's glyphs and underline";
+    EXPECT_EQ(black, 0) << "the link is not in the label's colour";
+    const UiRect plainRect = text.linkRuns().front().rect;
+    EXPECT_GT(countPixels(shot, plainRect, [](Color32 c) { return c.r < 40 && c.g < 40 && c.b < 40; }), 20);
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+
+namespace Ads {
+
+// What the game asks of a rewarded-ad player.
+class AdPlayerInterface {
+public:
+    virtual ~AdPlayerInterface() = default;
+
+    virtual void initialize() = 0;
+    // Whether to offer an ad at all.
+    virtual bool isInitialized() const = 0;
+    // Shows the loaded ad, if there is one; onAdShowComplete runs once the reward is earned. When
+    // no ad can be shown nothing happens and neither action runs.
+    virtual void showRewardedAd(std::function<void()> onAdShowComplete,
+                                std::function<void()> onAdShowInterrupted = {}) = 0;
+};
+
+} // namespace Ads

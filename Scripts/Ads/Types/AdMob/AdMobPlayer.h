@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Scripts/Ads/AdPlayer.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+class RewardedAd;
+struct AdReward;
+} // namespace engine
+
+namespace Ads::Types::AdMob {
+
+// The rewarded-ad player on the platform's ad SDK. One ad is loaded at a time: when
+// initialisation completes and after every earned reward. A failed load is not retried.
+class AdMobPlayer : public AdPlayer {
+public:
+    // The ad unit that the ad network issued for the app, a build setting.
+    static constexpr std::string_view AD_UNIT_ID = BARNFLING_AD_UNIT_ID;
+
+    explicit AdMobPlayer(std::string adUnitId = std::string(AD_UNIT_ID));
+    ~AdMobPlayer() override;
+
+    void initialize() override;
+    bool isInitialized() const override { return _isInitialized; }
+    void showRewardedAd(std::function<void()> onAdShowComplete,
+                        std::function<void()> onAdShowInterrupted = {}) override;
+
+    // The ad ready to show, or nullptr (for the game's tests).
+    const engine::RewardedAd* rewardedAd() const { return _rewardedAd.get(); }
+    const std::string& adUnitId() const { return _adUnitId; }
+
+private:
+    void onInitializationComplete();
+    void loadRewardedAd();
+    void onRewardEarned(const engine::AdReward& reward, const std::function<void()>& onAdShowComplete);
+
+    bool _isInitialized = false;
+    std::shared_ptr<engine::RewardedAd> _rewardedAd;
+    const std::string _adUnitId;
+    // Only the answer to the latest load is kept: an older one that arrives late is dropped.
+    int loadRequest = 0;
+    // The SDK answers in later frames; an answer for a player that is gone must find nothing.
+    std::shared_ptr<AdMobPlayer*> self;
+};
+
+} // namespace Ads::Types::AdMob

@@ -1,0 +1,175 @@
+#include "Scripts/Analytics/FirebaseEventsPusher.h"
+
+#include "Scripts/GameSystem/Events/AdEventBus.h"
+#include "Scripts/GameSystem/Events/FarmEventBus.h"
+#include "Scripts/GameSystem/Events/LevelEventBus.h"
+#include "Scripts/GameSystem/GameDataManager.h"
+
+#include "engine/app/AppStart.h"
+#include "engine/core/Log.h"
+
+#include <exception>
+
+// The farm's classes carry the names of its items and sections. A build without the farm has no
+// such objects, so none of their events can be raised and there is nothing to read.
+#if __has_include("Scripts/Farm/FarmSection.h") && __has_include("Scripts/Farm/FarmSectionItem.h")
+#include "Scripts/Farm/FarmSection.h"
+#include "Scripts/Farm/FarmSectionItem.h"
+#define BARNFLING_ANALYTICS_FARM_NAMES 1
+#endif
+
+namespace Analytics {
+namespace {
+
+engine::AnalyticsSink& sdk() {
+    return engine::AnalyticsSink::instance();
+}
+
+} // namespace
+
+std::string FirebaseEventsPusher::EventIds::format(std::string_view eventId, std::string_view value) {
+    std::string name(eventId);
+    const auto at = name.find("{0}");
+    if (at != std::string::npos) {
+        name.replace(at, 3, value);
+    }
+    return name;
+}
+
+std::string FirebaseEventsPusher::EventIds::format(std::string_view eventId, int value) {
+    return format(eventId, std::to_string(value));
+}
+
+void FirebaseEventsPusher::onAppLoad() {
+    getInstance().initialize();
+}
+
+void FirebaseEventsPusher::registerAppStartHook() {
+    engine::AppStart::add(engine::AppStartPhase::BeforeSplash, "Analytics.FirebaseEventsPusher.onAppLoad",
+                          &FirebaseEventsPusher::onAppLoad);
+}
+
+void FirebaseEventsPusher::initialize() {
+    if (state != State::NotStarted) {
+        return;
+    }
+    state = State::Checking;
+    // The SDK answers on the main thread; the instance lives for the whole run.
+    sdk().checkAndFixDependenciesAsync(
+        [this](engine::DependencyStatus status) { onDependenciesChecked(status); });
+}
+
+void FirebaseEventsPusher::onDependenciesChecked(engine::DependencyStatus status) {
+    if (status != engine::DependencyStatus::Available) {
+        state = State::Failed;
+        engine::log::error("Could not resolve all Firebase dependencies: " +
+                           std::string(engine::toString(status)));
+        return;
+    }
+    state = State::Started;
+    app = sdk().defaultInstance();
+    sdk().setAnalyticsCollectionEnabled(true);
+    initFarmEvents();
+    initLevelEvents();
+    initAdsEvents();
+}
+
+void FirebaseEventsPusher::initFarmEvents() {
+    auto& bus = GameSystem::Events::FarmEventBus::getInstance();
+    subscriptions.push_back(bus.onFirstRun.connect(this, &FirebaseEventsPusher::processFirstRun));
+    subscriptions.push_back(bus.onFarmLoaded.connect(this, &FirebaseEventsPusher::processFarmLoaded));
+    subscriptions.push_back(bus.onItemActivated.connect(this, &FirebaseEventsPusher::processItemActivated));
+    subscriptions.push_back(
+        bus.onSectionComplete.connect(this, &FirebaseEventsPusher::processSectionComplete));
+}
+
+void FirebaseEventsPusher::initLevelEvents() {
+    // A fresh install's game state is made here, and its first-run event is reported by the
+    // farm handlers subscribed just before.
+    try {
+        GameSystem::GameDataManager::getInstance();
+    } catch (const std::exception& e) {
+        // A damaged save file is the game's to report; the events are still worth sending.
+        engine::log::error(std::string("Analytics could not read the game state: ") + e.what());
+    }
+    auto& bus = GameSystem::Events::LevelEventBus::getInstance();
+    subscriptions.push_back(bus.onLevelStarted.connect(this, &FirebaseEventsPusher::processLevelStarted));
+    subscriptions.push_back(
+        bus.onLevelGoalsComplete.connect(this, &FirebaseEventsPusher::processLevelGoalsComplete));
+    subscriptions.push_back(bus.onFoul.connect(this, &FirebaseEventsPusher::processFoul));
+    subscriptions.push_back(bus.onTimeUp.connect(this, &FirebaseEventsPusher::processTimeUp));
+    subscriptions.push_back(bus.onOutOfEggs.connect(this, &FirebaseEventsPusher::processOutOfEggs));
+}
+
+void FirebaseEventsPusher::initAdsEvents() {
+    auto& bus = GameSystem::Events::AdEventBus::getInstance();
+    subscriptions.push_back(bus.onAdWatched.connect(this, &FirebaseEventsPusher::processAdWatched));
+    subscriptions.push_back(
+        bus.onAdsWatchMilestoneCompleted.connect(this, &FirebaseEventsPusher::processAdsWatchMilestone));
+}
+
+void FirebaseEventsPusher::sendCustomEvent(const std::string& eventStr) {
+    try {
+        sdk().logEvent(eventStr);
+        engine::log::info("[Analytics info]: sent event " + eventStr);
+    } catch (const std::exception& e) {
+        engine::log::error(std::string("[Analytics Exception]: ") + e.what());
+    } catch (...) {
+        engine::log::error("[Analytics Exception]: unknown error");
+    }
+}
+
+void FirebaseEventsPusher::sendLevelEvent(std::string_view eventId) {
+    sendCustomEvent(EventIds::format(eventId, GameSystem::GameDataManager::getInstance().getCurrentLevel()));
+}
+
+void FirebaseEventsPusher::processFirstRun() {
+    sendCustomEvent(std::string(EventIds::E_FIRST_RUN));
+}
+
+void FirebaseEventsPusher::processFarmLoaded() {
+    sendCustomEvent(std::string(EventIds::E_FARM_LOADED));
+}
+
+#ifdef BARNFLING_ANALYTICS_FARM_NAMES
+void FirebaseEventsPusher::processItemActivated(Farm::FarmSectionItem& sectionItem) {
+    sendCustomEvent(EventIds::format(EventIds::E_FARM_ITEM_ACTIVATED, std::string(sectionItem.itemName)));
+}
+
+void FirebaseEventsPusher::processSectionComplete(Farm::FarmSection& section) {
+    sendCustomEvent(EventIds::format(EventIds::E_FARM_SECTION_COMPLETED, std::string(section.sectionName)));
+}
+#else
+void FirebaseEventsPusher::processItemActivated(Farm::FarmSectionItem&) {}
+void FirebaseEventsPusher::processSectionComplete(Farm::FarmSection&) {}
+#endif
+
+void FirebaseEventsPusher::processLevelStarted() {
+    sendLevelEvent(EventIds::E_LEVEL_STARTED);
+}
+
+void FirebaseEventsPusher::processLevelGoalsComplete() {
+    sendLevelEvent(EventIds::E_LEVEL_COMPLETED);
+}
+
+void FirebaseEventsPusher::processFoul() {
+    sendLevelEvent(EventIds::E_LEVEL_FOUL);
+}
+
+void FirebaseEventsPusher::processTimeUp() {
+    sendLevelEvent(EventIds::E_LEVEL_OUT_OF_TIME);
+}
+
+void FirebaseEventsPusher::processOutOfEggs() {
+    sendLevelEvent(EventIds::E_LEVEL_OUT_OF_EGGS);
+}
+
+void FirebaseEventsPusher::processAdWatched() {
+    sendCustomEvent(std::string(EventIds::E_AD_WATCHED));
+}
+
+void FirebaseEventsPusher::processAdsWatchMilestone(int adsCount) {
+    sendCustomEvent(EventIds::format(EventIds::E_AD_MILESTONE_REACHED, adsCount));
+}
+
+} // namespace Analytics

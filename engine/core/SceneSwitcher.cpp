@@ -1,0 +1,42 @@
+#include "engine/core/SceneSwitcher.h"
+
+#include "engine/core/World.h"
+
+namespace engine {
+
+void SceneSwitcher::switchPending() {
+    if (pending_.empty()) {
+        return;
+    }
+    const std::string name = std::move(pending_);
+    pending_.clear();
+    switchTo(name);
+}
+
+void SceneSwitcher::unload() {
+    world_.forEachService([](Subsystem& service) { service.sceneUnloading(); });
+    world_.tearDownScene();
+}
+
+void SceneSwitcher::switchTo(const std::string& registeredName) {
+    World& w = world_;
+    // A copy: the builder may change the registry.
+    const SceneRegistry::Builder builder = SceneRegistry::builder(registeredName);
+    w.switching_ = true;
+    unload();
+    w.scene_.reset(new Scene(registeredName));
+    ++w.building_;
+    try {
+        if (builder) {
+            builder(*w.scene_);
+        }
+    } catch (...) {
+        World::logCurrentException();
+    }
+    --w.building_;
+    w.switching_ = false;
+    w.wakeBuilt();
+    w.hook([&] { w.sceneLoaded.raise(*w.scene_); });
+}
+
+} // namespace engine

@@ -1,0 +1,231 @@
+#include "engine/ui/TextLayout.h"
+
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Resources.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+namespace fonts {
+namespace {
+
+const char* const SYSTEM_FONT_DIR = "/usr/share/fonts/truetype/dejavu";
+
+std::string findFont(const char* file) {
+    for (const std::string& dir : {std::string(SYSTEM_FONT_DIR), Resources::assetsDir() + "/fonts"}) {
+        const std::string path = dir + "/" + file;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec)) {
+            return path;
+        }
+    }
+    return {};
+}
+
+// Opened once for the process: fonts are small and every window and test uses the same ones.
+struct Library {
+    std::string regular;
+    std::string bold;
+    bool started = false;
+    std::unordered_map<int, TTF_Font*> open;
+
+    Library() {
+        regular = findFont("DejaVuSans.ttf");
+        bold = findFont("DejaVuSans-Bold.ttf");
+        if (bold.empty()) {
+            bold = regular;
+        }
+        if (!regular.empty()) {
+            if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+                log::error(std::string("cannot start the font renderer: ") + TTF_GetError());
+                regular.clear();
+                bold.clear();
+            } else {
+                started = true;
+            }
+        }
+    }
+};
+
+Library& library() {
+    static Library lib;
+    return lib;
+}
+
+} // namespace
+
+bool available() {
+    return !library().regular.empty();
+}
+
+const std::string& path(bool bold) {
+    return bold ? library().bold : library().regular;
+}
+
+TTF_Font* get(int pixelSize, bool bold) {
+    Library& lib = library();
+    if (!lib.started) {
+        return nullptr;
+    }
+    const int key = pixelSize * 2 + (bold ? 1 : 0);
+    auto it = lib.open.find(key);
+    if (it != lib.open.end()) {
+        return it->second;
+    }
+    TTF_Font* f = TTF_OpenFont((bold ? lib.bold : lib.regular).c_str(), pixelSize);
+    if (!f) {
+        log::error(std::string("cannot open the font: ") + TTF_GetError());
+    }
+    lib.open.emplace(key, f);
+    return f;
+}
+
+int pixelSize(int fontSize, float scale) {
+    return std::clamp(static_cast<int>(std::lround(static_cast<float>(fontSize) * scale)), 4, 512);
+}
+
+float width(std::string_view utf8, int pixelSize, bool bold) {
+    if (utf8.empty()) {
+        return 0.f;
+    }
+    if (TTF_Font* f = get(pixelSize, bold)) {
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(f, std::string(utf8).c_str(), &w, &h) == 0) {
+            return static_cast<float>(w);
+        }
+    }
+    std::size_t codePoints = 0;
+    for (unsigned char c : utf8) {
+        codePoints += (c & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return static_cast<float>(codePoints) * static_cast<float>(pixelSize) * 0.55f;
+}
+
+float lineHeight(int pixelSize, bool bold) {
+    if (TTF_Font* f = get(pixelSize, bold)) {
+        return static_cast<float>(TTF_FontLineSkip(f));
+    }
+    return std::round(static_cast<float>(pixelSize) * 1.17f);
+}
+
+} // namespace fonts
+
+int horizontalOf(TextAnchor a) {
+    switch (a) {
+    case TextAnchor::UpperLeft:
+    case TextAnchor::MiddleLeft:
+    case TextAnchor::LowerLeft:
+        return 0;
+    case TextAnchor::UpperCenter:
+    case TextAnchor::MiddleCenter:
+    case TextAnchor::LowerCenter:
+        return 1;
+    default:
+        return 2;
+    }
+}
+
+int verticalOf(TextAnchor a) {
+    switch (a) {
+    case TextAnchor::UpperLeft:
+    case TextAnchor::UpperCenter:
+    case TextAnchor::UpperRight:
+        return 0;
+    case TextAnchor::MiddleLeft:
+    case TextAnchor::MiddleCenter:
+    case TextAnchor::MiddleRight:
+        return 1;
+    default:
+        return 2;
+    }
+}
+
+std::vector<TextRun> layoutText(std::string_view text, const std::vector<TextSpan>& spans, int pixelSize,
+                                bool bold, const UiRect& rect, TextAnchor anchor) {
+    // Lines as byte ranges of the text.
+    struct Line {
+        std::size_t begin, end;
+    };
+    std::vector<Line> lines;
+    const float wrap = std::max(rect.width, 1.f);
+    std::size_t lineStart = 0;
+    while (lineStart <= text.size()) {
+        const std::size_t hardEnd = std::min(text.find('\n', lineStart), text.size());
+        std::size_t start = lineStart;
+        // Greedy: add words while the line fits.
+        while (true) {
+            std::size_t end = start;
+            std::size_t fit = std::string_view::npos;
+            while (end < hardEnd) {
+                std::size_t next = text.find(' ', end + 1);
+                next = std::min(next == std::string_view::npos ? hardEnd : next, hardEnd);
+                if (fonts::width(text.substr(start, next - start), pixelSize, bold) > wrap &&
+                    fit != std::string_view::npos) {
+                    break;
+                }
+                fit = next;
+                end = next;
+            }
+            if (fit == std::string_view::npos) {
+                fit = hardEnd;
+            }
+            lines.push_back({start, fit});
+            start = fit;
+            while (start < hardEnd && text[start] == ' ') {
+                ++start;
+            }
+            if (start >= hardEnd) {
+                break;
+            }
+        }
+        lineStart = hardEnd + 1;
+    }
+
+    const float lineH = fonts::lineHeight(pixelSize, bold);
+    const float blockH = lineH * static_cast<float>(lines.size());
+    const int ha = horizontalOf(anchor), va = verticalOf(anchor);
+    const float top =
+        va == 0 ? rect.yMax() : (va == 1 ? rect.y + (rect.height + blockH) * 0.5f : rect.y + blockH);
+    std::vector<TextRun> runs;
+    for (std::size_t li = 0; li < lines.size(); ++li) {
+        const Line& line = lines[li];
+        const std::string_view lineText = text.substr(line.begin, line.end - line.begin);
+        const float lineW = fonts::width(lineText, pixelSize, bold);
+        const float x0 = std::round(
+            ha == 0 ? rect.x : (ha == 1 ? rect.x + (rect.width - lineW) * 0.5f : rect.xMax() - lineW));
+        const float y = std::round(top - lineH * static_cast<float>(li + 1));
+        // Cut points: the line's ends and every span edge inside it.
+        std::vector<std::size_t> cuts{line.begin, line.end};
+        for (const TextSpan& s : spans) {
+            for (std::size_t edge : {s.begin, s.end}) {
+                if (edge > line.begin && edge < line.end) {
+                    cuts.push_back(edge);
+                }
+            }
+        }
+        std::sort(cuts.begin(), cuts.end());
+        cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+        for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {
+            const std::size_t b = cuts[c], e = cuts[c + 1];
+            TextRun run;
+            run.text = std::string(text.substr(b, e - b));
+            const float x = x0 + fonts::width(text.substr(line.begin, b - line.begin), pixelSize, bold);
+            run.rect = {x, y, fonts::width(run.text, pixelSize, bold), lineH};
+            for (std::size_t s = 0; s < spans.size(); ++s) {
+                if (b >= spans[s].begin && e <= spans[s].end) {
+                    run.link = static_cast<int>(s);
+                }
+            }
+            runs.push_back(std::move(run));
+        }
+    }
+    return runs;
+}
+
+} // namespace engine

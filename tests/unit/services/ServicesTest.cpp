@@ -1,0 +1,240 @@
+#include "tests/support/ScopedWorld.h"
+#include "tests/support/TestDir.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Json.h"
+#include "engine/platform/Network.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/services/AdCard.h"
+#include "engine/services/AnalyticsSink.h"
+#include "engine/services/MainThreadTasks.h"
+#include "engine/services/RewardedAdNetwork.h"
+#include "engine/services/ServiceSettings.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::AdNetworkMode;
+using engine::AnalyticsMode;
+using engine::AnalyticsSink;
+using engine::RewardedAdNetwork;
+
+struct ServicesTest : testing::Test {
+    ServicesTest() {
+        engine::paths::setDataDir((dir.path() / "data").string());
+        RewardedAdNetwork::instance().reset();
+        AnalyticsSink::instance().reset();
+    }
+    ~ServicesTest() override {
+        RewardedAdNetwork::instance().reset();
+        AnalyticsSink::instance().reset();
+        engine::Network::clearOverride();
+        engine::paths::setDataDir("");
+    }
+    std::vector<std::string> fileLines() {
+        std::vector<std::string> lines;
+        std::ifstream in(AnalyticsSink::filePath());
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    testing_support::TestDir dir;
+    testing_support::ScopedWorld world;
+    engine::log::Capture log;
+};
+
+TEST_F(ServicesTest, PostedTasksRunInRealTimeOnTheFrameLoop) {
+    std::vector<std::string> ran;
+    auto& tasks = engine::MainThreadTasks::instance();
+    engine::Time::setTimeScale(0.f); // a paused game still gets its answers
+    tasks.post(0.5, [&] { ran.push_back("late"); });
+    tasks.post(0.0, [&] {
+        ran.push_back("soon");
+        throw std::runtime_error("a failing answer");
+    });
+    tasks.post(0.1, [&] { ran.push_back("then"); });
+    EXPECT_TRUE(ran.empty()) << "never inside the call that posts";
+    world.run(1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"soon"}));
+    EXPECT_EQ(log.errors(), std::vector<std::string>{"a failing answer"}) << "logged; the others still run";
+    world.runFor(0.5f);
+    EXPECT_EQ(ran, (std::vector<std::string>{"soon", "then", "late"}));
+    engine::Time::setTimeScale(1.f);
+}
+
+TEST_F(ServicesTest, TheAdCardIsMarkedCountsDownAndRewardsAtTheEnd) {
+    auto& network = RewardedAdNetwork::instance();
+    engine::AdNetworkConfig config;
+    config.adSeconds = 3.f;
+    config.answerDelay = 0.f;
+    network.configure(config);
+    network.initialize({});
+    world.run(1);
+    std::shared_ptr<engine::RewardedAd> ad;
+    network.load("unit", network.createRequest(),
+                 [&](std::shared_ptr<engine::RewardedAd> loaded, auto error) {
+                     EXPECT_FALSE(error);
+                     ad = loaded;
+                 });
+    world.run(1);
+    ASSERT_TRUE(ad);
+    EXPECT_EQ(ad->adUnitId(), "unit");
+    EXPECT_TRUE(network.canShowAd(*ad));
+
+    std::vector<engine::AdReward> rewards;
+    network.show(ad, [&](const engine::AdReward& reward) { rewards.push_back(reward); });
+    engine::AdCard* card = network.showingCard();
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(network.canShowAd(*ad)) << "an ad plays once";
+    auto* canvas = card->getComponent<engine::Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->rootCanvases().back(), canvas) << "above every other canvas";
+    std::vector<std::string> texts;
+    for (engine::Text* text : card->getComponentsInChildren<engine::Text>()) {
+        texts.push_back(text->text());
+    }
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Ad"), texts.end());
+    EXPECT_EQ(card->countdownLabel->text(), "Reward in 3 s");
+    world.runFor(1.1f);
+    EXPECT_EQ(card->countdownLabel->text(), "Reward in 2 s");
+    EXPECT_TRUE(rewards.empty());
+    world.runFor(2.f);
+    ASSERT_EQ(rewards.size(), 1u);
+    EXPECT_EQ(rewards[0].type, "Reward");
+    EXPECT_EQ(rewards[0].amount, 1.0);
+    EXPECT_EQ(network.showingCard(), nullptr);
+    world.run(1);
+    EXPECT_EQ(world.world().find(engine::AdCard::OBJECT_NAME), nullptr) << "the card is gone";
+}
+
+TEST_F(ServicesTest, EachModeAnswersALoadItsOwnWay) {
+    struct Case {
+        AdNetworkMode mode;
+        bool filled;
+        int code;
+    } cases[] = {
+        {AdNetworkMode::Ready, true, 0},
+        {AdNetworkMode::NoFill, false, 3},
+        {AdNetworkMode::LoadError, false, 0},
+        {AdNetworkMode::Offline, false, 2},
+    };
+    auto& network = RewardedAdNetwork::instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(engine::toString(c.mode)));
+        network.reset();
+        engine::AdNetworkConfig config;
+        config.mode = c.mode;
+        network.configure(config);
+        network.initialize({});
+        world.runFor(0.5f);
+        int answers = 0;
+        network.load("unit", network.createRequest(),
+                     [&](std::shared_ptr<engine::RewardedAd> ad, auto error) {
+                         ++answers;
+                         EXPECT_EQ(static_cast<bool>(ad), c.filled);
+                         EXPECT_EQ(error.has_value(), !c.filled);
+                         if (error) {
+                             EXPECT_EQ(error->code, c.code);
+                         }
+                     });
+        world.runFor(0.4f);
+        EXPECT_EQ(answers, 0) << "a load takes its time";
+        world.runFor(0.2f);
+        EXPECT_EQ(answers, 1);
+    }
+}
+
+TEST_F(ServicesTest, AnalyticsEventsAreAppendedAsJsonLinesAtOnce) {
+    auto& sink = AnalyticsSink::instance();
+    sink.logEvent("before_enabling");
+    EXPECT_FALSE(fs::exists(AnalyticsSink::filePath())) << "not collected before collection is enabled";
+    sink.setAnalyticsCollectionEnabled(true);
+    sink.logEvent("first_run");
+    EXPECT_EQ(fileLines().size(), 1u) << "on disk before logEvent returns";
+    sink.logEvent("with \"quotes\"\n", engine::Json{{"level", 3}});
+    const std::vector<std::string> lines = fileLines();
+    ASSERT_EQ(lines.size(), 2u);
+    const engine::Json first = engine::parseJson(lines[0]);
+    EXPECT_EQ(first.at("name"), "first_run");
+    EXPECT_EQ(first.at("parameters"), engine::Json::object());
+    EXPECT_EQ(first.at("timestamp").get<std::string>().size(),
+              std::string("2026-01-01T00:00:00.000Z").size());
+    const engine::Json second = engine::parseJson(lines[1]);
+    EXPECT_EQ(second.at("name"), "with \"quotes\"\n");
+    EXPECT_EQ(second.at("parameters").at("level"), 3);
+
+    EXPECT_THROW(sink.logEvent(""), std::invalid_argument);
+    sink.setMode(AnalyticsMode::Failing);
+    EXPECT_THROW(sink.logEvent("level_foul_1"), std::runtime_error);
+    EXPECT_EQ(fileLines().size(), 2u);
+}
+
+TEST_F(ServicesTest, TheDependencyCheckAnswersInALaterFrame) {
+    auto& sink = AnalyticsSink::instance();
+    std::vector<engine::DependencyStatus> answers;
+    sink.checkAndFixDependenciesAsync([&](engine::DependencyStatus s) { answers.push_back(s); });
+    sink.setMode(AnalyticsMode::Missing);
+    sink.checkAndFixDependenciesAsync([&](engine::DependencyStatus s) { answers.push_back(s); });
+    EXPECT_TRUE(answers.empty());
+    world.runFor(0.2f);
+    EXPECT_EQ(answers, (std::vector<engine::DependencyStatus>{engine::DependencyStatus::Available,
+                                                              engine::DependencyStatus::UnavailableMissing}));
+}
+
+TEST_F(ServicesTest, StoredSettingsApplyAndTheCommandLineWins) {
+    engine::SettingsStore store(dir.path() / "settings.json");
+    store.setString(engine::ServiceSettings::ADS_KEY, "no-fill");
+    store.setInt(engine::ServiceSettings::AD_SECONDS_KEY, 7);
+    store.setString(engine::ServiceSettings::ANALYTICS_KEY, "failing");
+    engine::ServiceSettings{}.apply(store);
+    EXPECT_EQ(RewardedAdNetwork::instance().config().mode, AdNetworkMode::NoFill);
+    EXPECT_EQ(RewardedAdNetwork::instance().config().adSeconds, 7.f);
+    EXPECT_EQ(AnalyticsSink::instance().mode(), AnalyticsMode::Failing);
+
+    engine::ServiceSettings flags;
+    flags.ads = AdNetworkMode::Ready;
+    flags.adSeconds = 2.5f;
+    flags.analytics = AnalyticsMode::Ok;
+    flags.apply(store);
+    EXPECT_EQ(RewardedAdNetwork::instance().config().mode, AdNetworkMode::Ready);
+    EXPECT_EQ(RewardedAdNetwork::instance().config().adSeconds, 2.5f);
+    EXPECT_EQ(AnalyticsSink::instance().mode(), AnalyticsMode::Ok);
+    EXPECT_TRUE(log.errors().empty());
+
+    // Values that mean nothing: one line each, and the defaults.
+    store.setString(engine::ServiceSettings::ADS_KEY, "sometimes");
+    store.setFloat(engine::ServiceSettings::AD_SECONDS_KEY, -1.5f);
+    store.setString(engine::ServiceSettings::ANALYTICS_KEY, "loud");
+    engine::ServiceSettings{}.apply(store);
+    EXPECT_EQ(RewardedAdNetwork::instance().config().mode, AdNetworkMode::Ready);
+    EXPECT_EQ(RewardedAdNetwork::instance().config().adSeconds, 5.f);
+    EXPECT_EQ(AnalyticsSink::instance().mode(), AnalyticsMode::Ok);
+    EXPECT_EQ(log.errors().size(), 3u);
+}
+
+TEST(ServiceModes, NamesGoBothWays) {
+    for (AdNetworkMode mode :
+         {AdNetworkMode::Ready, AdNetworkMode::NoFill, AdNetworkMode::LoadError, AdNetworkMode::Offline}) {
+        EXPECT_EQ(engine::parseAdNetworkMode(engine::toString(mode)), mode);
+    }
+    for (AnalyticsMode mode : {AnalyticsMode::Ok, AnalyticsMode::Missing, AnalyticsMode::Failing}) {
+        EXPECT_EQ(engine::parseAnalyticsMode(engine::toString(mode)), mode);
+    }
+    EXPECT_FALSE(engine::parseAdNetworkMode("Ready"));
+    EXPECT_FALSE(engine::parseAnalyticsMode(""));
+}
+
+} // namespace
