@@ -249,9 +249,9 @@ engine::Canvas& buildHud(bool withTutorial) {
         fingerImage.preserveAspect = true;
         fingerImage.raycastTarget = false;
         SceneObject& hint = object("Hint", &tutorial);
-        rect(hint, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, 0.f}, {800.f, 90.f});
+        rect(hint, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, -70.f}, {900.f, 160.f});
         auto& hintLabel = label(hint, 48, engine::TextAnchor::MiddleCenter);
-        hintLabel.setText("Swipe to aim, let go to kick!");
+        hintLabel.setText("Swipe to aim, let go to kick!\nKeys: \u2190 \u2192 aim, Space kicks");
         auto& component = tutorial.addComponent<Ui::Tutorial>();
         component.fingerImage = engine::Ref<engine::Image>(&fingerImage);
         component.label = engine::Ref<engine::Text>(&hintLabel);
