@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: setup configure build play test test-asan bench package install clean format
+.PHONY: setup configure build play test test-asan bench package install screenshots clean format
 
 setup:
 	./scripts/setup.sh
@@ -34,6 +34,15 @@ package: build
 PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# The README's pictures, from the framing window test's own screenshots, halved and committed.
+SHOTS_DIR ?= $(BUILD_DIR)/screenshots
+screenshots: build
+	rm -rf $(SHOTS_DIR) && mkdir -p $(SHOTS_DIR) docs
+	BARNFLING_SCREENSHOT_DIR=$(abspath $(SHOTS_DIR)) xvfb-run -a -s "-screen 0 1280x1024x24" \
+	  ./$(BUILD_DIR)/tests/window_game --gtest_filter='Framing.*'
+	./scripts/shrink-png.py $(SHOTS_DIR)/level-540x960.png docs/level.png
+	./scripts/shrink-png.py $(SHOTS_DIR)/level-1280x720.png docs/level-landscape.png
 
 bench: build
 	./scripts/run-benchmarks.sh $(BUILD_DIR)

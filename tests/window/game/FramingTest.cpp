@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 using namespace std::chrono_literals;
@@ -99,6 +100,12 @@ TEST(Framing, EveryWindowShapeShowsTheWholeField) {
         const auto code = game.waitForExit(300s);
         ASSERT_TRUE(code);
         ASSERT_EQ(*code, 0) << game.output();
+        // `make screenshots` keeps the pictures for the README.
+        if (const char* keep = std::getenv("BARNFLING_SCREENSHOT_DIR"); keep && *keep) {
+            std::filesystem::copy_file(shot,
+                                       std::filesystem::path(keep) / (std::string("level-") + size + ".png"),
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
         const Picture p = Picture::readPng(shot);
         ASSERT_EQ(p.width, W);
         ASSERT_EQ(p.height, H);
