@@ -238,7 +238,9 @@ engine::Canvas& buildHud(bool withTutorial) {
 
     if (withTutorial) {
         SceneObject& tutorial = object("Tutorial", &hud);
-        rect(tutorial, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, 420.f}, {800.f, 300.f});
+        // A share of the height up from the bottom: the text clears the launcher on tall phones
+        // and in landscape windows alike.
+        rect(tutorial, {0.5f, 0.28f}, {0.5f, 0.f}, {0.f, 0.f}, {800.f, 300.f});
         SceneObject& finger = object("Finger", &tutorial);
         // A pointing hand (the demo overlay's touch icons are another picture), starting right of
         // the screen's middle; the tutorial slides it left to a quarter of the width.
