@@ -25,8 +25,14 @@ void registerContent() {
     content::registerAnimalTemplates();
     content::registerObstacleTemplates();
     content::registerHudTemplates();
+    content::registerFarmEffectTemplates();
+    content::registerFarmItemTemplates();
     GameSystem::TouchController::registerTemplate();
     engine::SceneRegistry::add(std::string(content::paths::LEVEL_SCENE), &content::buildLevelScene);
+    // The farm answers to its short name as well (the consent screen loads "Farm"); one builder,
+    // so both names load the same scene.
+    engine::SceneRegistry::add(std::string(content::paths::FARM_SCENE), &content::buildFarmScene);
+    engine::SceneRegistry::add(std::string(content::paths::FARM_SCENE_SHORT), &content::buildFarmScene);
     if (!registered) {
         registered = true;
         Analytics::FirebaseEventsPusher::registerAppStartHook();

@@ -10,13 +10,8 @@
 
 #include <exception>
 
-// The farm's classes carry the names of its items and sections. A build without the farm has no
-// such objects, so none of their events can be raised and there is nothing to read.
-#if __has_include("Scripts/Farm/FarmSection.h") && __has_include("Scripts/Farm/FarmSectionItem.h")
 #include "Scripts/Farm/FarmSection.h"
 #include "Scripts/Farm/FarmSectionItem.h"
-#define BARNFLING_ANALYTICS_FARM_NAMES 1
-#endif
 
 namespace Analytics {
 namespace {
@@ -131,7 +126,6 @@ void FirebaseEventsPusher::processFarmLoaded() {
     sendCustomEvent(std::string(EventIds::E_FARM_LOADED));
 }
 
-#ifdef BARNFLING_ANALYTICS_FARM_NAMES
 void FirebaseEventsPusher::processItemActivated(Farm::FarmSectionItem& sectionItem) {
     sendCustomEvent(EventIds::format(EventIds::E_FARM_ITEM_ACTIVATED, std::string(sectionItem.itemName)));
 }
@@ -139,10 +133,6 @@ void FirebaseEventsPusher::processItemActivated(Farm::FarmSectionItem& sectionIt
 void FirebaseEventsPusher::processSectionComplete(Farm::FarmSection& section) {
     sendCustomEvent(EventIds::format(EventIds::E_FARM_SECTION_COMPLETED, std::string(section.sectionName)));
 }
-#else
-void FirebaseEventsPusher::processItemActivated(Farm::FarmSectionItem&) {}
-void FirebaseEventsPusher::processSectionComplete(Farm::FarmSection&) {}
-#endif
 
 void FirebaseEventsPusher::processLevelStarted() {
     sendLevelEvent(EventIds::E_LEVEL_STARTED);

@@ -13,6 +13,10 @@ constexpr std::string_view GOAL_COUNTER = "UI/GoalCounter";
 constexpr std::string_view MERGE_HINT = "UI/MergeHint";
 constexpr std::string_view DEMO_TOUCH_ICON = "UI/DemoTouchIcon";
 constexpr std::string_view LEVEL_SCENE = "Scenes/Level";
+constexpr std::string_view FARM_SCENE = "Scenes/Farm";
+// The consent screen loads the farm by this name.
+constexpr std::string_view FARM_SCENE_SHORT = "Farm";
+constexpr std::string_view FARM_SPAWN_EFFECT = "Effects/FarmSpawn";
 } // namespace content::paths
 
 namespace content {

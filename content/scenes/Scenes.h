@@ -8,5 +8,6 @@ class Scene;
 namespace content {
 
 void buildLevelScene(engine::Scene& scene);
+void buildFarmScene(engine::Scene& scene);
 
 } // namespace content

@@ -14,8 +14,10 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/platform/Resources.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Picture.h"
+#include "engine/render/WorldText.h"
 #include "engine/render/gl/GlFunctions.h"
 #include "engine/render/gl/Program.h"
 #include "engine/render/gl/UiShaders.h"
@@ -293,6 +295,7 @@ void UiRenderer::draw(glm::ivec2 screen) {
     stats_ = {};
     screen_ = glm::max(screen, glm::ivec2(1));
     restoreState();
+    drawWorldTexts();
     list_.build();
     clips_.clear();
     const Text* lastText = nullptr;
@@ -446,6 +449,54 @@ void UiRenderer::drawText(const UiDrawCommand& c) {
     float y = va == 0 ? r.yMax() - h : (va == 1 ? r.y + (r.height - h) * 0.5f : r.y);
     // Whole pixels keep the glyphs sharp.
     drawTextTexture(text, *e, std::round(x), std::round(y), c.color, scale);
+}
+
+void UiRenderer::drawWorldTexts() {
+    const Camera* camera = Camera::main();
+    if (!camera || !hasFont()) {
+        return;
+    }
+    for (const WorldText* label : WorldText::all()) {
+        if (label->text().empty() || label->color.a <= 0.f) {
+            continue;
+        }
+        const glm::vec3 at = label->transform().position();
+        const glm::vec3 centre = camera->worldToScreenPoint(at);
+        if (centre.z <= camera->nearClipPlane) {
+            continue;
+        }
+        // The line's height on screen: the label's height taken upright in front of the camera.
+        const glm::vec3 top = camera->worldToScreenPoint(at + camera->transform().up() * label->worldHeight);
+        const float linePixels = glm::length(glm::vec2(top) - glm::vec2(centre));
+        if (linePixels < 2.f) {
+            continue;
+        }
+        const int pixelSize = std::clamp(static_cast<int>(std::lround(linePixels)), 4, 512);
+        const TextEntry* e = textTexture(label->text(), pixelSize, -1, 1, label->bold);
+        if (e && label->maxWorldWidth > 0.f) {
+            const float widest = label->maxWorldWidth * linePixels / label->worldHeight;
+            if (static_cast<float>(e->width) > widest) {
+                const int fitted = std::max(4, static_cast<int>(static_cast<float>(pixelSize) * widest /
+                                                                static_cast<float>(e->width)));
+                e = textTexture(label->text(), fitted, -1, 1, label->bold);
+            }
+        }
+        if (!e) {
+            continue;
+        }
+        const float w = static_cast<float>(e->width), h = static_cast<float>(e->height);
+        const float x = std::round(centre.x - w * 0.5f), y = std::round(centre.y - h * 0.5f);
+        ++stats_.texts;
+        if (label->outline) {
+            const float d = std::max(1.f, label->outlineWidth * linePixels);
+            for (int k = 0; k < 8; ++k) {
+                const float a = static_cast<float>(k) * 0.7853982f;
+                texturedQuad({x + std::cos(a) * d, y + std::sin(a) * d, w, h}, e->texture,
+                             label->outlineColor);
+            }
+        }
+        texturedQuad({x, y, w, h}, e->texture, label->color);
+    }
 }
 
 void UiRenderer::drawPreview(const PreviewWidget& widget) {

@@ -26,7 +26,8 @@ class Program;
 // Draws the UI over the 3D scene: the widgets write the frame's UiDrawList (every enabled root
 // canvas in order, each element in hierarchy order, later ones on top) and this plays it back:
 // shapes, sprites, icons (their distance fields sampled once from the registered shapes), text,
-// 3D previews with their own small camera, and clip rectangles as scissor boxes. Text is rendered
+// 3D previews with their own small camera, and clip rectangles as scissor boxes; below it all,
+// the 3D scene's world-space labels (WorldText). Text is rendered
 // with SDL2_ttf in the UI's font (fonts) into textures cached by content, so a label that does
 // not change costs no rendering and no allocation.
 class UiRenderer {
@@ -90,6 +91,8 @@ private:
     void iconQuad(const UiRect& rect, const std::string& name, glm::vec4 color);
     unsigned iconTexture(const std::string& name);
     const TextEntry* textTexture(const std::string& s, int pixelSize, int wrapWidth, int align, bool bold);
+    // The 3D scene's labels, facing the screen over the scene and under the canvases.
+    void drawWorldTexts();
     const SpriteEntry& sprite(const std::string& name);
     void restoreState();
     void applyClip();

@@ -14,11 +14,8 @@
 #include "engine/services/AnalyticsSink.h"
 #include "engine/services/RewardedAdNetwork.h"
 
-#if __has_include("Scripts/Farm/FarmSection.h") && __has_include("Scripts/Farm/FarmSectionItem.h")
 #include "Scripts/Farm/FarmSection.h"
 #include "Scripts/Farm/FarmSectionItem.h"
-#define FARM_CLASSES 1
-#endif
 
 #include <gtest/gtest.h>
 
@@ -190,7 +187,6 @@ TEST_F(AnalyticsTest, AnExceptionWhileLoggingIsLoggedAndTheGameGoesOn) {
 }
 
 TEST_F(AnalyticsTest, FarmItemsAndSectionsAreReportedByName) {
-#ifdef FARM_CLASSES
     FreshPusher pusher;
     start(pusher);
     // Inactive objects: the components are not woken, only their names are read.
@@ -201,13 +197,13 @@ TEST_F(AnalyticsTest, FarmItemsAndSectionsAreReportedByName) {
     engine::SceneObject& itemObject = engine::createObject("Barn", &sectionObject);
     auto& item = itemObject.addComponent<Farm::FarmSectionItem>();
     item.itemName = "Barn";
+    // The sender's start makes the game state, which reports a first run: only what follows counts.
+    const std::size_t before = sentEvents().size();
     FarmEventBus::getInstance().triggerItemActivated(item);
     FarmEventBus::getInstance().triggerSectionComplete(section);
-    EXPECT_EQ(sentEvents(),
-              (std::vector<std::string>{"farm_item_activated_Barn", "farm_section_completed_North"}));
-#else
-    GTEST_SKIP() << "no farm in this build";
-#endif
+    std::vector<std::string> sent = sentEvents();
+    sent.erase(sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(before));
+    EXPECT_EQ(sent, (std::vector<std::string>{"farm_item_activated_Barn", "farm_section_completed_North"}));
 }
 
 TEST(AnalyticsEventIds, NamesAndNumbersFillTheTemplate) {

@@ -1,0 +1,31 @@
+#include "Scripts/Farm/CameraManager.h"
+
+#include "Scripts/GameSystem/ExecuteAfterDelay.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+
+namespace Farm {
+
+void CameraManager::activateCamera(engine::VirtualCamera* targetCamera,
+                                   std::function<void()> onBlendComplete) {
+    if (!targetCamera) {
+        engine::log::error("CameraManager: no camera to activate");
+        return;
+    }
+    for (engine::VirtualCamera* camera : engine::findObjectsOfType<engine::VirtualCamera>(false)) {
+        camera->priority = 0;
+    }
+    targetCamera->sceneObject().setActive(true);
+    targetCamera->priority = 100;
+    targetCamera->prioritize();
+    currentCamera = engine::Ref<engine::VirtualCamera>(targetCamera);
+    if (onBlendComplete) {
+        const float blendTime = cameraBrain ? cameraBrain->defaultBlendTime : 0.f;
+        startRoutine(GameSystem::executeAfterDelay(blendTime, std::move(onBlendComplete),
+                                                   GameSystem::DelayClock::GameTime));
+    }
+}
+
+} // namespace Farm

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Scripts/GameSystem/SectionConfig.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/render/VirtualCamera.h"
+
+#include <string>
+#include <vector>
+
+namespace Farm {
+
+class FarmSectionItem;
+
+// A part of the farm built item by item; complete once every item below it is shown. Every item
+// activation anywhere on the farm re-checks it, so a complete section announces itself again.
+class FarmSection : public engine::Component {
+public:
+    engine::Ref<engine::VirtualCamera> sectionCamera;
+    std::string sectionName;
+    // The sum of its items' prices, kept by the scene; nothing at run time reads it.
+    int starsToComplete = 0;
+    bool isComplete = false;
+
+    // Every item below the section, hidden ones included, in hierarchy order.
+    std::vector<FarmSectionItem*> getItems() const;
+    // The hidden items that cost at most costLimit, the most expensive first.
+    std::vector<FarmSectionItem*> getInactiveItems(int costLimit) const;
+    FarmSectionItem* getItemByName(const std::string& itemName) const;
+
+    void checkForCompletion();
+
+    GameSystem::SectionConfig getSectionConfig() const;
+    // Restores the saved state as it was saved: the completion is not re-checked.
+    void applyConfig(const GameSystem::SectionConfig& config);
+
+protected:
+    void start() override;
+
+private:
+    bool isAllItemsActive() const;
+    void processItemActivated(FarmSectionItem& item);
+};
+
+} // namespace Farm

@@ -1,0 +1,317 @@
+#include "content/Content.h"
+#include "content/kit/Paths.h"
+
+#include "Scripts/Farm/CameraManager.h"
+#include "Scripts/Farm/FarmManager.h"
+#include "Scripts/Farm/FarmSection.h"
+#include "Scripts/Farm/FarmSectionItem.h"
+#include "Scripts/GameSystem/GameDataManager.h"
+#include "Scripts/GameSystem/GameSceneManager.h"
+#include "Scripts/GameSystem/Level/RewardManager.h"
+
+#include "tests/support/TestDir.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Resources.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/render/CameraBrain.h"
+#include "engine/render/VirtualCamera.h"
+#include "engine/render/WorldText.h"
+#include "engine/ui/Animator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Farm::CameraManager;
+using Farm::FarmManager;
+using Farm::FarmSection;
+using Farm::FarmSectionItem;
+using GameSystem::GameDataManager;
+using GameSystem::Level::RewardManager;
+
+// The real farm scene as registerContent makes it, on a game state of its own per test.
+class FarmSceneTest : public testing::Test {
+protected:
+    static constexpr float DT = 1.f / 60.f;
+
+    void SetUp() override {
+        engine::log::setConsole(false);
+        engine::World::reset();
+        engine::paths::setConfigDir(dir.file("config"));
+        engine::paths::setDataDir(dir.file("data"));
+        engine::Resources::setAssetsDir("");
+        engine::SettingsStore::resetInstance();
+        GameDataManager::discardInstance();
+        RewardManager::getInstance().clearLastReward();
+        engine::Input::reset();
+        engine::Input::setScreenSize(1080, 1920);
+        GameSystem::GameSceneManager::getInstance().resumeGame();
+        registerContent();
+    }
+    void TearDown() override {
+        engine::World::reset();
+        engine::SceneRegistry::remove("Consent");
+        RewardManager::getInstance().clearLastReward();
+        engine::SettingsStore::resetInstance();
+        GameDataManager::discardInstance();
+        engine::paths::setConfigDir("");
+        engine::paths::setDataDir("");
+        engine::log::setConsole(true);
+    }
+
+    // A player who accepted the terms and named the farm, as after the first start.
+    static void returningPlayer() {
+        GameDataManager& data = GameDataManager::getInstance();
+        data.termsOfUseAccepted().setValue(true);
+        data.farmConfig().farmName = "Barn";
+    }
+
+    // Loads the farm and runs its first frame (the manager restores the farm at its start).
+    // `setUp` runs between the scene's building and its start, where the farm screen's windows
+    // would be connected.
+    FarmManager& loadFarm(const std::function<void(FarmManager&)>& setUp = {},
+                          std::string_view name = content::paths::FARM_SCENE) {
+        engine::world().loadSceneNow(name);
+        FarmManager* manager = engine::findObjectOfType<FarmManager>(true);
+        EXPECT_NE(manager, nullptr);
+        if (setUp) {
+            setUp(*manager);
+        }
+        engine::world().tick(DT);
+        return *manager;
+    }
+    void runFor(float seconds) {
+        for (int i = 0, n = static_cast<int>(std::lround(seconds / DT)); i < n; ++i) {
+            engine::world().tick(DT);
+        }
+    }
+    // Builds the first `count` sections of the sequence through their items, as a player would.
+    static void completeSections(FarmManager& manager, std::size_t count) {
+        for (std::size_t s = 0; s < count; ++s) {
+            for (FarmSectionItem* item : manager.sectionSequence.at(s)->getItems()) {
+                if (!item->sceneObject().activeSelf()) {
+                    item->activate(false);
+                }
+            }
+        }
+    }
+    static engine::VirtualCamera* liveCamera() { return CameraManager::getInstance()->currentCamera.get(); }
+    // The saved game state, read back from the file.
+    static GameSystem::GameDataStructure saved() {
+        GameDataManager::discardInstance();
+        return GameDataManager::getInstance().stats;
+    }
+
+    testing_support::TestDir dir;
+};
+
+TEST_F(FarmSceneTest, BothNamesLoadAFarmOfAtLeastFourSectionsOfSixItemsWithTheEntranceFirst) {
+    for (std::string_view name : {content::paths::FARM_SCENE, content::paths::FARM_SCENE_SHORT}) {
+        FarmManager& manager = loadFarm({}, name);
+        ASSERT_GE(manager.sectionSequence.size(), 4u) << name;
+        EXPECT_EQ(manager.sectionSequence.front()->sectionName, "Entrance");
+        EXPECT_EQ(manager.entranceSection.get(), manager.sectionSequence.front().get());
+        EXPECT_EQ(manager.gate->itemName, "Gate");
+        for (const auto& section : manager.sectionSequence) {
+            EXPECT_GE(section->getItems().size(), 6u) << section->sectionName;
+            for (FarmSectionItem* item : section->getItems()) {
+                EXPECT_TRUE(item->getComponent<engine::Animator>()->hasState("Emerge")) << item->itemName;
+                // Never more than three won levels (a star each) away.
+                EXPECT_LE(item->costStars, 3) << item->itemName;
+                EXPECT_GT(item->eggsReward, 0) << item->itemName;
+            }
+        }
+        EXPECT_EQ(manager.getSectionItems().size(), 6u * manager.sectionSequence.size());
+    }
+}
+
+TEST_F(FarmSceneTest, AFreshInstallAsksForTheNameThenGoesToTheConsentScene) {
+    engine::SceneRegistry::add("Consent", [](engine::Scene&) { engine::createObject("ConsentPrompt"); });
+    int prompts = 0;
+    int shownItems = -1;
+    bool entranceFramed = false;
+    engine::log::Capture log;
+    // The consent scene replaces the farm at the end of its first frame: the farm is looked at
+    // while it asks for the name.
+    loadFarm([&](FarmManager& m) {
+        m.namePrompt = [&](std::function<void(const std::string&)>) {
+            ++prompts;
+            shownItems = 0;
+            for (FarmSectionItem* item : m.getSectionItems()) {
+                shownItems += item->sceneObject().activeSelf() ? 1 : 0;
+            }
+            entranceFramed = liveCamera() == m.entranceSection->sectionCamera.get();
+        };
+    });
+    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(shownItems, 0) << "a new farm shows no item";
+    EXPECT_TRUE(entranceFramed);
+    const std::vector<std::string> lines = log.texts();
+    const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line); };
+    EXPECT_LT(at("Save game state not found! Using defaults!"),
+              at("[Event triggered] First run! No game state yet."));
+    EXPECT_NE(at("[Event triggered]: Farm loaded"), lines.end());
+    EXPECT_EQ(engine::world().activeScene().name(), "Consent");
+}
+
+TEST_F(FarmSceneTest, NamingTheFarmActivatesTheGateShowsTheNameAndSaves) {
+    for (const std::string name : {"Barn", ""}) {
+        GameDataManager::discardInstance();
+        std::filesystem::remove(GameDataManager::saveFilePath());
+        GameDataManager::getInstance().termsOfUseAccepted().setValue(true);
+        std::function<void(const std::string&)> submit;
+        FarmManager& manager = loadFarm([&](FarmManager& m) {
+            m.namePrompt = [&](std::function<void(const std::string&)> handler) {
+                submit = std::move(handler);
+            };
+        });
+        ASSERT_TRUE(submit) << "the farm asks for its name";
+        engine::log::Capture log;
+        submit(name);
+        EXPECT_TRUE(manager.gate->sceneObject().activeSelf());
+        EXPECT_TRUE(log.contains("[Event triggered]: Item Gate activated!"));
+        EXPECT_EQ(manager.farmNameText->text(), name);
+        EXPECT_EQ(GameDataManager::getInstance().stars().value(), 0);
+        EXPECT_EQ(log.count("Saved game progress stats to " + GameDataManager::saveFilePath()), 3u)
+            << "the name, the gate's activation and the end of naming";
+        const GameSystem::GameDataStructure state = saved();
+        EXPECT_EQ(state.farmConfig.farmName, name);
+        EXPECT_TRUE(state.farmConfig.sectionConfigs.at("Entrance").itemConfigs.at("Gate").isActive);
+        EXPECT_EQ(state.eggs.value(), 100 + manager.gate->eggsReward);
+    }
+}
+
+TEST_F(FarmSceneTest, AWonLevelsReturnOffersTheWishPanelBeforeTheRewardAndOnlyOnce) {
+    struct Case {
+        const char* what;
+        bool itemsLeft;
+    };
+    for (const Case c : {Case{"items left", true}, Case{"every section complete", false}}) {
+        SCOPED_TRACE(c.what);
+        GameDataManager::discardInstance();
+        returningPlayer();
+        FarmManager& first = loadFarm();
+        completeSections(first, c.itemsLeft ? 1 : first.sectionSequence.size());
+        GameDataManager& data = GameDataManager::getInstance();
+        data.stars().setValue(0);
+        const int coins = data.coins().value();
+        RewardManager::getInstance().createLastReward(1, 7, 0);
+
+        std::vector<int> panelStars;
+        engine::log::Capture log;
+        FarmManager& manager = loadFarm([&](FarmManager& m) {
+            m.wishPanel = [&] { panelStars.push_back(GameDataManager::getInstance().stars().value()); };
+        });
+        EXPECT_TRUE(log.contains("Showing wish window"));
+        EXPECT_EQ(panelStars, c.itemsLeft ? std::vector<int>{0} : std::vector<int>{})
+            << "the panel opens before the reward reaches the counters";
+        EXPECT_EQ(data.stars().value(), 1);
+        EXPECT_EQ(data.coins().value(), coins + 7);
+        EXPECT_EQ(RewardManager::getInstance().getLastReward(), nullptr);
+        if (!c.itemsLeft) {
+            // A finished farm rests on the whole farm with its sign up.
+            EXPECT_EQ(manager.getFirstIncompleteSection(), nullptr);
+            EXPECT_EQ(liveCamera(), manager.farmCompleteCamera.get());
+            EXPECT_TRUE(manager.farmCompleteSign->activeSelf());
+            EXPECT_TRUE(manager.getCurrentSectionAffordableItems(3).empty());
+        } else {
+            EXPECT_FALSE(manager.farmCompleteSign->activeSelf());
+            EXPECT_EQ(manager.getCurrentSectionAffordableItems(3).size(), 3u);
+        }
+
+        // Loading the farm again without a level in between shows and adds nothing.
+        log.clear();
+        panelStars.clear();
+        loadFarm([&](FarmManager& m) { m.wishPanel = [&] { panelStars.push_back(0); }; });
+        EXPECT_FALSE(log.contains("Showing wish window"));
+        EXPECT_TRUE(panelStars.empty());
+        EXPECT_EQ(data.stars().value(), 1);
+        EXPECT_EQ(data.coins().value(), coins + 7);
+    }
+}
+
+TEST_F(FarmSceneTest, AnItemWorthTwentyEggsOnAHundredLeavesAHundredAndTwentySavedWithItsEffects) {
+    returningPlayer();
+    FarmManager& manager = loadFarm();
+    FarmSectionItem& item = *manager.getCurrentSectionAffordableItems(1).at(0);
+    item.eggsReward = 20;
+    ASSERT_EQ(GameDataManager::getInstance().eggs().value(), 100);
+    item.activate(true);
+    EXPECT_EQ(GameDataManager::getInstance().eggs().value(), 120);
+    EXPECT_EQ(item.getComponent<engine::Animator>()->currentState(), "Emerge");
+    EXPECT_NE(item.sceneObject().find(manager.itemSpawnEffectPrefab->name), nullptr);
+    runFor(2.1f);
+    EXPECT_EQ(item.sceneObject().find(manager.itemSpawnEffectPrefab->name), nullptr)
+        << "the effect goes after 2 s";
+    EXPECT_EQ(item.transform().localScale(), glm::vec3(1.f)) << "the item settles at its own size";
+    const std::string section = manager.getFirstIncompleteSection()->sectionName;
+    const GameSystem::GameDataStructure state = saved();
+    EXPECT_EQ(state.eggs.value(), 120);
+    EXPECT_TRUE(state.farmConfig.sectionConfigs.at(section).itemConfigs.at(item.itemName).isActive);
+}
+
+TEST_F(FarmSceneTest, ASavedSectionTheFarmNoLongerHasIsReportedOnceAndTheRestLoads) {
+    returningPlayer();
+    GameSystem::SectionConfig orchard;
+    orchard.sectionName = "Orchard";
+    orchard.itemConfigs.add("Tree", {"Tree", true});
+    GameSystem::SectionConfig entrance;
+    entrance.sectionName = "Entrance";
+    entrance.itemConfigs.add("Gate", {"Gate", true});
+    GameDataManager::getInstance().farmConfig().sectionConfigs.add("Orchard", orchard);
+    GameDataManager::getInstance().farmConfig().sectionConfigs.add("Entrance", entrance);
+    engine::log::Capture log;
+    FarmManager& manager = loadFarm();
+    EXPECT_EQ(log.count("Section Orchard is present in config but not found on scene!"), 1u);
+    EXPECT_TRUE(manager.gate->sceneObject().activeSelf());
+    EXPECT_EQ(manager.farmNameText->text(), "Barn");
+    manager.saveConfig();
+    EXPECT_FALSE(saved().farmConfig.sectionConfigs.contains("Orchard"))
+        << "the farm's next save keeps its own";
+}
+
+TEST_F(FarmSceneTest, ACompletedSectionMovesTheCameraOnAfterTwoSecondsAndTheBlendIsWaitedInGameTime) {
+    returningPlayer();
+    FarmManager& manager = loadFarm();
+    engine::CameraBrain& brain = *CameraManager::getInstance()->cameraBrain;
+    runFor(0.1f);
+    EXPECT_EQ(brain.activeCamera(), manager.entranceSection->sectionCamera.get());
+    completeSections(manager, 1);
+    runFor(1.8f);
+    EXPECT_EQ(liveCamera(), manager.entranceSection->sectionCamera.get());
+    runFor(0.4f);
+    FarmSection* next = manager.sectionSequence.at(1).get();
+    EXPECT_EQ(liveCamera(), next->sectionCamera.get());
+    runFor(0.1f);
+    EXPECT_TRUE(brain.isBlending());
+    runFor(brain.defaultBlendTime);
+    EXPECT_FALSE(brain.isBlending());
+    EXPECT_EQ(brain.transform().position(), next->sectionCamera->transform().position());
+
+    // Asking again for the live camera still waits out the whole blend time, and a pause holds it.
+    int called = 0;
+    CameraManager::getInstance()->activateCamera(liveCamera(), [&] { ++called; });
+    runFor(brain.defaultBlendTime - 0.2f);
+    engine::Time::setTimeScale(0.f);
+    runFor(3.f);
+    EXPECT_EQ(called, 0);
+    engine::Time::setTimeScale(1.f);
+    runFor(0.3f);
+    EXPECT_EQ(called, 1);
+    EXPECT_EQ(liveCamera(), next->sectionCamera.get());
+}
+
+} // namespace
