@@ -35,12 +35,14 @@ PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
-# The README's pictures, from the framing window test's own screenshots, halved and committed.
+# The README's pictures, from the farm and framing window tests' own screenshots, halved and
+# committed.
 SHOTS_DIR ?= $(BUILD_DIR)/screenshots
 screenshots: build
 	rm -rf $(SHOTS_DIR) && mkdir -p $(SHOTS_DIR) docs
 	BARNFLING_SCREENSHOT_DIR=$(abspath $(SHOTS_DIR)) xvfb-run -a -s "-screen 0 1280x1024x24" \
-	  ./$(BUILD_DIR)/tests/window_game --gtest_filter='Framing.*'
+	  ./$(BUILD_DIR)/tests/window_game --gtest_filter='Framing.*:FarmWindow.*'
+	./scripts/shrink-png.py $(SHOTS_DIR)/farm-540x960.png docs/farm.png
 	./scripts/shrink-png.py $(SHOTS_DIR)/level-540x960.png docs/level.png
 	./scripts/shrink-png.py $(SHOTS_DIR)/level-1280x720.png docs/level-landscape.png
 

@@ -1,0 +1,62 @@
+// The farm, the scene the game opens on, in the portrait default window: drawn whole, with its
+// meadow over most of the picture. The picture is also the README's farm screenshot
+// (`make screenshots`).
+#include "tests/window/game/GameProcess.h"
+
+#include "engine/render/Picture.h"
+
+#include "tests/support/TestDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+using namespace std::chrono_literals;
+using engine::Color32;
+using engine::Picture;
+using game_window_test::GameProcess;
+
+namespace {
+
+bool meadow(Color32 c) {
+    return c.g > c.r + 30 && c.g > c.b + 50;
+}
+
+TEST(FarmWindow, TheGameOpensOnTheFarmDrawnWhole) {
+    if (const char* display = std::getenv("DISPLAY"); !display || !*display) {
+        GTEST_SKIP() << "needs an X display (scripts/run-tests.sh runs this suite under Xvfb)";
+    }
+    testing_support::TestDir dir;
+    const std::string shot = dir.file("farm.png");
+    GameProcess game({"--seconds", "2", "--screenshot", shot, "--data-dir", dir.file("data"), "--config-dir",
+                      dir.file("config")},
+                     dir.file("game.log"), game_window_test::windowedRunEnv());
+    ASSERT_TRUE(game.started());
+    const auto code = game.waitForExit(300s);
+    ASSERT_TRUE(code);
+    ASSERT_EQ(*code, 0) << game.output();
+    EXPECT_NE(game.output().find("Farm loaded"), std::string::npos) << game.output();
+    if (const char* keep = std::getenv("BARNFLING_SCREENSHOT_DIR"); keep && *keep) {
+        std::filesystem::copy_file(shot, std::filesystem::path(keep) / "farm-540x960.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+
+    const Picture p = Picture::readPng(shot);
+    ASSERT_EQ(p.width, 540);
+    ASSERT_EQ(p.height, 960);
+    int green = 0;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            green += meadow(p.at(x, y));
+        }
+    }
+    EXPECT_GT(green, p.width * p.height / 3) << "too little meadow for the farm";
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{539, 0}, std::pair{0, 959}, std::pair{539, 959}}) {
+        const Color32 c = p.at(x, y);
+        EXPECT_GT(c.r + c.g + c.b, 60) << "a black corner at " << x << "," << y;
+    }
+}
+
+} // namespace
