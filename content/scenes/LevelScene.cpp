@@ -72,7 +72,8 @@ constexpr float MERGE_HINT_HEIGHT = 160.f;
 // each side): the goal counters and the merge hint go to the left under the level label, and only
 // the labels' row stays above the field. Narrower windows keep them above the field.
 bool wideScreen() {
-    return static_cast<float>(engine::Input::screenWidth()) >= 1.6f * static_cast<float>(engine::Input::screenHeight());
+    const auto width = static_cast<float>(engine::Input::screenWidth());
+    return width >= 1.6f * static_cast<float>(engine::Input::screenHeight());
 }
 constexpr float WIDE_COLUMN_LEFT = 40.f;
 constexpr float WIDE_COLUMN_WIDTH = 620.f;
