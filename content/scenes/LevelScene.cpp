@@ -1,10 +1,10 @@
-#include "content/kit/Paths.h"
-#include "content/kit/Lookups.h"
-#include "content/kit/Looks.h"
-#include "content/scenes/Scenes.h"
 #include "Scripts/Ui/HideAfterFirstRelease.h"
+#include "content/kit/Looks.h"
+#include "content/kit/Lookups.h"
+#include "content/kit/Paths.h"
 #include "content/kit/Playfield.h"
 #include "content/kit/UiKit.h"
+#include "content/scenes/Scenes.h"
 #include "engine/ui/RowLayout.h"
 
 #include "Scripts/Effects/Sounds/BgMusicSource.h"
@@ -179,8 +179,6 @@ GameItems::LauncherController& buildLauncher() {
     controller.maxLevel = MergeObjectLevel::egg;
     return controller;
 }
-
-
 
 // The merge hint under the goal counters for the current level's first goal; the height it adds
 // to the heads-up bar (0 when there is none).
