@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -37,25 +38,77 @@ namespace level_bench {
 
 enum class State { Moving, Resting };
 
-// N spots on a grid over the dry field, clear of the launcher's gate and of level 0's haystacks.
-inline std::vector<glm::vec3> spots(int n) {
+struct Spot {
+    glm::vec3 position;
+    GameSystem::MergeObjectLevel kind;
+};
+
+// The animals placed are eggs and hatchlings; no two may start touching, or Bullet pushes them
+// apart so hard that they fly over the fences.
+constexpr float EGG_RADIUS = 0.30f;
+constexpr float HATCHLING_RADIUS = 0.36f;
+constexpr float START_GAP = 0.04f;
+
+inline bool onDryField(glm::vec3 p) {
     namespace pf = content::playfield;
-    std::vector<glm::vec3> out;
-    for (float spacing = 1.2f; static_cast<int>(out.size()) < n; spacing *= 0.97f) {
+    const bool gate = glm::distance(p, pf::LAUNCHER_POSITION) < pf::CLEANING_RANGE;
+    const bool hay = std::abs(std::abs(p.x) - 3.5f) < 1.3f && std::abs(p.z - 3.f) < 1.f;
+    return !gate && !hay;
+}
+
+// N spots over the dry field, clear of the launcher's gate and of level 0's haystacks, eggs and
+// hatchlings by turns on a square grid as wide as n allows. Where a square grid of hatchling
+// spacing holds too few (300), a hexagonal one at egg-to-hatchling spacing does, with no two
+// hatchlings side by side. std::runtime_error when n cannot be placed apart.
+inline std::vector<Spot> spots(int n) {
+    namespace pf = content::playfield;
+    using GameSystem::MergeObjectLevel;
+    std::vector<Spot> out;
+    for (float spacing = 1.2f; spacing >= 2.f * HATCHLING_RADIUS + START_GAP; spacing *= 0.97f) {
         out.clear();
         for (float z = -pf::HALF_DEPTH + 0.5f; z < pf::WATER_NEAR_Z - 0.5f; z += spacing) {
             for (float x = -pf::HALF_WIDTH + 0.5f; x < pf::HALF_WIDTH - 0.4f; x += spacing) {
                 const glm::vec3 p{x, pf::PLAY_HEIGHT, z};
-                const bool gate = glm::distance(p, pf::LAUNCHER_POSITION) < pf::CLEANING_RANGE;
-                const bool hay = std::abs(std::abs(x) - 3.5f) < 1.3f && std::abs(z - 3.f) < 1.f;
-                if (!gate && !hay) {
-                    out.push_back(p);
+                if (onDryField(p)) {
+                    out.push_back({p, out.size() % 2 ? MergeObjectLevel::hatchling : MergeObjectLevel::egg});
                 }
             }
         }
+        if (static_cast<int>(out.size()) >= n) {
+            out.resize(static_cast<std::size_t>(n));
+            return out;
+        }
     }
-    out.resize(static_cast<std::size_t>(n));
-    return out;
+    const float margin = HATCHLING_RADIUS + START_GAP;
+    for (float spacing = 2.f * HATCHLING_RADIUS + START_GAP;
+         spacing >= EGG_RADIUS + HATCHLING_RADIUS + START_GAP; spacing -= 0.01f) {
+        out.clear();
+        int row = 0;
+        for (float z = -pf::HALF_DEPTH + margin; z <= pf::WATER_NEAR_Z - margin;
+             z += spacing * 0.8660254f, ++row) {
+            for (float x = -pf::HALF_WIDTH + margin + (row % 2 ? spacing * 0.5f : 0.f);
+                 x <= pf::HALF_WIDTH - margin; x += spacing) {
+                const glm::vec3 p{x, pf::PLAY_HEIGHT, z};
+                if (!onDryField(p)) {
+                    continue;
+                }
+                bool hatchlingNear = false;
+                for (const Spot& other : out) {
+                    if (other.kind == MergeObjectLevel::hatchling &&
+                        glm::distance(other.position, p) < 2.f * HATCHLING_RADIUS + START_GAP) {
+                        hatchlingNear = true;
+                        break;
+                    }
+                }
+                out.push_back({p, hatchlingNear ? MergeObjectLevel::egg : MergeObjectLevel::hatchling});
+            }
+        }
+        if (static_cast<int>(out.size()) >= n) {
+            out.resize(static_cast<std::size_t>(n));
+            return out;
+        }
+    }
+    throw std::runtime_error(std::to_string(n) + " animals do not fit apart on the field");
 }
 
 // A fresh world with data and config folders of its own and the game's content registered;
@@ -113,14 +166,17 @@ inline void fillLevelScene(int n, State state, float frameDelta, int warmUpFrame
     auto provider = MergeObjectProvider::getInstance();
     engine::SceneObject& parent = GameSystem::Level::LevelManager::getInstance()->sceneObject();
     int i = 0;
-    for (const glm::vec3& p : spots(n)) {
-        const auto kind = i % 2 ? MergeObjectLevel::hatchling : MergeObjectLevel::egg;
-        engine::SceneObject& o = engine::instantiate(*provider->getObjectPrefabOfLevel(kind), p,
-                                                     glm::quat(1.f, 0.f, 0.f, 0.f), &parent);
+    for (const Spot& spot : spots(n)) {
+        engine::SceneObject& o = engine::instantiate(*provider->getObjectPrefabOfLevel(spot.kind),
+                                                     spot.position, glm::quat(1.f, 0.f, 0.f, 0.f), &parent);
         // Not deployed: they collide and meet obstacles but do not merge.
         auto& body = *o.getComponent<engine::Rigidbody>();
         body.setIsKinematic(false);
         if (state == State::Moving) {
+            // In a crowd of perfectly bouncy animals a few now and then take up much of the
+            // others' speed, fast enough to pass through a fence within one step; swept, they
+            // bounce off it like the rest.
+            body.setCollisionDetectionMode(engine::CollisionDetectionMode::Continuous);
             const float a = static_cast<float>(i) * 2.39996f;
             body.setVelocity(glm::vec3(std::sin(a), 0.f, std::cos(a)) * (4.f + static_cast<float>(i % 5)));
         }
@@ -146,6 +202,21 @@ inline void fillLevelScene(int n, State state, float frameDelta, int warmUpFrame
 
 inline std::size_t animalCount() {
     return engine::findObjectsOfType<GameItems::MergeObject>().size();
+}
+
+// The animals still inside the fences (a benchmark whose animals fly off measures an emptier
+// field than it says).
+inline std::size_t animalsOnField() {
+    namespace pf = content::playfield;
+    std::size_t count = 0;
+    for (GameItems::MergeObject* m : engine::findObjectsOfType<GameItems::MergeObject>()) {
+        const glm::vec3 p = m->transform().position();
+        if (std::abs(p.x) < pf::HALF_WIDTH && std::abs(p.z) < pf::HALF_DEPTH &&
+            std::abs(p.y - pf::PLAY_HEIGHT) < 1.f) {
+            ++count;
+        }
+    }
+    return count;
 }
 
 } // namespace level_bench

@@ -14,7 +14,8 @@
 //
 // Each frame is one fixed step of 0.02 s (World::tick(0.02)), so one frame pays for exactly one
 // Bullet step. Counters: allocs (operator new calls per frame, steady state), contacts (Bullet
-// manifolds per step), and for the engine the game's events per frame.
+// manifolds per step), animals and on_field (how many of them are inside the fences at the end),
+// and for the engine the game's events per frame.
 #include "bench/LevelBenchScene.h"
 
 #include "content/kit/Playfield.h"
@@ -163,6 +164,8 @@ void BM_LevelFrame(benchmark::State& state, State playfieldState) {
     const long allocs = testing_support::allocationCount() - before;
     report(state, manifolds, allocs);
     state.counters["animals"] = static_cast<double>(Playfield::animalCount());
+    // Placed apart, the animals stay inside the fences: this is the field the figure is for.
+    state.counters["on_field"] = static_cast<double>(level_bench::animalsOnField());
 }
 
 void BM_BulletAlone(benchmark::State& state, State playfieldState) {

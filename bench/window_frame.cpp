@@ -10,6 +10,10 @@
 //   headless_ms  headless frame, ms
 //   ratio        window_ms / headless_ms
 //   fps          frames per second the windowed frame allows
+//   draw_calls   the scene's draw calls per frame (shadow pass, meshes, lines, particles, 3D
+//                previews in the HUD; the HUD's flat images and texts not counted)
+//   triangles    the triangles of those draw calls per frame
+//   shadow_passes  share of frames that redrew the shadow map (0 when nothing moves)
 //
 // The window is 540x960, the game's default, without vsync. Under Xvfb the GL driver is Mesa's
 // llvmpipe, so the figures are those of software rendering: a floor for a machine with a GPU.
@@ -33,6 +37,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/render/Window.h"
 
 #include <benchmark/benchmark.h>
@@ -104,10 +109,17 @@ void BM_WindowFrame(benchmark::State& state, State playfieldState) {
     engine::Window& window = playfield->window();
     double windowed = 0;
     double headless = 0;
+    double drawCalls = 0;
+    double triangles = 0;
+    double shadowPasses = 0;
     for (auto _ : state) {
         const double w = secondsOf(&tick);
         state.SetIterationTime(w);
         windowed += w;
+        const engine::SceneRenderer::Stats& drawn = window.sceneRenderer().stats();
+        drawCalls += drawn.drawCalls;
+        triangles += drawn.triangles;
+        shadowPasses += drawn.shadowPass ? 1 : 0;
         window.detach();
         headless += secondsOf(&tick);
         window.attach();
@@ -117,21 +129,29 @@ void BM_WindowFrame(benchmark::State& state, State playfieldState) {
     state.counters["headless_ms"] = headless / frames * 1e3;
     state.counters["ratio"] = headless > 0 ? windowed / headless : 0;
     state.counters["fps"] = windowed > 0 ? frames / windowed : 0;
+    state.counters["draw_calls"] = drawCalls / frames;
+    state.counters["triangles"] = triangles / frames;
+    state.counters["shadow_passes"] = shadowPasses / frames;
     state.counters["animals"] = static_cast<double>(WindowedPlayfield::animalCount());
+    state.counters["on_field"] = static_cast<double>(level_bench::animalsOnField());
     state.SetLabel(window.glRenderer());
 }
 
 } // namespace
 
 BENCHMARK_CAPTURE(BM_WindowFrame, Resting, State::Resting)
+    ->Arg(0)
     ->Arg(20)
     ->Arg(100)
+    ->Arg(300)
     ->Iterations(300)
     ->Repetitions(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WindowFrame, Moving, State::Moving)
+    ->Arg(20)
     ->Arg(100)
+    ->Arg(300)
     ->Iterations(300)
     ->Repetitions(3)
     ->UseManualTime()

@@ -6,7 +6,9 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 namespace GameSystem {
 
@@ -54,16 +56,33 @@ void GameDataManager::saveState() {
     engine::log::info("Saved game progress stats to " + path);
 }
 
+std::optional<GameDataStructure> GameDataManager::readSaveFile(const std::string& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(path, ec);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        return std::nullopt;
+    }
+    if (ec) {
+        throw engine::FileError("cannot read " + path + ": " + ec.message());
+    }
+    // readText refuses anything but a regular file (a folder in its place included), so such a
+    // thing is never taken for "no save yet" and later replaced by a new game.
+    const std::string plainText =
+        Utils::EncryptionUtility::Decrypt(engine::files::readText(path), ENCRYPTION_KEY);
+    return GameDataStructure::fromJsonText(plainText, path);
+}
+
 void GameDataManager::loadState() {
     const std::string path = saveFilePath();
-    if (!engine::files::exists(path)) {
+    // What an interrupted save left behind; the save file itself is whole either way.
+    engine::files::removeStaleTemporaries(path);
+    std::optional<GameDataStructure> loaded = readSaveFile(path);
+    if (!loaded) {
         engine::log::info("Save game state not found! Using defaults!");
         Events::FarmEventBus::getInstance().triggerFirstRun();
         return;
     }
-    const std::string plainText =
-        Utils::EncryptionUtility::Decrypt(engine::files::readText(path), ENCRYPTION_KEY);
-    stats = GameDataStructure::fromJsonText(plainText, path);
+    stats = std::move(*loaded);
 }
 
 } // namespace GameSystem

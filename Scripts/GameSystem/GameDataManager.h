@@ -6,6 +6,7 @@
 #include "Scripts/GameSystem/GameDataStructure.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,12 @@ public:
 
     // The data directory followed by "/stats.dat".
     static std::string saveFilePath();
+
+    // The state in the save file at `path`, or nothing when nothing is there. Anything else that
+    // cannot be used throws, with the reason: a folder or other non-file in its place, a file that
+    // cannot be read, decoded, decrypted or parsed. Neither the file nor the instance is touched, so
+    // the start can check the save before the game asks for its state.
+    static std::optional<GameDataStructure> readSaveFile(const std::string& path);
 
 private:
     GameDataManager();

@@ -1,6 +1,10 @@
 #include "Scripts/GameSystem/Settings.h"
 
+#include "engine/core/Log.h"
 #include "engine/platform/SettingsStore.h"
+
+#include <exception>
+#include <string>
 
 namespace GameSystem {
 
@@ -22,7 +26,16 @@ void Settings::saveSettings() {
 }
 
 void Settings::processSoundOnChanged(Aspects::Aspect<bool>&, bool, bool) {
-    saveSettings();
+    try {
+        saveSettings();
+        m_saveFailureLogged = false;
+    } catch (const std::exception& e) {
+        if (!m_saveFailureLogged) {
+            m_saveFailureLogged = true;
+            engine::log::error(std::string("cannot save the sound setting, it holds for this run only: ") +
+                               e.what());
+        }
+    }
 }
 
 } // namespace GameSystem

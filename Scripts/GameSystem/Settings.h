@@ -17,7 +17,7 @@ public:
 
     // Reads the stored setting into soundOn (1 when nothing is stored; any value above 0 is on).
     void loadSettings();
-    // Writes soundOn as 1 or 0 and flushes the store.
+    // Writes soundOn as 1 or 0 and flushes the store. Throws when the store cannot be written.
     void saveSettings();
 
 protected:
@@ -26,8 +26,12 @@ protected:
     ~Settings();
 
 private:
+    // Saves the change. A store that cannot be written (a full disk, a read-only folder) is logged
+    // once and the change still reaches every sound source for this run: the store keeps the
+    // value, and a later flush writes it.
     void processSoundOnChanged(Aspects::Aspect<bool>& aspect, bool oldValue, bool newValue);
 
+    bool m_saveFailureLogged = false;
     engine::Subscription soundOnChanged_;
 };
 

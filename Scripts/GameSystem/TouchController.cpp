@@ -97,6 +97,13 @@ void TouchController::update() {
     if (updateKeys()) {
         return;
     }
+    // With no finger down and the primary button neither held, pressed nor released, nothing below
+    // can happen; the UI hit test, which walks the whole canvas, is skipped in those frames.
+    if (engine::Input::touchCount() == 0 && !engine::Input::getMouseButton(engine::Input::PRIMARY_BUTTON) &&
+        !engine::Input::getMouseButtonDown(engine::Input::PRIMARY_BUTTON) &&
+        !engine::Input::getMouseButtonUp(engine::Input::PRIMARY_BUTTON)) {
+        return;
+    }
     // A press on a button belongs to the button: no touch begins, moves or ends over the UI, so a
     // touch that ends there leaves the controller touching until a later touch ends elsewhere.
     if (isAnyPointerOverUi()) {

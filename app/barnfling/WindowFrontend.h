@@ -19,9 +19,17 @@ public:
     void attach() override { window_->attach(); }
     bool quitRequested() const override { return window_->quitRequested(); }
     void saveScreenshot(const std::string& path) override { window_->saveScreenshot(path); }
+    // A message box with the reason, "Quit" and, when there is a way on, its button. A run with
+    // --seconds is unattended (tests, recordings): nobody would answer the box, so there the
+    // message goes to standard error only and the run quits.
+    bool showStartupError(const std::string& message, const std::string& startAfreshLabel) override;
 
     static std::unique_ptr<engine::AppFrontend> open(const engine::AppOptions& options);
 
 private:
+    // The same in the window itself, with buttons, where no message box can be shown.
+    bool showErrorScreen(const std::string& message, const std::string& startAfreshLabel);
+
     std::unique_ptr<engine::Window> window_;
+    bool unattended_ = false;
 };

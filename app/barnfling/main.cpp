@@ -1,5 +1,7 @@
+#include "app/barnfling/StartCheck.h"
 #include "app/barnfling/WindowFrontend.h"
 #include "content/Content.h"
+#include "content/kit/Paths.h"
 
 #include "_Packages/Quillfen/DemoMode/Scripts/DemoTouch.h"
 
@@ -127,6 +129,16 @@ int main(int argc, char** argv) {
     engine::AppStart::add(engine::AppStartPhase::BeforeFirstScene, "splash",
                           [] { engine::MainThreadTasks::instance().runDue(); });
     registerContent();
+    {
+        // A scene name the runner refuses is reported by the runner.
+        bool levelSceneFirst = false;
+        try {
+            levelSceneFirst = engine::chooseFirstScene(options.scene, options.preferredScenes) ==
+                              content::paths::LEVEL_SCENE;
+        } catch (const engine::UsageError&) {
+        }
+        registerStartCheck(levelSceneFirst);
+    }
     if (demoTouches) {
         engine::world().sceneLoaded.subscribe(&switchOnDemoTouches);
     }

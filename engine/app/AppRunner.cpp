@@ -25,6 +25,9 @@ namespace {
 
 std::atomic<bool> stopRequested{false};
 
+// The start ended at a StartupError that has been reported.
+struct StartupStopped {};
+
 extern "C" void onStopSignal(int) {
     stopRequested.store(true);
 }
@@ -226,9 +229,25 @@ int AppRunner::run() {
     StopSignals signals;
     ScriptedInput input(std::move(script));
     int code = 0;
+    bool startFailed = false;
     try {
         AppStart::run(AppStartPhase::BeforeSplash);
-        AppStart::run(AppStartPhase::BeforeFirstScene);
+        for (;;) {
+            try {
+                AppStart::run(AppStartPhase::BeforeFirstScene);
+                break;
+            } catch (const StartupError& e) {
+                // Nothing has run yet that could have changed the player's files.
+                const std::string message = oneLine(e.what());
+                log::error("cannot start: " + message);
+                std::fprintf(stderr, "%s: %s\n", options_.programName.c_str(), message.c_str());
+                const std::string label = e.startAfresh() ? e.startAfreshLabel() : std::string();
+                if (!frontend || !frontend->showStartupError(message, label) || label.empty()) {
+                    throw StartupStopped();
+                }
+                e.startAfresh()();
+            }
+        }
         World& w = world();
         w.addSubsystem(&input, ServiceRank::InputSource);
         if (frontend) {
@@ -277,11 +296,14 @@ int AppRunner::run() {
                 std::this_thread::sleep_until(nextFrame);
             }
         }
+    } catch (const StartupStopped&) {
+        code = 1;
+        startFailed = true;
     } catch (const std::exception& e) {
         log::error(options_.programName + " stopped: " + e.what());
         code = 1;
     }
-    if (frontend && !options_.screenshotFile.empty()) {
+    if (frontend && !startFailed && !options_.screenshotFile.empty()) {
         try {
             frontend->saveScreenshot(options_.screenshotFile);
             log::info("Screenshot saved to " + options_.screenshotFile);

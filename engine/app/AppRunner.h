@@ -60,6 +60,10 @@ public:
     virtual bool quitRequested() const = 0;
     // The current frame as a PNG. Throws std::runtime_error naming the file.
     virtual void saveScreenshot(const std::string& path) = 0;
+    // Tells the player, in the window, that the game cannot start and why (a StartupError's
+    // message), with a button to quit and, when `startAfreshLabel` is not empty, one to go on that
+    // way. Returns once the player has chosen: true for going on.
+    virtual bool showStartupError(const std::string& message, const std::string& startAfreshLabel) = 0;
 };
 
 // Opens the frontend for the run's options (size and fullscreen as given). Throws a
@@ -84,7 +88,8 @@ std::string chooseFirstScene(const std::string& requested, const std::vector<std
 // Content must be registered before. The scripted input and the frame deltas are the same with
 // and without a frontend, so a scripted run with --seconds gives the same game either way.
 // Returns the exit code: 0 done (also when the window is closed), 1 a failure while running
-// (logged), 2 a usage error or no display (printed as one line to standard error).
+// (logged) or a start that a StartupError stopped (printed as one line to standard error and shown
+// in the window), 2 a usage error or no display (printed as one line to standard error).
 class AppRunner {
 public:
     static constexpr float FRAME_DELTA = 1.0f / 60.0f;

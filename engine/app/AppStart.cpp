@@ -33,6 +33,8 @@ void AppStart::run(AppStartPhase phase) {
         }
         try {
             hook.operation();
+        } catch (const StartupError&) {
+            throw;
         } catch (const std::exception& e) {
             log::error("start-up operation " + hook.name + " failed: " + e.what());
         } catch (...) {

@@ -79,6 +79,49 @@ private:
     std::string path_;
 };
 
+// writeAtomic's temporary files for a target "name" are ".name.tmp-" followed by mkstemp's six
+// letters and digits.
+std::string temporaryPrefix(const std::filesystem::path& path) {
+    std::string prefix(1, '.');
+    prefix += path.filename().string();
+    prefix += ".tmp-";
+    return prefix;
+}
+
+bool isTemporaryName(const std::string& name, const std::string& prefix) {
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) {
+        return false;
+    }
+    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Follows symbolic links (also a chain, also to a file not yet there) to the path they name.
+std::filesystem::path resolvedLinks(std::filesystem::path path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(path, ec)) {
+            return path;
+        }
+        const std::filesystem::path to = std::filesystem::read_symlink(path, ec);
+        if (ec) {
+            return path;
+        }
+        path = to.is_absolute() ? to : path.parent_path() / to;
+    }
+    throw FileError("cannot write " + path.string() + ": too many levels of symbolic links");
+}
+
+std::filesystem::path folderOf(const std::filesystem::path& path) {
+    const std::filesystem::path folder = path.parent_path();
+    return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
 std::string withoutTrailingSeparator(std::filesystem::path p) {
     std::string s = p.lexically_normal().string();
     while (s.size() > 1 && s.back() == '/') {
@@ -176,19 +219,53 @@ std::string readText(const std::filesystem::path& path) {
     return out;
 }
 
-void writeAtomic(const std::filesystem::path& path, std::string_view data) {
+int removeStaleTemporaries(const std::filesystem::path& link) {
+    if (link.filename().empty()) {
+        return 0;
+    }
+    std::filesystem::path path;
+    try {
+        path = resolvedLinks(link);
+    } catch (const FileError&) {
+        return 0;
+    }
+    const std::string prefix = temporaryPrefix(path);
+    int removed = 0;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folderOf(path), ec);
+    if (ec) {
+        return 0;
+    }
+    for (const std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) {
+            break;
+        }
+        const std::string name = it->path().filename().string();
+        if (!isTemporaryName(name, prefix)) {
+            continue;
+        }
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError) || it->is_symlink(typeError)) {
+            continue;
+        }
+        if (::unlink(it->path().c_str()) == 0) {
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+void writeAtomic(const std::filesystem::path& link, std::string_view data) {
+    if (link.filename().empty()) {
+        throw FileError("cannot write " + link.string() + ": not a file name");
+    }
+    // A symbolic link stays one: the file it points to is replaced (the temporary file goes next
+    // to that file, so the rename stays within one file system).
+    const std::filesystem::path path = resolvedLinks(link);
     const std::string target = path.string();
-    if (path.filename().empty()) {
-        throw FileError("cannot write " + target + ": not a file name");
-    }
-    std::filesystem::path folder = path.parent_path();
-    if (folder.empty()) {
-        folder = ".";
-    }
-    std::string tempName = ".";
-    tempName += path.filename().string();
-    tempName += ".tmp-XXXXXX";
-    std::string pattern = (folder / tempName).string();
+    const std::filesystem::path folder = folderOf(path);
+    removeStaleTemporaries(path);
+    std::string pattern = (folder / (temporaryPrefix(path) + "XXXXXX")).string();
     const int raw = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (raw < 0) {
         throw FileError("cannot write " + target + ": cannot create a temporary file in " + folder.string() +

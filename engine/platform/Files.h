@@ -26,9 +26,19 @@ std::string readText(const std::filesystem::path& path);
 // Replaces the whole file so that a reader (or the next start after a crash) sees either the old
 // content or the new one, never a mix: the data goes to a temporary file in the same folder, is
 // synced to the disk and then renamed over the target. On any failure the temporary file is
-// removed, the old file is left as it was, and FileError is thrown. A replaced file keeps its
-// permission bits; a new one is private to the user (0600).
+// removed, the old file is left as it was, and FileError is thrown. When the path is a symbolic
+// link, the file it points to is replaced and the link stays. Temporary files that earlier,
+// interrupted writes of the same target left behind are removed first; only one process may write
+// a given target at a time. A replaced file keeps its permission bits; a new one is private to the
+// user (0600).
 void writeAtomic(const std::filesystem::path& path, std::string_view data);
+
+// Removes the temporary files that interrupted writeAtomic calls (a process killed mid-write) left
+// next to `path` (next to the file it points to, for a link): only regular files named as
+// writeAtomic names them for this target, only in its folder. writeAtomic calls it itself before
+// it writes; a reader may call it at start-up. Returns how many were removed; a file that cannot
+// be removed is left (the next call tries again).
+int removeStaleTemporaries(const std::filesystem::path& path);
 
 // For tests: called at each stage of writeAtomic. Throwing from it simulates a failure at that
 // point (PartWritten comes when half of the data is in the temporary file). Empty = no hook.

@@ -86,16 +86,49 @@ private:
 
 } // namespace
 
+namespace {
+
+// Stops the parser at the first container that opens deeper than the limit. nlohmann's parser
+// itself keeps its own stack, so the refusal comes before anything recursive touches the value.
+class DepthLimit {
+public:
+    explicit DepthLimit(std::string_view source) : source_(source) {}
+
+    void check(int depth, nlohmann::detail::parse_event_t event) const {
+        using E = nlohmann::detail::parse_event_t;
+        // `depth` counts the containers around the one that opens.
+        if ((event == E::object_start || event == E::array_start) && depth >= MAX_JSON_DEPTH) {
+            throw JsonError(std::string(source_) + ": objects and arrays nested more than " +
+                            std::to_string(MAX_JSON_DEPTH) + " deep");
+        }
+    }
+
+private:
+    std::string_view source_;
+};
+
+} // namespace
+
 Json parseJson(std::string_view text, std::string_view source, bool rejectDuplicateKeys) {
+    if (text.size() > MAX_JSON_TEXT_SIZE) {
+        throw JsonError(std::string(source) + ": " + std::to_string(text.size()) + " bytes, more than the " +
+                        std::to_string(MAX_JSON_TEXT_SIZE) + " a JSON text may have");
+    }
     try {
+        const DepthLimit limit(source);
         if (rejectDuplicateKeys) {
             DuplicateKeyCheck check(source);
             return Json::parse(text.begin(), text.end(),
-                               [&check](int depth, nlohmann::detail::parse_event_t event, Json& parsed) {
+                               [&](int depth, nlohmann::detail::parse_event_t event, Json& parsed) {
+                                   limit.check(depth, event);
                                    return check(depth, event, parsed);
                                });
         }
-        return Json::parse(text.begin(), text.end());
+        return Json::parse(text.begin(), text.end(),
+                           [&](int depth, nlohmann::detail::parse_event_t event, Json&) {
+                               limit.check(depth, event);
+                               return true;
+                           });
     } catch (const nlohmann::json::exception& e) {
         throw JsonError(std::string(source) + ": " + json_detail::strippedMessage(e));
     }

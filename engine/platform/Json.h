@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <set>
@@ -23,10 +24,20 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Objects and arrays nested deeper than this are refused while parsing. Every file the game reads
+// is a few levels deep; a deep one can only be made on purpose, and the recursive work that
+// follows a parse (copies, comparisons, dumps) would run out of stack on it.
+inline constexpr int MAX_JSON_DEPTH = 64;
+// Texts longer than this are refused before parsing (the largest file the game reads is a few
+// hundred kilobytes).
+inline constexpr std::size_t MAX_JSON_TEXT_SIZE = 16u * 1024u * 1024u;
+
 // Parses JSON text; `source` names the text in messages (a path or a resource name). Syntax
 // errors become JsonError("<source>: parse error at line L, column C: ..."). With
 // rejectDuplicateKeys an object that names a member twice is refused too (nlohmann would
-// otherwise keep one of them silently); the message names the member and where it is.
+// otherwise keep one of them silently); the message names the member and where it is. Nesting
+// deeper than MAX_JSON_DEPTH and texts longer than MAX_JSON_TEXT_SIZE are refused with a
+// JsonError as well, before any of it is built.
 Json parseJson(std::string_view text, std::string_view source = "JSON text", bool rejectDuplicateKeys = true);
 
 namespace json_detail {

@@ -1,5 +1,6 @@
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -74,13 +75,11 @@ struct Builder {
     }
 };
 
-constexpr int SEGMENTS = 32;
-
 // Rows of a sphere of radius 0.5; with `stretch` the upper half moves up and the lower half
 // down by that much, doubling the equator row, which makes a capsule.
-std::shared_ptr<const Mesh> roundBody(float stretch) {
+std::shared_ptr<const Mesh> roundBody(float stretch, int segments) {
     Builder b;
-    const int halfRows = 8;
+    const int halfRows = segments / 4;
     int rows = 0;
     for (int half = 0; half < 2; ++half) {
         for (int i = 0; i <= halfRows; ++i) {
@@ -91,8 +90,8 @@ std::shared_ptr<const Mesh> roundBody(float stretch) {
             const float y = std::cos(phi) * 0.5f;
             const float ring = std::sin(phi) * 0.5f;
             const float shift = half == 0 ? stretch : -stretch;
-            for (int s = 0; s <= SEGMENTS; ++s) {
-                const float t = 2.f * PI * static_cast<float>(s % SEGMENTS) / SEGMENTS;
+            for (int s = 0; s <= segments; ++s) {
+                const float t = 2.f * PI * static_cast<float>(s % segments) / segments;
                 const glm::vec3 n{std::sin(phi) * std::cos(t), std::cos(phi), std::sin(phi) * std::sin(t)};
                 b.vertex({ring * std::cos(t), y + shift, ring * std::sin(t)}, n);
             }
@@ -100,7 +99,7 @@ std::shared_ptr<const Mesh> roundBody(float stretch) {
         }
     }
     // Poles collapse to a point; keep their normals exact.
-    b.grid(0, rows, SEGMENTS);
+    b.grid(0, rows, segments);
     return b.build();
 }
 
@@ -121,28 +120,28 @@ std::shared_ptr<const Mesh> box() {
     return b.build();
 }
 
-std::shared_ptr<const Mesh> cylinder() {
+std::shared_ptr<const Mesh> cylinder(int segments) {
     Builder b;
     const std::uint32_t first = static_cast<std::uint32_t>(b.positions.size());
     for (float y : {1.f, -1.f}) {
-        for (int s = 0; s <= SEGMENTS; ++s) {
-            const float t = 2.f * PI * static_cast<float>(s % SEGMENTS) / SEGMENTS;
+        for (int s = 0; s <= segments; ++s) {
+            const float t = 2.f * PI * static_cast<float>(s % segments) / segments;
             b.vertex({0.5f * std::cos(t), y, 0.5f * std::sin(t)}, {std::cos(t), 0.f, std::sin(t)});
         }
     }
-    b.grid(first, 2, SEGMENTS);
-    b.disc(1.f, 0.5f, SEGMENTS, 1.f);
-    b.disc(-1.f, 0.5f, SEGMENTS, -1.f);
+    b.grid(first, 2, segments);
+    b.disc(1.f, 0.5f, segments, 1.f);
+    b.disc(-1.f, 0.5f, segments, -1.f);
     return b.build();
 }
 
-std::shared_ptr<const Mesh> cone() {
+std::shared_ptr<const Mesh> cone(int segments) {
     Builder b;
     // Side normals lean up by the slope (radius 0.5 over height 1).
     const float lean = 0.5f;
-    for (int s = 0; s < SEGMENTS; ++s) {
-        const float t0 = 2.f * PI * static_cast<float>(s) / SEGMENTS;
-        const float t1 = 2.f * PI * static_cast<float>(s + 1) / SEGMENTS;
+    for (int s = 0; s < segments; ++s) {
+        const float t0 = 2.f * PI * static_cast<float>(s) / segments;
+        const float t1 = 2.f * PI * static_cast<float>(s + 1) / segments;
         const float tm = (t0 + t1) * 0.5f;
         const std::uint32_t apex = b.vertex({0.f, 0.5f, 0.f}, {std::cos(tm), lean, std::sin(tm)});
         const std::uint32_t p0 =
@@ -151,24 +150,24 @@ std::shared_ptr<const Mesh> cone() {
             b.vertex({0.5f * std::cos(t1), -0.5f, 0.5f * std::sin(t1)}, {std::cos(t1), lean, std::sin(t1)});
         b.triangle(apex, p0, p1);
     }
-    b.disc(-0.5f, 0.5f, SEGMENTS, -1.f);
+    b.disc(-0.5f, 0.5f, segments, -1.f);
     return b.build();
 }
 
-std::shared_ptr<const Mesh> torus() {
+std::shared_ptr<const Mesh> torus(int segments) {
     Builder b;
     const float major = 0.35f, minor = 0.15f;
-    const int tube = 16;
+    const int tube = segments / 2;
     for (int i = 0; i <= tube; ++i) {
         const float p = 2.f * PI * static_cast<float>(i % tube) / tube;
-        for (int s = 0; s <= SEGMENTS; ++s) {
-            const float t = 2.f * PI * static_cast<float>(s % SEGMENTS) / SEGMENTS;
+        for (int s = 0; s <= segments; ++s) {
+            const float t = 2.f * PI * static_cast<float>(s % segments) / segments;
             const glm::vec3 radial{std::cos(t), 0.f, std::sin(t)};
             const glm::vec3 n = radial * std::cos(p) + glm::vec3{0.f, std::sin(p), 0.f};
             b.vertex(radial * major + n * minor, n);
         }
     }
-    b.grid(0, tube + 1, SEGMENTS);
+    b.grid(0, tube + 1, segments);
     return b.build();
 }
 
@@ -241,14 +240,35 @@ std::shared_ptr<const Mesh> Mesh::create(std::vector<glm::vec3> positions, std::
     return mesh;
 }
 
-const std::shared_ptr<const Mesh>& Mesh::primitive(MeshKind kind) {
-    static const std::array<std::shared_ptr<const Mesh>, 6> meshes = {
-        roundBody(0.f), box(), cylinder(), roundBody(0.5f), cone(), torus(),
+int Mesh::segmentsOf(int detail) {
+    return PRIMITIVE_SEGMENTS[static_cast<std::size_t>(std::clamp(detail, 0, PRIMITIVE_DETAILS - 1))];
+}
+
+int Mesh::detailForSize(float radiusInPixels) {
+    // The coarsest ring whose flat sides stay within half a pixel of the true circle.
+    for (int detail = PRIMITIVE_DETAILS - 1; detail > 0; --detail) {
+        if (radiusInPixels * (1.f - std::cos(PI / static_cast<float>(segmentsOf(detail)))) < 0.5f) {
+            return detail;
+        }
+    }
+    return 0;
+}
+
+const std::shared_ptr<const Mesh>& Mesh::primitive(MeshKind kind, int detail) {
+    using Set = std::array<std::shared_ptr<const Mesh>, 6>;
+    const auto make = [](int segments) {
+        // A box is a box at any size: every level shares one.
+        static const std::shared_ptr<const Mesh> theBox = box();
+        return Set{roundBody(0.f, segments),  theBox,         cylinder(segments),
+                   roundBody(0.5f, segments), cone(segments), torus(segments)};
     };
+    static const std::array<Set, PRIMITIVE_DETAILS> meshes = {make(segmentsOf(0)), make(segmentsOf(1)),
+                                                              make(segmentsOf(2))};
     if (kind == MeshKind::Custom) {
         throw std::invalid_argument("mesh: the custom kind has no primitive mesh");
     }
-    return meshes[static_cast<std::size_t>(kind)];
+    return meshes[static_cast<std::size_t>(std::clamp(detail, 0, PRIMITIVE_DETAILS - 1))]
+                 [static_cast<std::size_t>(kind)];
 }
 
 } // namespace engine

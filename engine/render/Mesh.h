@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -33,8 +34,19 @@ public:
     static std::shared_ptr<const Mesh> create(std::vector<glm::vec3> positions,
                                               std::vector<glm::vec3> normals,
                                               std::vector<std::uint32_t> indices);
-    // One shared mesh per kind, made on first use. Custom has none: std::invalid_argument.
-    static const std::shared_ptr<const Mesh>& primitive(MeshKind kind);
+    // Levels of detail of the round primitives: 0 is the full mesh (32 segments around), each
+    // further level has half the segments (16, then 8) and, for the round bodies and the torus,
+    // half the rows too. A box is the same at every level.
+    static constexpr int PRIMITIVE_DETAILS = 3;
+    static constexpr std::array<int, PRIMITIVE_DETAILS> PRIMITIVE_SEGMENTS = {32, 16, 8};
+    static int segmentsOf(int detail);
+    // The level for a primitive whose radius covers this many pixels (or shadow-map texels): the
+    // coarsest one whose outline stays within half a pixel of the true round shape.
+    static int detailForSize(float radiusInPixels);
+
+    // One shared mesh per kind and level of detail (clamped to 0..PRIMITIVE_DETAILS - 1), made on
+    // first use. Custom has none: std::invalid_argument.
+    static const std::shared_ptr<const Mesh>& primitive(MeshKind kind, int detail = 0);
 
     const std::vector<glm::vec3>& positions() const { return positions_; }
     const std::vector<glm::vec3>& normals() const { return normals_; }

@@ -91,9 +91,9 @@ struct SceneRenderer::Lighting {
 };
 
 struct SceneRenderer::Uniforms {
-    GLint model, normalMatrix, viewProj, lightViewProj, color, lightDir, lightColor, ambient, eye,
-        viewForward, ortho, shininess, shadowStrength, shadows, shadowMap;
-    GLint depthModel, depthLightViewProj;
+    GLint viewProj, lightViewProj, lightDir, lightColor, ambient, eye, viewForward, ortho, shadowStrength,
+        shadows, shadowMap;
+    GLint depthLightViewProj;
     GLint fxViewProj, fxPattern, fxTint;
 };
 
@@ -103,22 +103,17 @@ SceneRenderer::SceneRenderer()
       depthProgram_(std::make_unique<Program>("depth", shaders::DEPTH_VS, shaders::DEPTH_FS)),
       fxProgram_(std::make_unique<Program>("fx", shaders::FX_VS, shaders::FX_FS)) {
     const Program& m = *meshProgram_;
-    u_->model = m.uniform("uModel");
-    u_->normalMatrix = m.uniform("uNormalMatrix");
     u_->viewProj = m.uniform("uViewProj");
     u_->lightViewProj = m.uniform("uLightViewProj");
-    u_->color = m.uniform("uColor");
     u_->lightDir = m.uniform("uLightDir");
     u_->lightColor = m.uniform("uLightColor");
     u_->ambient = m.uniform("uAmbient");
     u_->eye = m.uniform("uEye");
     u_->viewForward = m.uniform("uViewForward");
     u_->ortho = m.uniform("uOrtho");
-    u_->shininess = m.uniform("uShininess");
     u_->shadowStrength = m.uniform("uShadowStrength");
     u_->shadows = m.uniform("uShadows");
     u_->shadowMap = m.uniform("uShadowMap");
-    u_->depthModel = depthProgram_->uniform("uModel");
     u_->depthLightViewProj = depthProgram_->uniform("uLightViewProj");
     u_->fxViewProj = fxProgram_->uniform("uViewProj");
     u_->fxPattern = fxProgram_->uniform("uPattern");
@@ -142,6 +137,8 @@ SceneRenderer::SceneRenderer()
     shadowsValid_ = CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     BindFramebuffer(GL_FRAMEBUFFER, 0);
 
+    GenBuffers(1, &instanceVbo_);
+
     GenVertexArrays(1, &fxVao_);
     GenBuffers(1, &fxVbo_);
     BindVertexArray(fxVao_);
@@ -159,11 +156,14 @@ SceneRenderer::SceneRenderer()
     fxVertices_.reserve(4096);
     fxBatches_.reserve(64);
     transparent_.reserve(256);
+    draws_.reserve(1024);
+    instances_.reserve(1024);
     cameras_.reserve(8);
 }
 
 SceneRenderer::~SceneRenderer() {
     meshes_.clear();
+    DeleteBuffers(1, &instanceVbo_);
     DeleteBuffers(1, &fxVbo_);
     DeleteVertexArrays(1, &fxVao_);
     DeleteFramebuffers(1, &shadowFbo_);
@@ -203,6 +203,23 @@ const SceneRenderer::GpuMesh* SceneRenderer::gpuMesh(const std::shared_ptr<const
     EnableVertexAttribArray(1);
     VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
                         reinterpret_cast<const void*>(3 * sizeof(float)));
+    // The per-instance part comes from the one instance buffer, refilled for every batch.
+    BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    for (GLuint column = 0; column < 4; ++column) {
+        EnableVertexAttribArray(2 + column);
+        VertexAttribPointer(
+            2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+            reinterpret_cast<const void*>(offsetof(Instance, model) + column * sizeof(glm::vec4)));
+        VertexAttribDivisor(2 + column, 1);
+    }
+    EnableVertexAttribArray(6);
+    VertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                        reinterpret_cast<const void*>(offsetof(Instance, color)));
+    VertexAttribDivisor(6, 1);
+    EnableVertexAttribArray(7);
+    VertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                        reinterpret_cast<const void*>(offsetof(Instance, shininess)));
+    VertexAttribDivisor(7, 1);
     BindVertexArray(0);
     const GpuMesh* result = gpu.get();
     meshes_.emplace(mesh->id(), std::move(gpu));
@@ -210,8 +227,27 @@ const SceneRenderer::GpuMesh* SceneRenderer::gpuMesh(const std::shared_ptr<const
 }
 
 namespace {
-const std::shared_ptr<const Mesh>& meshOf(const MeshRenderer& r) {
-    return r.mesh == MeshKind::Custom ? r.customMesh : Mesh::primitive(r.mesh);
+const std::shared_ptr<const Mesh>& meshOf(const MeshRenderer& r, int detail = 0) {
+    return r.mesh == MeshKind::Custom ? r.customMesh : Mesh::primitive(r.mesh, detail);
+}
+
+// The largest half-extent of the renderer's world box: the radius of a round part, a little
+// more for a stretched one, so the level of detail errs on the fine side.
+float worldRadius(const MeshRenderer& r) {
+    const glm::vec3 e = r.bounds().extents;
+    return std::max({e.x, e.y, e.z});
+}
+
+// The level of detail of a renderer in a view: by how many pixels its radius covers.
+int detailIn(const RenderView& view, const MeshRenderer& r) {
+    if (r.mesh == MeshKind::Custom || r.mesh == MeshKind::Box) {
+        return 0;
+    }
+    float pixelsPerUnit = static_cast<float>(view.viewport.w) * 0.5f * std::abs(view.projection[1][1]);
+    if (!view.orthographic) {
+        pixelsPerUnit /= std::max(viewDepth(view, r.bounds().center), 0.01f);
+    }
+    return Mesh::detailForSize(worldRadius(r) * pixelsPerUnit);
 }
 } // namespace
 
@@ -229,6 +265,7 @@ void SceneRenderer::shadowPass() {
     const Lighting light = lighting();
     bool any = false;
     glm::vec3 lo(0.f), hi(0.f);
+    casters_.clear();
     for (const MeshRenderer* r : MeshRenderer::all()) {
         if (!r->castShadows || r->color.a < 0.5f) {
             continue;
@@ -242,9 +279,17 @@ void SceneRenderer::shadowPass() {
             lo = glm::min(lo, b.min());
             hi = glm::max(hi, b.max());
         }
+        const Mesh* mesh = meshOf(*r).get();
+        casters_.push_back({r, mesh ? mesh->id() : 0, r->meshToWorld()});
     }
     if (!any || !light.shadows || !shadowsValid_) {
         lightViewProj_ = glm::mat4(0.f); // everything lands outside the map: fully lit
+        shadowMapCurrent_ = false;
+        return;
+    }
+    // The map is kept while no caster moved, came, went or changed its mesh, and the light
+    // stayed: a field at rest then costs no shadow pass at all.
+    if (shadowMapCurrent_ && light.direction == shadowLightDirection_ && casters_ == drawnCasters_) {
         return;
     }
     const glm::vec3 centre = (lo + hi) * 0.5f;
@@ -264,6 +309,9 @@ void SceneRenderer::shadowPass() {
     const glm::mat4 lightProj = glm::ortho(llo.x - margin, lhi.x + margin, llo.y - margin, lhi.y + margin,
                                            -lhi.z - margin, -llo.z + margin);
     lightViewProj_ = lightProj * lightView;
+    // Casters are drawn as coarse as the map's texels allow.
+    const float texelsPerUnit =
+        static_cast<float>(shadowSize_) / (std::max(lhi.x - llo.x, lhi.y - llo.y) + 2.f * margin);
 
     BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     Viewport(0, 0, shadowSize_, shadowSize_);
@@ -278,21 +326,24 @@ void SceneRenderer::shadowPass() {
     PolygonOffset(1.5f, 3.f);
     depthProgram_->use();
     Program::set(u_->depthLightViewProj, lightViewProj_);
-    for (const MeshRenderer* r : MeshRenderer::all()) {
-        if (!r->castShadows || r->color.a < 0.5f) {
-            continue;
+    draws_.clear();
+    for (const Caster& c : casters_) {
+        const MeshRenderer& r = *c.renderer;
+        const int detail =
+            r.mesh == MeshKind::Custom ? 0 : Mesh::detailForSize(worldRadius(r) * texelsPerUnit);
+        if (const GpuMesh* mesh = gpuMesh(meshOf(r, detail))) {
+            // Culling is off here, so mirrored casters go with the rest.
+            draws_.push_back({mesh, false, {c.model, glm::vec4(0.f), 0.f}});
         }
-        const GpuMesh* mesh = gpuMesh(meshOf(*r));
-        if (!mesh) {
-            continue;
-        }
-        Program::set(u_->depthModel, r->meshToWorld());
-        BindVertexArray(mesh->vao);
-        DrawElements(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr);
     }
+    drawSorted();
     Disable(GL_POLYGON_OFFSET_FILL);
     ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     BindFramebuffer(GL_FRAMEBUFFER, 0);
+    drawnCasters_ = casters_;
+    shadowLightDirection_ = light.direction;
+    shadowMapCurrent_ = true;
+    stats_.shadowPass = true;
 }
 
 void SceneRenderer::drawFrame(glm::ivec2 screen) {
@@ -364,17 +415,56 @@ void SceneRenderer::beginMeshes(const RenderView& view, bool shadows) {
     CullFace(GL_BACK);
 }
 
-void SceneRenderer::drawMesh(const GpuMesh& mesh, const glm::mat4& model, Color color, float shininess,
-                             bool viewFlips) {
+SceneRenderer::Draw SceneRenderer::drawOf(const GpuMesh& mesh, const glm::mat4& model, Color color,
+                                          float shininess, bool viewFlips) {
     // Meshes wind counter-clockwise outside; the view's and the model's mirrorings turn that.
     const bool flips = viewFlips != (glm::determinant(glm::mat3(model)) < 0.f);
-    FrontFace(flips ? GL_CW : GL_CCW);
-    Program::set(u_->model, model);
-    Program::set(u_->normalMatrix, glm::transpose(glm::inverse(glm::mat3(model))));
-    Program::set(u_->color, glm::clamp(color.vec4(), glm::vec4(0.f), glm::vec4(1.f)));
-    Program::set(u_->shininess, std::clamp(shininess, 0.f, 1.f));
-    BindVertexArray(mesh.vao);
-    DrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
+    return {
+        &mesh,
+        flips,
+        {model, glm::clamp(color.vec4(), glm::vec4(0.f), glm::vec4(1.f)), std::clamp(shininess, 0.f, 1.f)}};
+}
+
+void SceneRenderer::drawBatch(const Draw* first, std::size_t count) {
+    instances_.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        instances_.push_back(first[i].instance);
+    }
+    BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    if (instances_.size() > instanceCapacity_) {
+        instanceCapacity_ = std::max(instances_.size(), instanceCapacity_ * 2);
+    }
+    // Orphaned for every batch, as the effects' buffer is, so the driver never waits on it.
+    BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(Instance)), nullptr,
+               GL_STREAM_DRAW);
+    BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
+                  instances_.data());
+    FrontFace(first->flips ? GL_CW : GL_CCW);
+    BindVertexArray(first->mesh->vao);
+    DrawElementsInstanced(GL_TRIANGLES, first->mesh->count, GL_UNSIGNED_INT, nullptr,
+                          static_cast<GLsizei>(count));
+    ++stats_.drawCalls;
+    stats_.triangles += first->mesh->count / 3 * static_cast<int>(count);
+}
+
+void SceneRenderer::drawInOrder(const std::vector<Draw>& draws) {
+    // Runs of the same mesh and winding share a call; the order is kept.
+    for (std::size_t i = 0; i < draws.size();) {
+        std::size_t end = i + 1;
+        while (end < draws.size() && draws[end].mesh == draws[i].mesh && draws[end].flips == draws[i].flips) {
+            ++end;
+        }
+        drawBatch(&draws[i], end - i);
+        i = end;
+    }
+}
+
+void SceneRenderer::drawSorted() {
+    // Opaque draws in any order look the same: one call per mesh and winding.
+    std::sort(draws_.begin(), draws_.end(), [](const Draw& a, const Draw& b) {
+        return a.mesh != b.mesh ? std::less<const GpuMesh*>()(a.mesh, b.mesh) : a.flips < b.flips;
+    });
+    drawInOrder(draws_);
 }
 
 void SceneRenderer::drawScene(const RenderView& view) {
@@ -383,6 +473,7 @@ void SceneRenderer::drawScene(const RenderView& view) {
     Disable(GL_BLEND);
     DepthMask(GL_TRUE);
     transparent_.clear();
+    draws_.clear();
     for (const MeshRenderer* r : MeshRenderer::all()) {
         if (!inMask(view.cullingMask, r->layer) || r->color.a <= 0.f) {
             continue;
@@ -391,25 +482,27 @@ void SceneRenderer::drawScene(const RenderView& view) {
             transparent_.push_back({r, viewDepth(view, r->transform().position())});
             continue;
         }
-        const GpuMesh* mesh = gpuMesh(meshOf(*r));
-        if (mesh) {
-            drawMesh(*mesh, r->meshToWorld(), r->color, r->shininess, viewFlips);
+        if (const GpuMesh* mesh = gpuMesh(meshOf(*r, detailIn(view, *r)))) {
+            draws_.push_back(drawOf(*mesh, r->meshToWorld(), r->color, r->shininess, viewFlips));
             ++stats_.meshes;
         }
     }
+    drawSorted();
     if (!transparent_.empty()) {
         std::sort(transparent_.begin(), transparent_.end(),
                   [](const Opaque& a, const Opaque& b) { return a.depth > b.depth; });
         Enable(GL_BLEND);
         BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         DepthMask(GL_FALSE);
+        draws_.clear();
         for (const Opaque& t : transparent_) {
-            if (const GpuMesh* mesh = gpuMesh(meshOf(*t.renderer))) {
-                drawMesh(*mesh, t.renderer->meshToWorld(), t.renderer->color, t.renderer->shininess,
-                         viewFlips);
+            if (const GpuMesh* mesh = gpuMesh(meshOf(*t.renderer, detailIn(view, *t.renderer)))) {
+                draws_.push_back(drawOf(*mesh, t.renderer->meshToWorld(), t.renderer->color,
+                                        t.renderer->shininess, viewFlips));
                 ++stats_.meshes;
             }
         }
+        drawInOrder(draws_);
         DepthMask(GL_TRUE);
     }
     drawFx(view);
@@ -426,12 +519,13 @@ void SceneRenderer::drawMeshes(const RenderView& view, const std::vector<MeshDra
     Enable(GL_BLEND);
     BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     const bool viewFlips = glm::determinant(glm::mat3(view.view)) < 0.f;
+    draws_.clear();
     for (const MeshDraw& d : meshes) {
-        const GpuMesh* gpu = gpuMesh(d.mesh);
-        if (gpu) {
-            drawMesh(*gpu, d.model, d.color, d.shininess, viewFlips);
+        if (const GpuMesh* gpu = gpuMesh(d.mesh)) {
+            draws_.push_back(drawOf(*gpu, d.model, d.color, d.shininess, viewFlips));
         }
     }
+    drawInOrder(draws_);
     Disable(GL_SCISSOR_TEST);
     BindVertexArray(0);
 }
@@ -577,6 +671,8 @@ void SceneRenderer::flushFx(int pattern, Color tint, bool additive) {
     Program::set(u_->fxPattern, pattern);
     Program::set(u_->fxTint, glm::clamp(tint.vec4(), glm::vec4(0.f), glm::vec4(1.f)));
     DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(fxVertices_.size()));
+    ++stats_.drawCalls;
+    stats_.triangles += static_cast<int>(fxVertices_.size() / 3);
 }
 
 } // namespace engine

@@ -67,6 +67,11 @@ public:
         int lines = 0;
         int particles = 0;
         int cameras = 0;
+        // Every draw call and triangle of the frame, the shadow pass's included.
+        int drawCalls = 0;
+        int triangles = 0;
+        // The shadow map was drawn this frame (it is kept while no caster moves).
+        bool shadowPass = false;
     };
     const Stats& stats() const { return stats_; }
 
@@ -88,12 +93,36 @@ private:
         const MeshRenderer* renderer;
         float depth;
     };
+    // What the shadow map was drawn from.
+    struct Caster {
+        const MeshRenderer* renderer;
+        std::uint64_t mesh;
+        glm::mat4 model;
+        bool operator==(const Caster&) const = default;
+    };
 
     const GpuMesh* gpuMesh(const std::shared_ptr<const Mesh>& mesh);
     void shadowPass();
     Lighting lighting() const;
     void beginMeshes(const RenderView& view, bool shadows);
-    void drawMesh(const GpuMesh& mesh, const glm::mat4& model, Color color, float shininess, bool viewFlips);
+    // What one instance of a mesh brings to the shaders.
+    struct Instance {
+        glm::mat4 model;
+        glm::vec4 color;
+        float shininess;
+    };
+    struct Draw {
+        const GpuMesh* mesh;
+        bool flips;
+        Instance instance;
+    };
+    static Draw drawOf(const GpuMesh& mesh, const glm::mat4& model, Color color, float shininess,
+                       bool viewFlips);
+    // One instanced call for `count` draws of the same mesh and winding.
+    void drawBatch(const Draw* first, std::size_t count);
+    void drawInOrder(const std::vector<Draw>& draws);
+    // draws_ grouped by mesh and winding, then drawn.
+    void drawSorted();
     void drawFx(const RenderView& view);
     void buildLine(const RenderView& view, const LineRenderer& line);
     void buildParticles(const RenderView& view, const ParticleSystem& system);
@@ -112,6 +141,10 @@ private:
     int shadowSize_ = 1024;
     bool shadowsValid_ = false;
     glm::mat4 lightViewProj_{1.f};
+    std::vector<Caster> casters_;
+    std::vector<Caster> drawnCasters_;
+    glm::vec3 shadowLightDirection_{0.f};
+    bool shadowMapCurrent_ = false;
 
     unsigned fxVao_ = 0;
     unsigned fxVbo_ = 0;
@@ -119,6 +152,10 @@ private:
     std::vector<FxVertex> fxVertices_;
     std::vector<FxBatch> fxBatches_;
     std::vector<Opaque> transparent_;
+    unsigned instanceVbo_ = 0;
+    std::size_t instanceCapacity_ = 0; // instances the GPU buffer holds
+    std::vector<Draw> draws_;
+    std::vector<Instance> instances_;
     std::vector<Camera*> cameras_;
 
     Stats stats_;

@@ -98,10 +98,16 @@ private:
             action(item);
         }
     }
-    // A weak handle or pointer whose target is gone is not destroyed again.
+    // Only a handle can be absent: a null pointer, or a weak handle whose target is gone, is not
+    // destroyed again. A value that merely converts to false (0, false, an empty text) is an item
+    // like any other.
     static bool isPresent(const T& item) {
-        if constexpr (std::is_constructible_v<bool, const T&>) {
-            return static_cast<bool>(item);
+        if constexpr (std::is_pointer_v<T>) {
+            return item != nullptr;
+        } else if constexpr (requires { item == nullptr; }) {
+            return !(item == nullptr);
+        } else if constexpr (requires { item.has_value(); }) {
+            return item.has_value();
         } else {
             return true;
         }

@@ -4,20 +4,30 @@
 // also offers (precision statements, no uniform layout locations, texture(), fwidth()).
 namespace engine::gl::shaders {
 
+// Meshes are drawn instanced: every instance brings its model matrix, colour and shininess.
 inline constexpr const char* MESH_VS = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec4 aColor;
+layout(location = 7) in float aShininess;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec4 vLight;
+flat out vec4 vColor;
+flat out float vShininess;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    vColor = aColor;
+    vShininess = aShininess;
     // A small push along the normal keeps lit faces from shadowing themselves.
     vLight = uLightViewProj * vec4(world.xyz + normalize(vNormal) * 0.03, 1.0);
     gl_Position = uViewProj * world;
@@ -30,14 +40,14 @@ precision highp sampler2DShadow;
 in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vLight;
-uniform vec4 uColor;
+flat in vec4 vColor;
+flat in float vShininess;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uEye;
 uniform vec3 uViewForward;
 uniform int uOrtho;
-uniform float uShininess;
 uniform float uShadowStrength;
 uniform int uShadows;
 uniform sampler2DShadow uShadowMap;
@@ -49,12 +59,27 @@ float sunVisibility() {
         return 1.0;
     }
     vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-    float sum = 0.0;
-    // A 4x4 box of comparisons, each bilinear: soft edges at a small cost.
+    float ref = p.z - 0.0008;
+    // A 4x4 box of comparisons, each bilinear, softens the edges. Most of the screen is wholly lit
+    // or wholly in shadow: when the box's four corners agree, so does all of it (a caster is far
+    // wider than the box), and the other twelve are not needed. Without a GPU this is most of a
+    // frame's shading.
+    float c00 = texture(uShadowMap, vec3(p.xy + vec2(-1.5, -1.5) * texel * 1.25, ref));
+    float c30 = texture(uShadowMap, vec3(p.xy + vec2(1.5, -1.5) * texel * 1.25, ref));
+    float c03 = texture(uShadowMap, vec3(p.xy + vec2(-1.5, 1.5) * texel * 1.25, ref));
+    float c33 = texture(uShadowMap, vec3(p.xy + vec2(1.5, 1.5) * texel * 1.25, ref));
+    float corners = c00 + c30 + c03 + c33;
+    if (corners == 0.0 || corners == 4.0) {
+        return corners * 0.25;
+    }
+    float sum = corners;
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 4; ++x) {
+            if ((x == 0 || x == 3) && (y == 0 || y == 3)) {
+                continue;
+            }
             vec2 o = (vec2(float(x), float(y)) - 1.5) * texel * 1.25;
-            sum += texture(uShadowMap, vec3(p.xy + o, p.z - 0.0008));
+            sum += texture(uShadowMap, vec3(p.xy + o, ref));
         }
     }
     return sum / 16.0;
@@ -72,23 +97,26 @@ void main() {
     float shade = 1.0 - uShadowStrength * (1.0 - sun);
     // Sky light from above, a little bounce from below.
     vec3 ambient = uAmbient * (0.8 + 0.3 * n.y);
-    vec3 base = uColor.rgb;
+    vec3 base = vColor.rgb;
     vec3 colour = base * (ambient * (0.75 + 0.25 * shade) + uLightColor * diffuse * 0.72 * shade);
     vec3 h = normalize(l + v);
-    float specular = pow(max(dot(n, h), 0.0), mix(8.0, 64.0, uShininess)) * uShininess * 0.6 * shade;
+    float specular = pow(max(dot(n, h), 0.0), mix(8.0, 64.0, vShininess)) * vShininess * 0.6 * shade;
     // pow() of a negative number is undefined: n.v can round to just above 1.
     float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0) * 0.18;
     colour += uLightColor * specular + base * rim;
-    fragColor = vec4(colour, uColor.a);
+    fragColor = vec4(colour, vColor.a);
 }
 )";
 
 inline constexpr const char* DEPTH_VS = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
 uniform mat4 uLightViewProj;
 void main() {
-    gl_Position = uLightViewProj * (uModel * vec4(aPosition, 1.0));
+    gl_Position = uLightViewProj * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0));
 }
 )";
 

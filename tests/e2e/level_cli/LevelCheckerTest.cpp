@@ -94,6 +94,7 @@ TEST_F(LevelChecker, ProblemsAreListedOnePerLineWithExitCodeOne) {
 TEST_F(LevelChecker, AFileThatIsNoConfigurationGivesOneLineAndExitCodeTwo) {
     for (const std::string& args :
          {write("broken.json", "{\"_serializedList\": [{\"Key\": 0,"), write("wrong.json", "[1, 2, 3]"),
+          write("deep.json", std::string(100000, '[') + std::string(100000, ']')),
           (dir / "missing.json").string(), std::string("--plays many")}) {
         const Check c = runChecker(args);
         EXPECT_EQ(c.code, 2) << args << "\n" << c.out;

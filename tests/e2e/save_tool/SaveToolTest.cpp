@@ -135,6 +135,8 @@ TEST_F(SaveTool, ADamagedInputGivesOneLineAndExitCodeOneAndStaysAsItWas) {
     engine::Json unknown = engine::Json::parse(state);
     unknown["bonus"] = 1;
 
+    // 100,000 levels deep: refused before anything recursive runs out of stack.
+    const std::string deep = "{\"eggs\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
     struct Case {
         const char* command;
         std::string content;
@@ -152,6 +154,8 @@ TEST_F(SaveTool, ADamagedInputGivesOneLineAndExitCodeOneAndStaysAsItWas) {
          "repeated key: member \"eggs\""},
         {"dump", encrypted(wrongType.dump(4)), "not a game state: eggs.m_value must be an integer"},
         {"dump", encrypted("[1, 2]"), "not a game state: the document must be an object"},
+        {"dump", encrypted(deep), "not JSON: objects and arrays nested more than 64 deep"},
+        {"encode", deep, "not JSON: objects and arrays nested more than 64 deep"},
         {"encode", "{\"eggs\": ", "not JSON: "},
         {"encode", repeated.dump(), "repeated key \"Barn\" in farmConfig.sectionConfigs"},
         {"encode", wrongType.dump(), "not a game state: eggs.m_value must be an integer"},

@@ -1,6 +1,7 @@
 #include "engine/app/AppRunner.h"
 
 #include "engine/app/AppStart.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Input.h"
@@ -298,3 +299,58 @@ TEST(AppRunner, UsageErrorsExitWithTwoBeforeAnythingRuns) {
 }
 
 } // namespace
+
+namespace {
+
+// A window that answers the start-up message as told and closes after its first frame.
+class AnsweringFrontend : public AppFrontend {
+public:
+    AnsweringFrontend(bool goOn, std::vector<std::string>& shown) : goOn_(goOn), shown_(shown) {}
+    void attach() override {}
+    bool quitRequested() const override { return Time::frameCount() > 0; }
+    void saveScreenshot(const std::string&) override {}
+    bool showStartupError(const std::string& message, const std::string& label) override {
+        shown_.push_back(message + " [" + label + "]");
+        return goOn_;
+    }
+
+private:
+    bool goOn_;
+    std::vector<std::string>& shown_;
+};
+
+} // namespace
+
+TEST(AppRunner, AStartThatCannotGoOnIsShownAndTheChoiceToStartAfreshRunsTheStartAgain) {
+    for (const bool goOn : {false, true}) {
+        SCOPED_TRACE(goOn ? "start afresh" : "quit");
+        testing_support::ScopedWorld scoped;
+        SceneReset reset;
+        TestDir dir;
+        int scenes = 0;
+        SceneRegistry::add("Scenes/Level", [&](Scene&) { ++scenes; });
+        bool putAside = false;
+        int checks = 0;
+        AppStart::clear();
+        AppStart::add(AppStartPhase::BeforeFirstScene, "check", [&] {
+            ++checks;
+            if (!putAside) {
+                throw StartupError(
+                    "The saved game is damaged.", [&] { putAside = true; }, "Start a new game");
+            }
+        });
+        std::vector<std::string> shown;
+        AppOptions options;
+        options.dataDir = dir.file("data");
+        options.configDir = dir.file("config");
+        const int code = AppRunner(options, [&](const AppOptions&) {
+                             return std::make_unique<AnsweringFrontend>(goOn, shown);
+                         }).run();
+        EXPECT_EQ(shown, std::vector<std::string>{"The saved game is damaged. [Start a new game]"});
+        EXPECT_EQ(code, goOn ? 0 : 1);
+        EXPECT_EQ(putAside, goOn);
+        EXPECT_EQ(checks, goOn ? 2 : 1);
+        EXPECT_EQ(scenes, goOn ? 1 : 0);
+        AppStart::clear();
+    }
+}

@@ -36,4 +36,24 @@ TEST(AppStart, RunsEachPhaseInOrderAndSurvivesAFailingOperation) {
     AppStart::clear();
 }
 
+TEST(AppStart, AStartupErrorEndsThePhaseAndReachesTheCaller) {
+    AppStart::clear();
+    std::vector<std::string> calls;
+    AppStart::add(AppStartPhase::BeforeFirstScene, "check", [&] {
+        calls.push_back("check");
+        throw engine::StartupError("The saved game cannot be used");
+    });
+    AppStart::add(AppStartPhase::BeforeFirstScene, "after", [&] { calls.push_back("after"); });
+    engine::log::Capture capture;
+    try {
+        AppStart::run(AppStartPhase::BeforeFirstScene);
+        ADD_FAILURE() << "no error";
+    } catch (const engine::StartupError& e) {
+        EXPECT_STREQ(e.what(), "The saved game cannot be used");
+    }
+    EXPECT_EQ(calls, std::vector<std::string>{"check"});
+    EXPECT_TRUE(capture.errors().empty()); // the runner reports it, once
+    AppStart::clear();
+}
+
 } // namespace

@@ -9,6 +9,8 @@
 #include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using engine::FileError;
 using namespace engine;
@@ -78,6 +80,52 @@ TEST(Files, FailureAtAnyStageLeavesTheOldFileAndNoTemporary) {
 
 // A real failure of the system call part-way through: the file size limit stops the write after
 // a few bytes (the way a full disk would).
+TEST(Files, TemporariesOfWritesKilledMidwayGoAtTheNextWrite) {
+    TestDir dir;
+    const std::string path = dir.file("stats.dat");
+    files::writeAtomic(path, "old");
+    // A child that dies half-way through each of three writes, as a killed game would.
+    for (int i = 0; i < 3; ++i) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            files::setWriteHook([](files::WriteStage s) {
+                if (s == files::WriteStage::PartWritten) {
+                    ::_exit(0);
+                }
+            });
+            files::writeAtomic(path, "new content that never lands");
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    testing_support::writeAll(dir.file(".stats.dat.tmp-other"), "not one of ours");
+    testing_support::writeAll(dir.file(".notes.dat.tmp-abc123"), "another target's");
+    std::filesystem::create_directory(dir.file(".stats.dat.tmp-Dir123"));
+    // Each write cleared what the one before it left: one temporary of ours is there.
+    EXPECT_EQ(entries(dir.path()).size(), 5u);
+    EXPECT_EQ(readAll(path), "old");
+
+    files::writeAtomic(path, "newer");
+    EXPECT_EQ(readAll(path), "newer");
+    EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{".notes.dat.tmp-abc123", ".stats.dat.tmp-Dir123",
+                                                             ".stats.dat.tmp-other", "stats.dat"}));
+    EXPECT_EQ(files::removeStaleTemporaries(path), 0);
+}
+
+TEST(Files, ALinkedFileIsReplacedAndTheLinkStays) {
+    TestDir dir;
+    std::filesystem::create_directory(dir.file("real"));
+    files::writeAtomic(dir.file("real/stats.dat"), "old");
+    std::filesystem::create_symlink("real/stats.dat", dir.file("stats.dat"));
+    files::writeAtomic(dir.file("stats.dat"), "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("stats.dat")));
+    EXPECT_EQ(readAll(dir.file("real/stats.dat")), "new");
+    EXPECT_EQ(entries(dir.path() / "real"), std::vector<std::string>{"stats.dat"});
+}
+
 TEST(Files, RealWriteErrorPartWayLeavesTheOldFile) {
     TestDir dir;
     const std::string path = dir.file("stats.dat");

@@ -56,6 +56,37 @@ TEST(Json, ParseErrorsAreClearAndDuplicateMembersAreRefused) {
     EXPECT_EQ(engine::parseJson(R"({"z":1,"a":2,"m":3})").dump(), R"({"z":1,"a":2,"m":3})");
 }
 
+TEST(Json, DeepNestingAndHugeTextsAreRefusedWithAMessage) {
+    // 100,000 levels (arrays, objects, and the two mixed) would overflow the stack in whatever
+    // recursive work follows the parse; with and without the duplicate check they are refused.
+    const auto nested = [](const std::string& open, const std::string& close, int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) {
+            text += open;
+        }
+        text += "1";
+        for (int i = 0; i < depth; ++i) {
+            text += close;
+        }
+        return text;
+    };
+    for (const std::string& deep : {nested("[", "]", 100000), nested("{\"a\":", "}", 100000),
+                                    nested("{\"a\":[", "]}", 50000), nested("[", "", 100000)}) {
+        for (const bool duplicates : {true, false}) {
+            const std::string message = errorOf([&] { engine::parseJson(deep, "stats.dat", duplicates); });
+            EXPECT_TRUE(contains(message, "stats.dat: objects and arrays nested more than 64 deep"))
+                << message;
+        }
+    }
+    // The limit itself is allowed.
+    EXPECT_NO_THROW(engine::parseJson(nested("[", "]", engine::MAX_JSON_DEPTH)));
+    EXPECT_THROW(engine::parseJson(nested("[", "]", engine::MAX_JSON_DEPTH + 1)), JsonError);
+
+    const std::string huge = "\"" + std::string(engine::MAX_JSON_TEXT_SIZE, 'x') + "\"";
+    EXPECT_TRUE(
+        contains(errorOf([&] { engine::parseJson(huge, "levels"); }), "levels: 16777218 bytes, more than"));
+}
+
 TEST(SerializedDictionary, WritesEntriesInOrderAndReadsThemBack) {
     const std::vector<std::pair<std::string, Item>> items{{"Fence", {"Fence", true}},
                                                           {"Barn", {"Barn", false}}};

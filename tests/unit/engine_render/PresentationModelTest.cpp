@@ -66,6 +66,35 @@ TEST_P(Primitive, HasItsSizeAndOutwardWinding) {
     }
 }
 
+TEST_P(Primitive, CoarserLevelsKeepTheSizeWithAtMostHalfTheTriangles) {
+    const MeshKind kind = GetParam().kind;
+    for (int detail = 1; detail < engine::Mesh::PRIMITIVE_DETAILS; ++detail) {
+        const auto& finer = engine::Mesh::primitive(kind, detail - 1);
+        const auto& coarser = engine::Mesh::primitive(kind, detail);
+        expectVec(coarser->bounds().size(), GetParam().size, 1e-3f);
+        if (kind == MeshKind::Box) {
+            EXPECT_EQ(coarser, finer) << "a box is the same at every level";
+        } else {
+            EXPECT_LE(coarser->triangleCount() * 2, finer->triangleCount()) << "level " << detail;
+        }
+    }
+    EXPECT_EQ(&engine::Mesh::primitive(kind, 99),
+              &engine::Mesh::primitive(kind, engine::Mesh::PRIMITIVE_DETAILS - 1));
+}
+
+TEST(Mesh, TheLevelOfDetailFollowsTheSizeOnScreen) {
+    // The outline may stray half a pixel from the true circle: 8 segments up to 6.5 pixels of
+    // radius, 16 up to 26, the full 32 beyond.
+    struct Case {
+        float radius;
+        int detail;
+    };
+    for (const Case c :
+         {Case{0.f, 2}, Case{6.f, 2}, Case{7.f, 1}, Case{25.f, 1}, Case{27.f, 0}, Case{500.f, 0}}) {
+        EXPECT_EQ(engine::Mesh::detailForSize(c.radius), c.detail) << c.radius;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, Primitive,
                          ::testing::Values(PrimitiveCase{MeshKind::Sphere, {1.f, 1.f, 1.f}},
                                            PrimitiveCase{MeshKind::Box, {1.f, 1.f, 1.f}},

@@ -74,6 +74,30 @@ TEST(GenericPool, ReturnAllAndReset) {
     EXPECT_EQ(pool.queuedItems().size(), 2u);
 }
 
+TEST(GenericPool, ResetDestroysEveryQueuedItemThatIsThereAndOnlyThose) {
+    // Values that convert to false are items too; only an absent handle is skipped.
+    std::vector<int> destroyedNumbers;
+    int next = 0;
+    GenericPool<int> numbers([&] { return next++; }, {}, {}, [&](int i) { destroyedNumbers.push_back(i); },
+                             2);
+    numbers.reset();
+    EXPECT_EQ(destroyedNumbers, (std::vector<int>{0, 1}));
+
+    std::vector<bool> destroyedFlags;
+    GenericPool<bool> flags([] { return false; }, {}, {}, [&](bool b) { destroyedFlags.push_back(b); }, 1);
+    flags.reset();
+    EXPECT_EQ(destroyedFlags, (std::vector<bool>{false}));
+
+    auto kept = std::make_shared<int>(7);
+    int destroyedPointers = 0;
+    GenericPool<std::shared_ptr<int>> pointers([] { return std::shared_ptr<int>(); }, {}, {},
+                                               [&](const std::shared_ptr<int>&) { ++destroyedPointers; }, 0);
+    pointers.returnToPool(nullptr);
+    pointers.returnToPool(kept);
+    pointers.reset();
+    EXPECT_EQ(destroyedPointers, 1);
+}
+
 TEST(GenericPool, WithoutAnInstantiateFunctionItLogsAndCannotHandOutItems) {
     engine::log::Capture capture;
     GenericPool<engine::Ref<engine::SceneObject>> pool({}, {}, {}, {}, 3);

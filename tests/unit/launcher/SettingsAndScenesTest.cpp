@@ -17,6 +17,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -125,6 +126,29 @@ TEST_F(SceneManager, LevelSceneSavesOnceAfterItLoadedAndStartsUnpaused) {
 
     engine::SceneRegistry::remove("Scenes/Level");
     engine::SceneRegistry::remove("Scenes/Farm");
+}
+
+TEST_F(SceneManager, ALevelLoadedFromAPausedFarmRunsEvenWhenTheSettingsCannotBeSaved) {
+    testing_support::ScopedWorld world;
+    engine::SceneRegistry::add("Scenes/Level", [](engine::Scene&) {});
+    Settings::getInstance();
+    engine::Network::setOverride(engine::NetworkOverride::NotReachable);
+    FreshSceneManager manager;
+    manager.pauseGame(); // a window open on the farm
+    struct HookReset {
+        ~HookReset() { engine::files::setWriteHook({}); }
+    } hookReset;
+    engine::files::setWriteHook(
+        [](engine::files::WriteStage) { throw engine::FileError("read-only folder"); });
+    const fs::path saveFile = GameSystem::GameDataManager::saveFilePath();
+    // The settings' write fails; the reload of the setting must not stop the level's start.
+    EXPECT_NO_THROW(manager.loadLevelScene());
+    EXPECT_FALSE(manager.isGamePaused());
+    EXPECT_EQ(engine::Time::timeScale(), 1.f);
+    engine::files::setWriteHook({});
+    world.run(1);
+    EXPECT_TRUE(fs::exists(saveFile)); // the game state is saved once the level is there
+    engine::SceneRegistry::remove("Scenes/Level");
 }
 
 TEST_F(SceneManager, LevelSceneReloadsTheSoundSetting) {

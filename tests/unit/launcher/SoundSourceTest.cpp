@@ -8,11 +8,14 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/Files.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -78,6 +81,33 @@ TEST_F(Sounds, EveryLiveSourceFollowsTheSettingAndItsStoredValue) {
     world.run(1);
     EXPECT_EQ(soundOn().onChange.size(), followers - 1);
     soundOn().setValue(true); // nothing reaches the destroyed source
+}
+
+TEST_F(Sounds, AStoreThatCannotBeWrittenStillMutesEverySourceAndLogsOnce) {
+    SoundSource& effect = makeSource<SoundSource>("Effect");
+    BgMusicSource& music = makeSource<BgMusicSource>("Music", 2);
+    // Gone at the end of the test even when a check stops it early.
+    struct HookReset {
+        ~HookReset() { engine::files::setWriteHook({}); }
+    } hookReset;
+    engine::files::setWriteHook([](engine::files::WriteStage) { throw engine::FileError("disk full"); });
+    engine::log::Capture capture;
+
+    soundOn().setValue(false);
+    EXPECT_TRUE(effect.audioSource->mute());
+    EXPECT_TRUE(music.audioSource->mute());
+    soundOn().setValue(true);
+    soundOn().setValue(false);
+    EXPECT_TRUE(effect.audioSource->mute());
+    ASSERT_EQ(capture.errors().size(), 1u);
+    EXPECT_NE(capture.errors()[0].find("cannot save the sound setting"), std::string::npos)
+        << capture.errors()[0];
+    EXPECT_NE(stored(), std::optional<int>(0)); // never reached the disk
+
+    // Once the disk takes writes again, the next change lands.
+    engine::files::setWriteHook({});
+    soundOn().setValue(false);
+    EXPECT_EQ(stored(), 0);
 }
 
 TEST_F(Sounds, MusicPicksEveryTrackAtRandomAndAnEmptyPlaylistNeverPlays) {

@@ -134,6 +134,35 @@ TEST_F(TouchInput, NothingBeginsMovesOrEndsOverTheUi) {
     EXPECT_EQ(downs, 1);
 }
 
+TEST_F(TouchInput, TheUiIsHitTestedOnlyWhileAPointerIsDownPressedOrReleased) {
+    int tests = 0;
+    Input::setUiHitTest([&](glm::vec2) {
+        ++tests;
+        return false;
+    });
+    frame([] { Input::mouseMove({500.f, 500.f}); });
+    frame();
+    EXPECT_EQ(tests, 0);
+
+    struct Step {
+        std::function<void()> feed;
+        bool tested;
+    };
+    const Step steps[] = {
+        {[] { Input::mouseDown(0, {500.f, 500.f}); }, true}, {{}, true}, // held
+        {[] { Input::mouseUp(0, {500.f, 500.f}); }, true},   {{}, false},
+        {[] { Input::touchDown(0, {500.f, 500.f}); }, true}, {{}, true}, // resting on the screen
+        {[] { Input::touchUp(0, {500.f, 500.f}); }, true},   {{}, false},
+    };
+    for (const Step& step : steps) {
+        tests = 0;
+        frame(step.feed);
+        EXPECT_EQ(tests > 0, step.tested);
+    }
+    EXPECT_EQ(downs, 2);
+    EXPECT_EQ(ups, 2);
+}
+
 } // namespace
 
 namespace {

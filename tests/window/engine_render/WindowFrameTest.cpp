@@ -149,3 +149,42 @@ TEST(WindowFrame, LineTextureScrollsWithTheMaterialOffset) {
     shot = fx.window->capture();
     EXPECT_TRUE(dark(pixelAt(shot, dash))) << describe(pixelAt(shot, dash));
 }
+
+TEST(WindowFrame, LikeMeshesShareADrawCallAndTheShadowMapIsRedrawnOnlyWhenACasterMoves) {
+    WindowFixture fx;
+    std::string why;
+    if (!fx.open(270, 480, &why)) {
+        GTEST_SKIP() << "no display: " << why;
+    }
+    topDownCamera(8.f);
+    std::vector<SceneObject*> animals;
+    for (int i = 0; i < 50; ++i) {
+        auto& o = createObject("Animal");
+        o.transform().setPosition({static_cast<float>(i % 10) - 5.f, 0.5f, static_cast<float>(i / 10) - 3.f});
+        o.addComponent<MeshRenderer>(MeshKind::Sphere, Color(0.8f, 0.5f, 0.3f));
+        animals.push_back(&o);
+    }
+    fx.scoped.run(1);
+    const SceneRenderer::Stats first = fx.window->sceneRenderer().stats();
+    EXPECT_TRUE(first.shadowPass);
+    EXPECT_EQ(first.meshes, 50);
+    EXPECT_EQ(first.drawCalls, 2); // the shadow pass and the colour pass, one call each
+
+    fx.scoped.run(1);
+    const SceneRenderer::Stats still = fx.window->sceneRenderer().stats();
+    EXPECT_FALSE(still.shadowPass); // nothing moved: the map is kept
+    EXPECT_EQ(still.drawCalls, 1);
+    // Each sphere covers 15 pixels of radius here: the middle level of detail is fine enough.
+    EXPECT_EQ(still.triangles, 50 * static_cast<int>(Mesh::primitive(MeshKind::Sphere, 1)->triangleCount()));
+
+    animals[7]->transform().setPosition({0.f, 0.5f, 4.f});
+    fx.scoped.run(1);
+    EXPECT_TRUE(fx.window->sceneRenderer().stats().shadowPass);
+    fx.scoped.run(1);
+    EXPECT_FALSE(fx.window->sceneRenderer().stats().shadowPass);
+
+    // A renderer that stops casting also changes the map.
+    animals[3]->getComponent<MeshRenderer>()->castShadows = false;
+    fx.scoped.run(1);
+    EXPECT_TRUE(fx.window->sceneRenderer().stats().shadowPass);
+}

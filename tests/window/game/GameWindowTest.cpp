@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -337,6 +338,50 @@ TEST_F(GameWindow, SizeFlagSetsTheWindow) {
             EXPECT_GT(brightness(p.at(x, y)), 60) << size << " corner " << x << "," << y;
         }
     }
+}
+
+// A damaged save: the window says why the game cannot start, and "Start a new game" starts one
+// with the damaged file kept aside.
+TEST_F(GameWindow, ADamagedSaveIsShownAndStartANewGameStartsOne) {
+    std::filesystem::create_directories(dir.file("data"));
+    testing_support::writeAll(dir.file("data/stats.dat"), "damaged");
+    const auto started = launch({"--scene", "Scenes/Level"});
+    GameProcess& game = *started;
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLine("cannot start: The saved game", 60s)) << game.output();
+    if (game.waitForLine("the window shows the message", 10s)) {
+        const std::string window = findWindow(game);
+        ASSERT_FALSE(window.empty()) << game.output();
+        const Picture screen = screenshotByKey(game, 1);
+        ASSERT_GT(screen.width, 0);
+        // A light page with the message, the green button under it.
+        EXPECT_GT(brightness(screen.at(screen.width / 2, screen.height / 10)), 180);
+        const Color32 startButton = screen.at(screen.width * 20 / 100, screen.height * 74 / 100);
+        EXPECT_GT(startButton.g, startButton.r + 40)
+            << int(startButton.r) << "," << int(startButton.g) << "," << int(startButton.b);
+        ASSERT_TRUE(xdotool("mousemove --sync --window " + window + " " + std::to_string(screen.width / 2) +
+                            " " + std::to_string(screen.height * 74 / 100)));
+        ASSERT_TRUE(xdotool("click 1"));
+    } else {
+        // A desktop that can show the message box: its default button starts a new game.
+        ASSERT_TRUE(
+            xdotool("search --sync --name \"Barnfling cannot start\" windowactivate --sync key Return"));
+    }
+    ASSERT_TRUE(game.waitForLine("The saved game was put aside as ", 60s)) << game.output();
+    ASSERT_TRUE(game.waitForLine("[Event triggered]: Level is loaded!", 60s)) << game.output();
+    int aside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.file("data"))) {
+        if (entry.path().filename().string().rfind("stats.dat.unreadable-", 0) == 0) {
+            ++aside;
+            EXPECT_EQ(testing_support::readAll(entry.path()), "damaged");
+        }
+    }
+    EXPECT_EQ(aside, 1);
+    const std::string window = findWindow(game);
+    ASSERT_TRUE(game_window_test::requestClose(std::stoul(window)));
+    const auto code = game.waitForExit(60s);
+    ASSERT_TRUE(code) << game.output();
+    EXPECT_EQ(*code, 0) << game.output();
 }
 
 } // namespace

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+// Before the first scene loads, the files the game cannot do without are read once: the save
+// file and the level configuration, and, when the run starts in the level scene, the save's
+// current level. One that cannot be used stops the start with a engine::StartupError naming the
+// file and the reason, rather than a scene that never fills. Nothing is written or moved, unless
+// the player chooses to start a new game over a damaged save: that is then put aside.
+void registerStartCheck(bool levelSceneFirst);
+
+// The check itself (throws engine::StartupError); registerStartCheck runs it at start-up.
+void checkStart(bool levelSceneFirst);
+
+// Moves the file (or whatever is there) to `path` + "." + why + "-" + the local date and time,
+// never over another file; returns the new path. engine::FileError when it cannot be moved.
+std::string putAside(const std::string& path, const std::string& why);

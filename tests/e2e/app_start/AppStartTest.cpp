@@ -1,0 +1,238 @@
+// A game whose files cannot be used must not start: one line on standard error, exit code 1, and
+// every file exactly as it was.
+#include "app/barnfling/StartCheck.h"
+
+#include "Scripts/GameSystem/GameDataManager.h"
+#include "Scripts/GameSystem/GameDataStructure.h"
+#include "Scripts/Utils/EncryptionUtility.h"
+#include "tests/support/TestDir.h"
+
+#include "engine/app/AppStart.h"
+#include "engine/platform/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+using testing_support::readAll;
+using testing_support::TestDir;
+using testing_support::writeAll;
+
+namespace {
+
+const fs::path SOURCE_ASSETS = fs::path(BARNFLING_SOURCE_DIR) / "content/assets";
+
+std::string encrypted(const std::string& json) {
+    return Utils::EncryptionUtility::encrypt(json, GameSystem::GameDataManager::ENCRYPTION_KEY);
+}
+
+std::string stateJson(int availableLevel) {
+    GameSystem::GameDataStructure state;
+    state.availableLevel = availableLevel;
+    return state.toJsonText();
+}
+
+std::string nested(int depth) {
+    return std::string(static_cast<std::size_t>(depth), '[') +
+           std::string(static_cast<std::size_t>(depth), ']');
+}
+
+struct GameRun {
+    int code = -1;
+    std::string errors;
+};
+
+// A headless level run unless told otherwise: the save's current level is what it plays.
+GameRun runGame(const TestDir& dir, const fs::path& assets,
+                const std::string& mode = "--headless --scene Scenes/Level") {
+    const std::string command = std::string(BARNFLING_BINARY_DIR) + "/barnfling " + mode +
+                                " --seconds 2 --data-dir " + dir.file("data") + " --config-dir " +
+                                dir.file("config") + " --assets " + assets.string() + " >" +
+                                dir.file("out.txt") + " 2>" + dir.file("err.txt");
+    const int status = std::system(command.c_str());
+    GameRun r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.errors = readAll(dir.file("err.txt"));
+    return r;
+}
+
+struct BadStart {
+    const char* name;
+    // Prepares data/ (and assets/, a copy of the packaged resources) in the test's folder.
+    std::function<void(const TestDir&)> prepare;
+    const char* message;
+};
+
+void writeSave(const TestDir& dir, const std::string& text) {
+    writeAll(dir.file("data/stats.dat"), text);
+}
+
+void editLevels(const TestDir& dir, const std::function<std::string(std::string)>& edit) {
+    const fs::path levels = dir.path() / "assets/LevelConfigs/levels.json";
+    writeAll(levels, edit(readAll(levels)));
+}
+
+} // namespace
+
+TEST(AppStart, UnusableFilesStopTheStartWithOneLineAndAreLeftAsTheyWere) {
+    const std::string validSave = encrypted(stateJson(0));
+    const BadStart cases[] = {
+        {"garbage save", [](const TestDir& d) { writeSave(d, "not a save file"); }, "cannot decrypt"},
+        {"empty save", [](const TestDir& d) { writeSave(d, ""); }, "cannot decrypt"},
+        {"truncated save",
+         [&](const TestDir& d) { writeSave(d, validSave.substr(0, validSave.size() - 24)); },
+         "cannot decrypt"},
+        {"deeply nested save",
+         [](const TestDir& d) { writeSave(d, encrypted("{\"stars\":" + nested(100000) + "}")); },
+         "nested more than 64 deep"},
+        {"wrong types in the save",
+         [](const TestDir& d) {
+             std::string json = stateJson(0);
+             json.replace(json.find("\"availableLevel\": 0"), 19, "\"availableLevel\": \"zero\"");
+             writeSave(d, encrypted(json));
+         },
+         "expected an integer"},
+        {"huge number in the save",
+         [](const TestDir& d) {
+             std::string json = stateJson(0);
+             json.replace(json.find("\"availableLevel\": 0"), 19, "\"availableLevel\": 99999999999999999999");
+             writeSave(d, encrypted(json));
+         },
+         "availableLevel"},
+        {"a folder in place of the save",
+         [](const TestDir& d) { fs::create_directories(d.file("data/stats.dat")); }, "not a regular file"},
+        {"save past the last level", [](const TestDir& d) { writeSave(d, encrypted(stateJson(99))); },
+         "There is no level 99 to play"},
+        {"broken level configuration",
+         [](const TestDir& d) { editLevels(d, [](std::string t) { return t.substr(0, t.size() / 2); }); },
+         "The level configuration LevelConfigs/levels cannot be read"},
+        {"deeply nested level configuration",
+         [](const TestDir& d) { editLevels(d, [](std::string) { return nested(100000); }); },
+         "nested more than 64 deep"},
+        {"unknown kind in the current level",
+         [](const TestDir& d) {
+             editLevels(d, [](std::string t) {
+                 const auto at = t.find("\"mergeObjectId\": 0");
+                 return t.replace(at, 18, "\"mergeObjectId\": 42");
+             });
+         },
+         "unknown animal kind 42"},
+    };
+    for (const BadStart& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDir dir;
+        fs::create_directories(dir.file("data"));
+        fs::copy(SOURCE_ASSETS, dir.file("assets"), fs::copy_options::recursive);
+        c.prepare(dir);
+        const fs::path save = dir.path() / "data/stats.dat";
+        const fs::file_type saveType = fs::symlink_status(save).type();
+        const std::string saveBefore = saveType == fs::file_type::regular ? readAll(save) : "";
+        const std::string levelsBefore = readAll(dir.path() / "assets/LevelConfigs/levels.json");
+
+        const GameRun r = runGame(dir, dir.path() / "assets");
+        EXPECT_EQ(r.code, 1) << r.errors;
+        EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << r.errors;
+        EXPECT_EQ(r.errors.rfind("barnfling: ", 0), 0u) << r.errors;
+        EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
+
+        EXPECT_EQ(fs::symlink_status(save).type(), saveType);
+        if (saveType == fs::file_type::regular) {
+            EXPECT_EQ(readAll(save), saveBefore);
+        }
+        EXPECT_EQ(readAll(dir.path() / "assets/LevelConfigs/levels.json"), levelsBefore);
+        // Nothing new next to the save.
+        int files = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.file("data"))) {
+            ++files;
+        }
+        EXPECT_LE(files, 1);
+    }
+}
+
+TEST(AppStart, AGoodSaveStartsAndLeftoverTemporariesOfItAreRemoved) {
+    TestDir dir;
+    fs::create_directories(dir.file("data"));
+    writeSave(dir, encrypted(stateJson(1)));
+    // What saves killed mid-write leave; a file that only looks similar is someone else's.
+    writeAll(dir.file("data/.stats.dat.tmp-a1B2c3"), "half");
+    writeAll(dir.file("data/.stats.dat.tmp-Zz9Yy8"), "");
+    writeAll(dir.file("data/.stats.dat.tmp-notmine"), "keep");
+    writeAll(dir.file("data/.other.dat.tmp-a1B2c3"), "keep");
+
+    const GameRun r = runGame(dir, SOURCE_ASSETS);
+    EXPECT_EQ(r.code, 0) << r.errors;
+    EXPECT_FALSE(fs::exists(dir.file("data/.stats.dat.tmp-a1B2c3")));
+    EXPECT_FALSE(fs::exists(dir.file("data/.stats.dat.tmp-Zz9Yy8")));
+    EXPECT_TRUE(fs::exists(dir.file("data/.stats.dat.tmp-notmine")));
+    EXPECT_TRUE(fs::exists(dir.file("data/.other.dat.tmp-a1B2c3")));
+    EXPECT_EQ(readAll(dir.file("data/stats.dat")), encrypted(stateJson(1)));
+}
+
+TEST(AppStart, AWindowedRunWithADamagedSaveStopsTooWithoutDrawingAFrame) {
+    TestDir dir;
+    fs::create_directories(dir.file("data"));
+    writeSave(dir, "damaged");
+    const fs::path shot = dir.path() / "shot.png";
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string env = "env ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen ";
+#else
+    const std::string env = "env SDL_VIDEODRIVER=offscreen ";
+#endif
+    const std::string command = env + std::string(BARNFLING_BINARY_DIR) +
+                                "/barnfling --seconds 2 --data-dir " + dir.file("data") + " --config-dir " +
+                                dir.file("config") + " --screenshot " + shot.string() + " >" +
+                                dir.file("out.txt") + " 2>" + dir.file("err.txt");
+    const int status = std::system(command.c_str());
+    const std::string errors = readAll(dir.file("err.txt"));
+    if (errors.find("run it with --headless") != std::string::npos) {
+        GTEST_SKIP() << "no offscreen rendering here: " << errors;
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << errors;
+    EXPECT_NE(errors.find("barnfling: The saved game"), std::string::npos) << errors;
+    EXPECT_FALSE(fs::exists(shot));
+    EXPECT_EQ(readAll(dir.file("data/stats.dat")), "damaged");
+}
+
+TEST(AppStart, TheFarmStartsWithASavePastTheLastLevel) {
+    // Only a level run needs the current level; on the farm the play button deals with it.
+    TestDir dir;
+    fs::create_directories(dir.file("data"));
+    writeSave(dir, encrypted(stateJson(99)));
+    const GameRun r = runGame(dir, SOURCE_ASSETS, "--headless --scene Scenes/Farm");
+    EXPECT_EQ(r.code, 0) << r.errors;
+}
+
+TEST(AppStart, StartingANewGameOverADamagedSavePutsItAsideWhole) {
+    TestDir dir;
+    engine::paths::setDataDir(dir.file("data"));
+    const std::string save = GameSystem::GameDataManager::saveFilePath();
+    writeAll(save, "damaged");
+    try {
+        checkStart(true);
+        ADD_FAILURE() << "a damaged save passed";
+    } catch (const engine::StartupError& e) {
+        EXPECT_EQ(e.startAfreshLabel(), "Start a new game");
+        ASSERT_TRUE(e.startAfresh());
+        e.startAfresh()();
+    }
+    EXPECT_FALSE(fs::exists(save));
+    EXPECT_NO_THROW(checkStart(true)); // a new game starts from the defaults
+    // Put aside twice in one second, nothing is overwritten.
+    writeAll(save, "damaged again");
+    const std::string second = putAside(save, "unreadable");
+    std::vector<std::string> kept;
+    for (const auto& entry : fs::directory_iterator(dir.file("data"))) {
+        kept.push_back(readAll(entry.path()));
+        EXPECT_EQ(entry.path().filename().string().rfind("stats.dat.unreadable-", 0), 0u) << entry.path();
+    }
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"damaged", "damaged again"}));
+    EXPECT_EQ(readAll(second), "damaged again");
+    engine::paths::setDataDir("");
+}
