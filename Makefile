@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: setup configure build play test test-asan bench package install screenshots clean format
+.PHONY: setup configure build play test test-asan bench levels package install screenshots clean format
 
 setup:
 	./scripts/setup.sh
@@ -48,6 +48,12 @@ screenshots: build
 
 bench: build
 	./scripts/run-benchmarks.sh $(BUILD_DIR)
+
+# Every shipped level played 50 times by the random and the aiming player; fails when a level is
+# below the bar (the aiming player wins 80 %, 95 % of the first five). The table goes to the
+# terminal and to $(BUILD_DIR)/levels-plays.json.
+levels: build
+	./$(BUILD_DIR)/barnfling-levels --plays 50 --json $(BUILD_DIR)/levels-plays.json
 
 format:
 	find engine Scripts content app tests bench _Packages -name '*.h' -o -name '*.cpp' 2>/dev/null | xargs -r clang-format -i

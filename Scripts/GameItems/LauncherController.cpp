@@ -72,6 +72,7 @@ float LauncherController::aimAngle(float prevAngle, float swipeX, float sensitiv
 }
 
 void LauncherController::update() {
+    watchWaitingAnimal();
     const GameSystem::TouchController* touch = touchController.get();
     if (!touch) {
         return;
@@ -130,6 +131,7 @@ void LauncherController::spawnNewObject() {
     engine::SceneObject& spawned =
         engine::instantiate(*prefab, transform().position(), glm::quat(1.f, 0.f, 0.f, 0.f));
     spawnedObject = spawned.ref();
+    waiting_ = true;
     if (auto* mergeObject = spawned.getComponent<MergeObject>()) {
         mergeObject->isAtSpawner = true;
     }
@@ -166,7 +168,36 @@ void LauncherController::kickObject() {
         }
     }
     spawnedObject = nullptr;
+    waiting_ = false;
+    scheduleSpawn();
+}
+
+void LauncherController::scheduleSpawn() {
     startRoutine(executeAfterDelay(SPAWN_DELAY, [this] { spawnNewObject(); }));
+}
+
+void LauncherController::watchWaitingAnimal() {
+    if (!waiting_ || !canKick) {
+        return;
+    }
+    engine::SceneObject* spawned = spawnedObject.get();
+    if (spawned && !spawned->isDestroyed()) {
+        const glm::vec3 offset = spawned->transform().position() - transform().position();
+        if (glm::dot(offset, offset) <= WAITING_SPOT_RADIUS * WAITING_SPOT_RADIUS) {
+            return;
+        }
+        // Moved away alive: it is an animal of the field now, free of charge since nobody kicked it.
+        if (auto* mergeObject = spawned->getComponent<MergeObject>()) {
+            mergeObject->isAtSpawner = false;
+            mergeObject->isDeployed = true;
+        }
+        if (auto* body = spawned->getComponent<engine::Rigidbody>()) {
+            body->setIsKinematic(false);
+        }
+    }
+    spawnedObject = nullptr;
+    waiting_ = false;
+    scheduleSpawn();
 }
 
 engine::Routine LauncherController::executeAfterDelay(float delay, std::function<void()> methodToExecute) {

@@ -54,6 +54,8 @@ public:
     static constexpr float MAX_ANGLE = 60.f;
     static constexpr float SPAWN_DELAY = 1.f;
     static constexpr int MAX_OBJECTS_AT_GATE = 5;
+    // A waiting animal found further than this from the launcher has left it without a kick.
+    static constexpr float WAITING_SPOT_RADIUS = 0.5f;
 
     // Switches the launcher off for good: no more kicks, aiming or spawns.
     void disable();
@@ -80,6 +82,11 @@ protected:
 
 private:
     void spawnNewObject();
+    // The waiting animal was destroyed or moved off the launcher without a kick (water, an
+    // anvil, a portal, a shove): what is left of it joins the play, and the next animal follows
+    // after the usual delay, as after a kick.
+    void watchWaitingAnimal();
+    void scheduleSpawn();
     GameSystem::MergeObjectLevel getRandomObjectLevel() const;
     void kickObject();
     const std::vector<MergeObject*>& getMergeObjectsAtGate();
@@ -95,6 +102,8 @@ private:
     float swipeX = 0.f;
     float prevAngle = 0.f;
     float currentAngle = 0.f;
+    // An animal was put out and has not been kicked yet.
+    bool waiting_ = false;
 
     // Buffers of the gate query, kept so that fouls do not allocate; empty between queries.
     std::vector<engine::Collider*> gateColliders_;

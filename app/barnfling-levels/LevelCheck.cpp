@@ -1,7 +1,11 @@
 #include "app/barnfling-levels/LevelCheck.h"
 
-#include "content/kit/Paths.h"
+#include "app/barnfling-levels/FieldShapes.h"
+
+#include "Scripts/GameSystem/Level/LevelJson.h"
+
 #include "content/kit/Lookups.h"
+#include "content/kit/Paths.h"
 #include "content/kit/Playfield.h"
 
 #include <glm/geometric.hpp>
@@ -19,6 +23,9 @@ namespace pf = playfield;
 
 constexpr int KIND_COUNT = static_cast<int>(MergeObjectLevel::cow) + 1;
 constexpr int OBSTACLE_COUNT = static_cast<int>(ObstacleObjects::portalOrange) + 1;
+// A day: a casual level is never that long, and a float counting down in fixed steps from far
+// beyond it stalls (past 2^19 s a step of 0.02 s no longer changes the value).
+constexpr int MAX_LEVEL_TIME = 86400;
 
 bool isPortal(ObstacleObjects kind) {
     return kind == ObstacleObjects::portalBlue || kind == ObstacleObjects::portalOrange;
@@ -26,6 +33,33 @@ bool isPortal(ObstacleObjects kind) {
 
 int templatePortalId(ObstacleObjects kind) {
     return kind == ObstacleObjects::portalBlue ? BLUE_PORTAL_ID : ORANGE_PORTAL_ID;
+}
+
+// Sane ranges of a layout's numbers: a designer's typo, not a design, lies beyond them.
+constexpr float MAX_ANGLE = 360.f;
+constexpr float MAX_ANIMAL_SCALE = 3.f;
+constexpr float MAX_OBSTACLE_SCALE = 12.f;
+// Obstacles may lean into the fences, not stand beyond them.
+constexpr float OBSTACLE_MARGIN = 1.f;
+
+// Every component finite (as the reader demands) and within [lo, hi]; names the first that is not.
+bool checkVec(glm::vec3 v, float lo, float hi, const std::string& where, const char* what,
+              std::vector<std::string>& problems) {
+    const char* axes[] = {"x", "y", "z"};
+    for (int i = 0; i < 3; ++i) {
+        const std::string field = std::string(what) + "." + axes[i];
+        if (!GameSystem::Level::json::isFiniteFloat(v[i])) {
+            problems.push_back(GameSystem::Level::json::notFiniteMessage(where + field, v[i]));
+            return false;
+        }
+        if (v[i] < lo || v[i] > hi) {
+            char text[96];
+            std::snprintf(text, sizeof text, "%g is outside %g .. %g", v[i], lo, hi);
+            problems.push_back(where + field + ": " + text);
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string vec(glm::vec3 v) {
@@ -56,8 +90,55 @@ void checkLevel(int number, const GameSystem::Level::Level& level, std::vector<s
         if (goals[i].actualCount < 0) {
             problems.push_back(goal + "starts from a negative count");
         }
+        if (goals[i].expectedCount >= 1 && goals[i].actualCount >= goals[i].expectedCount) {
+            problems.push_back(goal + "already met at the start (" + std::to_string(goals[i].actualCount) +
+                               " of " + std::to_string(goals[i].expectedCount) + ")");
+        }
+    }
+    if (!goals.empty() && level.levelParams.getMaxMergeLevel() == MergeObjectLevel::egg) {
+        // Every merge then gives an egg, and a merge that gives an egg never completes the goals.
+        problems.push_back(at + "its highest goal is egg, so it can never be won");
+    }
+    if (level.levelParams.levelMaxTime > MAX_LEVEL_TIME) {
+        problems.push_back(at + "time limit " + std::to_string(level.levelParams.levelMaxTime) +
+                           " s is more than the timer counts down (at most " +
+                           std::to_string(MAX_LEVEL_TIME) + " s)");
     }
 
+    // Footprints of the obstacles whose numbers are sane, for the overlap checks below.
+    std::vector<std::pair<std::size_t, field::Footprint>> footprints;
+    for (std::size_t i = 0; i < level.obstacles.size(); ++i) {
+        const auto& record = level.obstacles[i];
+        const int kind = static_cast<int>(record.obstacleId);
+        const std::string obstacle = at + "obstacle " + std::to_string(i) + ": ";
+        if (kind < 0 || kind >= OBSTACLE_COUNT) {
+            continue; // named below
+        }
+        const glm::vec3 reach{pf::HALF_WIDTH + OBSTACLE_MARGIN, 1e4f, pf::HALF_DEPTH + OBSTACLE_MARGIN};
+        if (!checkVec(record.position, -1e4f, 1e4f, obstacle, "position", problems) ||
+            !checkVec(record.rotation, -MAX_ANGLE, MAX_ANGLE, obstacle, "rotation", problems) ||
+            !checkVec(record.scale, 1e-3f, MAX_OBSTACLE_SCALE, obstacle, "scale", problems)) {
+            continue;
+        }
+        if (std::abs(record.position.x) > reach.x || std::abs(record.position.z) > reach.z) {
+            problems.push_back(obstacle + "at " + vec(record.position) + " is beyond the fences");
+            continue;
+        }
+        const field::Footprint f =
+            field::obstacleFootprint(record.obstacleId, record.position, record.rotation.y, record.scale);
+        if (f.distanceTo(field::planar(pf::LAUNCHER_POSITION)) < pf::CLEANING_RANGE) {
+            problems.push_back(obstacle + obstacleObjectsName(record.obstacleId) + " at " +
+                               vec(record.position) + " covers the launcher or its gate");
+        }
+        footprints.emplace_back(i, f);
+    }
+
+    struct Placed {
+        std::size_t index;
+        glm::vec2 at;
+        float radius;
+    };
+    std::vector<Placed> placed;
     for (std::size_t i = 0; i < level.mergeObjects.size(); ++i) {
         const auto& record = level.mergeObjects[i];
         const int kind = static_cast<int>(record.mergeObjectId);
@@ -66,10 +147,16 @@ void checkLevel(int number, const GameSystem::Level::Level& level, std::vector<s
             problems.push_back(animal + "unknown animal kind " + std::to_string(kind));
             continue;
         }
+        if (!checkVec(record.position, -1e4f, 1e4f, animal, "position", problems) ||
+            !checkVec(record.rotation, -MAX_ANGLE, MAX_ANGLE, animal, "rotation", problems) ||
+            !checkVec(record.scale, 1e-3f, MAX_ANIMAL_SCALE, animal, "scale", problems)) {
+            continue;
+        }
         const float r = animalTraits(record.mergeObjectId).radius * std::max(record.scale.x, record.scale.z);
         const glm::vec3 p = record.position;
         if (std::abs(p.x) + r > pf::HALF_WIDTH || p.z - r < -pf::HALF_DEPTH || p.z + r > pf::WATER_NEAR_Z) {
             problems.push_back(animal + "at " + vec(p) + " is not on the dry playfield");
+            continue;
         }
         if (std::abs(p.y - pf::PLAY_HEIGHT) > 1e-4f) {
             problems.push_back(animal + "at " + vec(p) + " is not at the playing height " +
@@ -78,6 +165,20 @@ void checkLevel(int number, const GameSystem::Level::Level& level, std::vector<s
         if (glm::distance(p, pf::LAUNCHER_POSITION) < pf::CLEANING_RANGE + r) {
             problems.push_back(animal + "at " + vec(p) + " stands in the launcher's gate");
         }
+        const glm::vec2 q = field::planar(p);
+        for (const Placed& other : placed) {
+            if (glm::distance(q, other.at) < r + other.radius) {
+                problems.push_back(animal + "at " + vec(p) + " overlaps animal " +
+                                   std::to_string(other.index));
+            }
+        }
+        for (const auto& [index, f] : footprints) {
+            if (f.distanceTo(q) < r) {
+                problems.push_back(animal + "at " + vec(p) + " overlaps obstacle " + std::to_string(index) +
+                                   " (" + obstacleObjectsName(level.obstacles[index].obstacleId) + ")");
+            }
+        }
+        placed.push_back({i, q, r});
     }
 
     std::vector<const GameSystem::Level::LayoutObstacle*> portals;

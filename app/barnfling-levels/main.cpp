@@ -1,18 +1,24 @@
 // barnfling-levels: checks a level configuration before it ships.
 //
-//   barnfling-levels [FILE] [--plays N] [--seed S]
+//   barnfling-levels [FILE] [--plays N [--seed S] [--level L ...] [--json OUT]] [--previews DIR]
 //
 // Reads FILE (default: the game's packaged "LevelConfigs/levels") as the game reads it, then
-// looks for what would make a level unplayable in the level scene (see content/LevelCheck.h):
-// one line per problem on standard output and exit code 1, or "N levels, no problems" and 0.
-// With --plays N every level is also played N times headless by a player who kicks at random
-// angles, and the share of won plays and their times are printed: a level that such a player
-// cannot win in its time is probably too hard, one won in a few seconds too easy.
-// A file that cannot be read or is no level configuration, or a wrong command line: one line on
-// standard error and exit code 2. Nothing of the user's own game (save file, settings) is
-// touched: plays use folders of their own.
+// looks for what would make a level unplayable in the level scene (see LevelCheck.h): one line
+// per problem on standard output and exit code 1, or "N levels, no problems" and 0.
+// With --plays N every level (or only those --level names) is played N times headless by two
+// players, one who kicks at random angles and one who aims (AimPlanner.h), and a row per level
+// gives each one's wins, median time left (of the won plays), median eggs spent, and the fouls,
+// top-level merges and clean-ups of all plays. On a terminal a progress bar shows the level,
+// the plays done and the time taken; otherwise each row is one plain line. --json OUT writes the
+// same table for tools. A level that the aiming player wins less often than the bar (80 % of the
+// plays, 95 % for the first five levels) is named on a line of its own, and the exit code is 1.
+// --previews DIR draws a PNG of every level with the game's renderer (see Previews.h).
+// A file that cannot be read or is no level configuration, no display for the previews, or a
+// wrong command line: one line on standard error and exit code 2. Nothing of the user's own game
+// (save file, settings) is touched: plays use folders of their own.
 #include "app/barnfling-levels/LevelCheck.h"
 #include "app/barnfling-levels/LevelSimulation.h"
+#include "app/barnfling-levels/Previews.h"
 #include "content/Content.h"
 
 #include "Scripts/GameSystem/GameDataManager.h"
@@ -27,11 +33,15 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -69,40 +79,149 @@ private:
     fs::path root_;
 };
 
-void play(const LevelManager::Levels& levels, const std::string& configText, int plays, std::uint64_t seed) {
+// What one player did in the plays of one level.
+struct PlayerStats {
+    int wins = 0;
+    float medianTimeLeft = 0.f; // of the won plays
+    float medianEggs = 0.f;     // eggs spent, of all plays
+    int fouls = 0;              // these three summed over the plays
+    int topLevelMerges = 0;
+    int cleanups = 0;
+    std::vector<float> winSeconds; // game time each won play took, in play order
+};
+
+struct LevelRow {
+    int level = 0;
+    int plays = 0;
+    PlayerStats random, aiming;
+};
+
+float median(std::vector<float> values) {
+    if (values.empty()) {
+        return 0.f;
+    }
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.f;
+}
+
+// The share of 50 seeded plays the aiming player must win: every level 80 %, the first five,
+// which teach the game, 95 %.
+double winBar(int level) {
+    return level < 5 ? 0.95 : 0.80;
+}
+
+// Progress on a terminal: one line redrawn in place, "level 3 [#####.....] 40/100 plays 12.3 s".
+class Progress {
+public:
+    Progress() : tty_(::isatty(STDOUT_FILENO) != 0), start_(std::chrono::steady_clock::now()) {}
+    bool tty() const { return tty_; }
+    void show(int level, int done, int total) {
+        if (!tty_) {
+            return;
+        }
+        constexpr int WIDTH = 30;
+        const int filled = total > 0 ? done * WIDTH / total : WIDTH;
+        std::printf("\r\033[Klevel %d [%s%s] %d/%d plays %.1f s", level, std::string(filled, '#').c_str(),
+                    std::string(WIDTH - filled, '.').c_str(), done, total, elapsed());
+        std::fflush(stdout);
+    }
+    void clear() {
+        if (tty_) {
+            std::printf("\r\033[K");
+        }
+    }
+    double elapsed() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    }
+
+private:
+    bool tty_;
+    std::chrono::steady_clock::time_point start_;
+};
+
+PlayerStats playLevel(int number, content::Player player, int plays, std::uint64_t seed,
+                      const std::function<void()>& onePlayDone) {
+    PlayerStats stats;
+    std::vector<float> timesLeft, eggs;
+    for (int i = 0; i < plays; ++i) {
+        // A fresh game state for every play: eggs, coins and the level as a new player has them.
+        engine::SettingsStore::resetInstance();
+        GameSystem::GameDataManager::discardInstance();
+        const content::PlayResult r =
+            content::simulateLevel(number, seed + static_cast<std::uint64_t>(i) * 7919u, player);
+        if (r.won) {
+            ++stats.wins;
+            timesLeft.push_back(r.timeLeft);
+            stats.winSeconds.push_back(r.seconds);
+        }
+        eggs.push_back(static_cast<float>(r.eggsSpent));
+        stats.fouls += r.fouls;
+        stats.topLevelMerges += r.topLevelMerges;
+        stats.cleanups += r.cleanups;
+        onePlayDone();
+    }
+    stats.medianTimeLeft = median(timesLeft);
+    stats.medianEggs = median(eggs);
+    return stats;
+}
+
+std::string rowText(const LevelRow& row, int limit) {
+    const auto player = [&](const char* name, const PlayerStats& s) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "%s %2d/%d won, %5.1f s left, %4.1f eggs, %d fouls, %d top, %d clean-ups", name, s.wins,
+                      row.plays, s.medianTimeLeft, s.medianEggs, s.fouls, s.topLevelMerges, s.cleanups);
+        return std::string(text);
+    };
+    char head[48];
+    std::snprintf(head, sizeof head, "level %2d (%3d s): ", row.level, limit);
+    return head + player("random", row.random) + " | " + player("aiming", row.aiming);
+}
+
+engine::Json statsJson(const PlayerStats& s) {
+    engine::Json json = engine::Json::object();
+    json["wins"] = s.wins;
+    json["medianTimeLeft"] = s.medianTimeLeft;
+    json["medianEggs"] = s.medianEggs;
+    json["fouls"] = s.fouls;
+    json["topLevelMerges"] = s.topLevelMerges;
+    json["cleanups"] = s.cleanups;
+    json["winSeconds"] = s.winSeconds;
+    return json;
+}
+
+// Plays every level with both players; prints a row per level and returns the rows.
+std::vector<LevelRow> play(const LevelManager::Levels& levels, const std::string& configText, int plays,
+                           std::uint64_t seed, const std::vector<int>& only) {
     PlayFolders folders(configText);
     engine::log::setConsole(false);
     registerContent();
+    Progress progress;
+    std::vector<LevelRow> rows;
     for (const auto& [number, level] : levels) {
-        int won = 0;
-        float total = 0.f;
-        float fastest = 1e9f;
-        int kicks = 0;
-        for (int i = 0; i < plays; ++i) {
-            // A fresh game state for every play: eggs, coins and the level as a new player has them.
-            engine::SettingsStore::resetInstance();
-            GameSystem::GameDataManager::discardInstance();
-            const content::PlayResult r =
-                content::simulateLevel(number, seed + static_cast<std::uint64_t>(i) * 7919u);
-            if (r.won) {
-                ++won;
-                total += r.seconds;
-                fastest = std::min(fastest, r.seconds);
-                kicks += r.kicks;
-            }
+        if (!only.empty() && std::find(only.begin(), only.end(), number) == only.end()) {
+            continue;
         }
-        const int limit = level.levelParams.levelMaxTime;
-        if (won > 0) {
-            std::printf("level %d: won %d of %d plays, in %.1f s on average (fastest %.1f s, limit %d s), "
-                        "%.1f kicks\n",
-                        number, won, plays, total / static_cast<float>(won), fastest, limit,
-                        static_cast<float>(kicks) / static_cast<float>(won));
-        } else {
-            std::printf("level %d: won 0 of %d plays (limit %d s)\n", number, plays, limit);
-        }
+        LevelRow row;
+        row.level = number;
+        row.plays = plays;
+        int done = 0;
+        const auto tick = [&] { progress.show(number, ++done, 2 * plays); };
+        progress.show(number, 0, 2 * plays);
+        row.random = playLevel(number, content::Player::random, plays, seed, tick);
+        row.aiming = playLevel(number, content::Player::aiming, plays, seed, tick);
+        progress.clear();
+        std::printf("%s\n", rowText(row, level.levelParams.levelMaxTime).c_str());
+        std::fflush(stdout);
+        rows.push_back(row);
+    }
+    if (progress.tty()) {
+        std::printf("%zu levels played in %.1f s\n", rows.size(), progress.elapsed());
     }
     engine::SettingsStore::resetInstance();
     GameSystem::GameDataManager::discardInstance();
+    return rows;
 }
 
 } // namespace
@@ -119,6 +238,12 @@ int main(int argc, char** argv) {
     app.add_option("--plays", plays, "Play every level this many times with random kicks")
         ->check(CLI::Range(0, 1000));
     app.add_option("--seed", seed, "Seed of the plays");
+    std::string jsonFile;
+    std::vector<int> only;
+    std::string previews;
+    app.add_option("--previews", previews, "Write a PNG picture of every level into this folder");
+    app.add_option("--level", only, "Play only these levels (repeat the option, or give several)");
+    app.add_option("--json", jsonFile, "Also write the table of the plays to this file as JSON");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -149,13 +274,55 @@ int main(int argc, char** argv) {
     if (problems.empty()) {
         std::printf("%zu levels, no problems\n", levels.size());
     }
-    if (plays > 0) {
+    std::fflush(stdout);
+    if (!previews.empty()) {
+        if (const auto problem = content::previewDisplayProblem()) {
+            std::fprintf(stderr, "barnfling-levels: no display to draw the previews on: %s\n",
+                         oneLine(*problem).c_str());
+            return 2;
+        }
         try {
-            play(levels, text, plays, seed);
+            PlayFolders folders(text);
+            registerContent();
+            const int n = content::writePreviews(levels, previews);
+            std::printf("%d previews written to %s\n", n, previews.c_str());
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "barnfling-levels: %s\n", oneLine(e.what()).c_str());
+            return 2;
+        }
+    }
+    bool belowBar = false;
+    if (plays > 0) {
+        std::vector<LevelRow> rows;
+        try {
+            rows = play(levels, text, plays, seed, only);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "barnfling-levels: a play failed: %s\n", oneLine(e.what()).c_str());
             return 2;
         }
+        engine::Json table = engine::Json::object();
+        table["levels"] = engine::Json::array();
+        for (const LevelRow& row : rows) {
+            if (row.aiming.wins < static_cast<int>(std::ceil(winBar(row.level) * row.plays - 1e-9))) {
+                std::printf("level %d: the aiming player won only %d of %d plays (the bar is %.0f %%)\n",
+                            row.level, row.aiming.wins, row.plays, winBar(row.level) * 100.0);
+                belowBar = true;
+            }
+            engine::Json entry = engine::Json::object();
+            entry["level"] = row.level;
+            entry["plays"] = row.plays;
+            entry["random"] = statsJson(row.random);
+            entry["aiming"] = statsJson(row.aiming);
+            table["levels"].push_back(entry);
+        }
+        if (!jsonFile.empty()) {
+            try {
+                engine::files::writeAtomic(jsonFile, table.dump(2) + "\n");
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "barnfling-levels: %s\n", oneLine(e.what()).c_str());
+                return 2;
+            }
+        }
     }
-    return problems.empty() ? 0 : 1;
+    return problems.empty() && !belowBar ? 0 : 1;
 }

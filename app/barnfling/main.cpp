@@ -60,6 +60,11 @@ int main(int argc, char** argv) {
                    "Folder of the settings (default $XDG_CONFIG_HOME/barnfling)");
     app.add_option("--seed", options.seed, "Seed of the random source");
     app.add_option("--seconds", options.seconds, "Seconds to run at 1/60 s per frame, then exit");
+    app.add_option("--record", options.recordFile,
+                   "Write what this run does (touches, mouse, keys and time steps per frame) to FILE, "
+                   "for --replay");
+    app.add_option("--replay", options.replayFile,
+                   "Play a recorded run again, with its save and settings, headless or in a window");
     app.add_option("--size", size,
                    "Window size, WIDTHxHEIGHT (default 540x960); headless, the screen in pixels "
                    "(default 1080x1920)");

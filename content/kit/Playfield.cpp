@@ -52,8 +52,8 @@ void addAnimalBody(engine::SceneObject& root, GameSystem::MergeObjectLevel kind)
                         engine::RigidbodyConstraints::FreezeRotationZ);
     // No swept tests needed: the fastest animal (a kicked egg) moves 0.34 units per step, less
     // than the width of the smallest animal or fence, so no contact is ever stepped over.
-    // At the launcher the animal waits still, whatever bumps into it; the kick and a merge
-    // hand it over to physics.
+    // At the launcher the animal waits still, whatever bumps into it; the kick, a merge and the
+    // layout's placing hand it over to physics.
     body.setIsKinematic(true);
 }
 

@@ -66,7 +66,7 @@ const AnimalTraits& animalTraits(GameSystem::MergeObjectLevel kind);
 
 // The collider and the rigid body every animal template carries: a sphere of the kind's radius
 // and a body held in the playing plane (no vertical motion, no tipping), kinematic until it is
-// kicked or bred, with the tuning above.
+// kicked, bred or placed by the layout, with the tuning above.
 void addAnimalBody(engine::SceneObject& root, GameSystem::MergeObjectLevel kind);
 
 } // namespace content

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -160,7 +161,22 @@ void AppRunner::setUp(std::vector<ScriptEvent>& script, std::string& firstScene)
         }
         script = parseInputScript(text, options_.scriptFile);
     }
-    firstScene = chooseFirstScene(options_.scene, options_.preferredScenes);
+    if (!options_.replayFile.empty()) {
+        if (!options_.scriptFile.empty() || !options_.recordFile.empty() || options_.seed ||
+            options_.seconds) {
+            throw UsageError(
+                "--replay plays the recorded run as it was: leave out --script, --record, --seed "
+                "and --seconds");
+        }
+        setUpReplay(firstScene);
+    } else {
+        firstScene = chooseFirstScene(options_.scene, options_.preferredScenes);
+    }
+    if (!options_.recordFile.empty() && !options_.seed) {
+        // The replay needs the seed: one of the run's own when none was asked for.
+        options_.seed =
+            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    }
     paths::setAppName(options_.programName);
     paths::setDataDir(options_.dataDir);
     paths::setConfigDir(options_.configDir);
@@ -201,11 +217,44 @@ void AppRunner::setUp(std::vector<ScriptEvent>& script, std::string& firstScene)
     Input::setScreenSize(options_.width, options_.height);
 }
 
+void AppRunner::setUpReplay(std::string& firstScene) {
+    replay_ = Replay::read(options_.replayFile, currentBuild());
+    if (!SceneRegistry::has(replay_->scene)) {
+        throw ReplayError(options_.replayFile + ": its scene \"" + replay_->scene +
+                          "\" is not in this build");
+    }
+    firstScene = replay_->scene;
+    options_.seed = replay_->seed;
+    options_.width = replay_->width;
+    options_.height = replay_->height;
+    // The recorded save and settings, in folders of the replay's own.
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / (options_.programName + "-replay-XXXXXX")).string();
+    if (!mkdtemp(pattern.data())) {
+        throw ReplayError("cannot make a folder for the replay's save in " +
+                          std::filesystem::temp_directory_path().string());
+    }
+    replayDir_ = pattern;
+    for (const auto& [sub, files] :
+         {std::pair{"data", &replay_->dataFiles}, std::pair{"config", &replay_->configFiles}}) {
+        const std::filesystem::path dir = std::filesystem::path(replayDir_) / sub;
+        std::filesystem::create_directories(dir);
+        for (const auto& [name, contents] : *files) {
+            files::writeAtomic(dir / name, contents);
+        }
+    }
+    options_.dataDir = replayDir_ + "/data";
+    options_.configDir = replayDir_ + "/config";
+}
+
 int AppRunner::run() {
     std::vector<ScriptEvent> script;
     std::string firstScene;
     try {
         setUp(script, firstScene);
+    } catch (const ReplayError& e) {
+        std::fprintf(stderr, "%s: %s\n", options_.programName.c_str(), oneLine(e.what()).c_str());
+        return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", options_.programName.c_str(), oneLine(e.what()).c_str());
         return 2;
@@ -229,6 +278,33 @@ int AppRunner::run() {
     StopSignals signals;
     ScriptedInput input(std::move(script));
     int code = 0;
+    // Recording: the frames with their time steps, and every event fed while one runs.
+    Replay record;
+    if (!options_.recordFile.empty()) {
+        record.build = currentBuild();
+        record.seed = *options_.seed;
+        record.scene = firstScene;
+        record.width = options_.width;
+        record.height = options_.height;
+        record.dataFiles = filesIn(paths::dataDir());
+        record.configFiles = filesIn(paths::configDir());
+        Input::setFeedListener([&record](const Input::FedEvent& e) {
+            if (!record.frames.empty()) {
+                record.frames.back().events.push_back(e);
+            }
+        });
+    }
+    std::size_t replayed = 0;
+    if (replay_) {
+        Input::setLiveFeedIgnored(true);
+        input.setFeed([this, &replayed] {
+            if (replayed < replay_->frames.size()) {
+                for (const Input::FedEvent& e : replay_->frames[replayed].events) {
+                    Input::feed(e);
+                }
+            }
+        });
+    }
     bool startFailed = false;
     try {
         AppStart::run(AppStartPhase::BeforeSplash);
@@ -267,6 +343,9 @@ int AppRunner::run() {
             if (options_.seconds && Time::realtimeAsDouble() >= end) {
                 break;
             }
+            if (replay_ && replayed >= replay_->frames.size()) {
+                break;
+            }
             float delta = FRAME_DELTA;
             if (frontend && !options_.seconds) {
                 // Played by a person: the game keeps to the wall clock whatever the frame rate.
@@ -278,7 +357,14 @@ int AppRunner::run() {
                 frameStart = now;
             }
             firstFrame = false;
+            if (replay_) {
+                delta = replay_->frames[replayed].delta;
+            }
+            if (!options_.recordFile.empty()) {
+                record.frames.push_back({delta, {}});
+            }
             w.tick(delta);
+            ++replayed;
             if (frontend) {
                 // At most 60 frames a second: a fixed delta must not outrun the clock on a fast
                 // monitor, and without vsync (Xvfb) the loop would spin. A slow frame is not made up
@@ -290,7 +376,7 @@ int AppRunner::run() {
                 } else {
                     std::this_thread::sleep_until(nextFrame);
                 }
-            } else if (!options_.seconds) {
+            } else if (!options_.seconds && !replay_) {
                 // An open-ended run is for watching the log: keep to real time.
                 nextFrame += frame;
                 std::this_thread::sleep_until(nextFrame);
@@ -313,6 +399,21 @@ int AppRunner::run() {
         }
     }
     world().removeSubsystem(&input);
+    Input::setFeedListener({});
+    Input::setLiveFeedIgnored(false);
+    if (!options_.recordFile.empty() && !startFailed) {
+        try {
+            record.write(options_.recordFile);
+            log::info("Replay written to " + options_.recordFile);
+        } catch (const std::exception& e) {
+            log::error(std::string("cannot write the replay: ") + e.what());
+            code = 1;
+        }
+    }
+    if (!replayDir_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(replayDir_, ignored);
+    }
     // The window goes while the scene it draws is still there.
     frontend.reset();
     try {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/app/InputScript.h"
+#include "engine/app/Replay.h"
 #include "engine/platform/Network.h"
 
 #include <cstdint>
@@ -40,6 +41,13 @@ struct AppOptions {
     bool fullscreen = false;
     // A PNG of the last frame, written when a windowed run ends.
     std::string screenshotFile;
+    // Writes what the run did (Replay.h) to this file when it ends.
+    std::string recordFile;
+    // Plays a recorded run again, headless or in a window: its seed, scene, screen, starting save
+    // and settings (in folders of its own: the player's are left alone) and, frame by frame, its
+    // time steps and input; live input is ignored. A file that cannot be played: one line and
+    // exit code 1.
+    std::string replayFile;
     std::optional<NetworkOverride> network;
 
     static constexpr int HEADLESS_WIDTH = 1080;
@@ -103,7 +111,10 @@ public:
 
 private:
     void setUp(std::vector<ScriptEvent>& script, std::string& firstScene);
+    void setUpReplay(std::string& firstScene);
     AppOptions options_;
+    std::optional<Replay> replay_;
+    std::string replayDir_;
     AppFrontendFactory frontendFactory_;
 };
 

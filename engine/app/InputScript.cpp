@@ -60,6 +60,9 @@ double finiteNumber(const Json& j, const std::string& where) {
 
 void ScriptedInput::beforeFrame() {
     Input::beginFrame();
+    if (extraFeed_) {
+        extraFeed_();
+    }
     const double now = Time::realtimeAsDouble() + 1e-9;
     while (next_ < events_.size() && events_[next_].t <= now) {
         feed(events_[next_++]);

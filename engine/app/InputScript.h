@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 
 #include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -58,12 +59,16 @@ class ScriptedInput : public Subsystem {
 public:
     explicit ScriptedInput(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
     void beforeFrame() override;
+    // Also called every frame, after the frame's input has begun and before the script's events
+    // (a replay feeds its recorded events here).
+    void setFeed(std::function<void()> feed) { extraFeed_ = std::move(feed); }
 
 private:
     static void feed(const ScriptEvent& e);
 
     std::vector<ScriptEvent> events_;
     std::size_t next_ = 0;
+    std::function<void()> extraFeed_;
 };
 
 } // namespace engine

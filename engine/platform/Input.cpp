@@ -273,38 +273,141 @@ void Input::beginFrame() {
     }
 }
 
+namespace {
+
+std::function<void(const Input::FedEvent&)>& feedListener() {
+    static std::function<void(const Input::FedEvent&)> listener;
+    return listener;
+}
+bool& liveFeedIgnored() {
+    static bool ignored = false;
+    return ignored;
+}
+
+// A live feeding call: heard by the listener and applied, unless live feeding is ignored.
+bool live(const Input::FedEvent& e) {
+    if (liveFeedIgnored()) {
+        return false;
+    }
+    if (feedListener()) {
+        feedListener()(e);
+    }
+    return true;
+}
+
+} // namespace
+
+void Input::setFeedListener(std::function<void(const FedEvent&)> listener) {
+    feedListener() = std::move(listener);
+}
+void Input::setLiveFeedIgnored(bool ignored) {
+    liveFeedIgnored() = ignored;
+}
+
+void Input::feed(const FedEvent& e) {
+    using T = FedEvent::Type;
+    switch (e.type) {
+    case T::TouchDown:
+        submit({Kind::TouchDown, e.id, e.position, {}});
+        break;
+    case T::TouchMove:
+        submit({Kind::TouchMove, e.id, e.position, {}});
+        break;
+    case T::TouchUp:
+        submit({Kind::TouchUp, e.id, e.position, {}});
+        break;
+    case T::TouchCancel:
+        submit({Kind::TouchCancel, e.id, glm::vec2(0.0f), {}});
+        break;
+    case T::MouseMove:
+        submit({Kind::MouseMove, 0, e.position, {}});
+        break;
+    case T::MouseDown:
+        submit({Kind::MouseDown, e.id, e.position, {}});
+        break;
+    case T::MouseUp:
+        submit({Kind::MouseUp, e.id, e.position, {}});
+        break;
+    case T::MouseWheel:
+        state().wheel += e.position;
+        break;
+    case T::KeyDown:
+        submit({Kind::KeyDown, 0, glm::vec2(0.0f), e.text});
+        break;
+    case T::KeyUp:
+        submit({Kind::KeyUp, 0, glm::vec2(0.0f), e.text});
+        break;
+    case T::Text:
+        state().typed += e.text;
+        break;
+    }
+}
+
 void Input::touchDown(int fingerId, glm::vec2 position) {
-    submit({Kind::TouchDown, fingerId, position, {}});
+    const FedEvent e{FedEvent::Type::TouchDown, fingerId, position, {}};
+    if (live(e)) {
+        feed(e);
+    }
 }
 void Input::touchMove(int fingerId, glm::vec2 position) {
-    submit({Kind::TouchMove, fingerId, position, {}});
+    const FedEvent e{FedEvent::Type::TouchMove, fingerId, position, {}};
+    if (live(e)) {
+        feed(e);
+    }
 }
 void Input::touchUp(int fingerId, glm::vec2 position) {
-    submit({Kind::TouchUp, fingerId, position, {}});
+    const FedEvent e{FedEvent::Type::TouchUp, fingerId, position, {}};
+    if (live(e)) {
+        feed(e);
+    }
 }
 void Input::touchCancel(int fingerId) {
-    submit({Kind::TouchCancel, fingerId, glm::vec2(0.0f), {}});
+    const FedEvent e{FedEvent::Type::TouchCancel, fingerId, glm::vec2(0.0f), {}};
+    if (live(e)) {
+        feed(e);
+    }
 }
 void Input::mouseMove(glm::vec2 position) {
-    submit({Kind::MouseMove, 0, position, {}});
+    const FedEvent e{FedEvent::Type::MouseMove, 0, position, {}};
+    if (live(e)) {
+        feed(e);
+    }
 }
 void Input::mouseDown(int button, glm::vec2 position) {
-    submit({Kind::MouseDown, button, position, {}});
+    const FedEvent e{FedEvent::Type::MouseDown, button, position, {}};
+    if (live(e)) {
+        feed(e);
+    }
 }
 void Input::mouseUp(int button, glm::vec2 position) {
-    submit({Kind::MouseUp, button, position, {}});
+    const FedEvent e{FedEvent::Type::MouseUp, button, position, {}};
+    if (live(e)) {
+        feed(e);
+    }
 }
 void Input::mouseWheel(glm::vec2 delta) {
-    state().wheel += delta;
+    const FedEvent e{FedEvent::Type::MouseWheel, 0, delta, {}};
+    if (live(e)) {
+        feed(e);
+    }
 }
 void Input::keyDown(std::string_view key) {
-    submit({Kind::KeyDown, 0, glm::vec2(0.0f), std::string(key)});
+    const FedEvent e{FedEvent::Type::KeyDown, 0, glm::vec2(0.0f), std::string(key)};
+    if (live(e)) {
+        feed(e);
+    }
 }
 void Input::keyUp(std::string_view key) {
-    submit({Kind::KeyUp, 0, glm::vec2(0.0f), std::string(key)});
+    const FedEvent e{FedEvent::Type::KeyUp, 0, glm::vec2(0.0f), std::string(key)};
+    if (live(e)) {
+        feed(e);
+    }
 }
 void Input::textInput(std::string_view utf8) {
-    state().typed += utf8;
+    const FedEvent e{FedEvent::Type::Text, 0, glm::vec2(0.0f), std::string(utf8)};
+    if (live(e)) {
+        feed(e);
+    }
 }
 
 void Input::reset() {

@@ -81,7 +81,36 @@ public:
     static void keyUp(std::string_view key);
     static void textInput(std::string_view utf8);
 
+    // One event as it was fed, for recording a run and playing it back.
+    struct FedEvent {
+        enum class Type {
+            TouchDown,
+            TouchMove,
+            TouchUp,
+            TouchCancel,
+            MouseMove,
+            MouseDown,
+            MouseUp,
+            MouseWheel,
+            KeyDown,
+            KeyUp,
+            Text
+        };
+        Type type = Type::TouchDown;
+        int id = 0;               // finger or button
+        glm::vec2 position{0.0f}; // the wheel's delta for MouseWheel
+        std::string text;         // the key's name, the typed text
+    };
+    // Hears every event fed from now on (none: empty function).
+    static void setFeedListener(std::function<void(const FedEvent&)> listener);
+    // While set, the feeding calls above are ignored (a replay is being played: a window's own
+    // events must not mix in); feed() still applies.
+    static void setLiveFeedIgnored(bool ignored);
+    // Applies one recorded event as its feeding call would.
+    static void feed(const FedEvent& e);
+
     // No touches, no buttons, no keys, mouse at (0, 0), screen 1080x1920, no UI hit test (tests).
+    // The feed listener and the ignoring of live feeding stay as they are.
     static void reset();
 };
 

@@ -6,9 +6,9 @@ namespace GameSystem::Level {
 
 engine::Json LayoutMergeObject::toJson() const {
     engine::Json json = engine::Json::object();
-    json["position"] = json::vec3ToJson(position);
-    json["rotation"] = json::vec3ToJson(rotation);
-    json["scale"] = json::vec3ToJson(scale);
+    json["position"] = json::vec3ToJson(position, "position");
+    json["rotation"] = json::vec3ToJson(rotation, "rotation");
+    json["scale"] = json::vec3ToJson(scale, "scale");
     json["mergeObjectId"] = static_cast<int>(mergeObjectId);
     json["isDeployed"] = isDeployed;
     return json;

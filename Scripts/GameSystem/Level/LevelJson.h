@@ -4,6 +4,9 @@
 
 #include <glm/vec3.hpp>
 
+#include <cmath>
+#include <cstdio>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -22,11 +25,29 @@ template <class T> T member(const engine::Json& object, std::string_view key, st
     return engine::jsonAs<T>(engine::jsonMember(object, key, context), at(context, key));
 }
 
-inline engine::Json vec3ToJson(glm::vec3 v) {
+// The one wording for a number that no level may hold (an infinity, a NaN, or a value beyond a
+// float such as 1e39, which would turn into NaN "ghost" animals): the reader, the writer and the
+// level checker all use it, so a designer meets the same line wherever the value is caught.
+inline std::string notFiniteMessage(std::string_view where, double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%g", value);
+    return std::string(where) + ": " + text + " is not a finite number";
+}
+
+inline bool isFiniteFloat(double value) {
+    return std::isfinite(value) && std::abs(value) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
+// Refuses a non-finite component: the JSON writer would put null there, which nothing reads back.
+inline engine::Json vec3ToJson(glm::vec3 v, std::string_view context) {
     engine::Json json = engine::Json::object();
-    json["x"] = v.x;
-    json["y"] = v.y;
-    json["z"] = v.z;
+    const char* names[] = {"x", "y", "z"};
+    for (int i = 0; i < 3; ++i) {
+        if (!isFiniteFloat(v[i])) {
+            throw engine::JsonError(notFiniteMessage(at(context, names[i]), v[i]));
+        }
+        json[names[i]] = v[i];
+    }
     return json;
 }
 
@@ -34,7 +55,11 @@ inline float floatAs(const engine::Json& json, std::string_view context) {
     if (!json.is_number()) {
         throw engine::JsonError(std::string(context) + ": expected a number, found " + json.type_name());
     }
-    return json.get<float>();
+    const double value = json.get<double>();
+    if (!isFiniteFloat(value)) {
+        throw engine::JsonError(notFiniteMessage(context, value));
+    }
+    return static_cast<float>(value);
 }
 
 inline glm::vec3 vec3Member(const engine::Json& object, std::string_view key, std::string_view context) {

@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/platform/Resources.h"
 
 #include <optional>
@@ -150,6 +151,11 @@ void LevelManager::spawnMergeObjects(const std::vector<LayoutMergeObject>& merge
         place(object, record.position, record.rotation, record.scale);
         if (auto* mergeObject = object.getComponent<GameItems::MergeObject>()) {
             mergeObject->isDeployed = record.isDeployed;
+        }
+        // At rest but moved by physics from the start: a kick shoves it, and two of a kind pushed
+        // together merge. Only the animal waiting at the launcher is held still.
+        if (auto* body = object.getComponent<engine::Rigidbody>()) {
+            body->setIsKinematic(false);
         }
     }
 }

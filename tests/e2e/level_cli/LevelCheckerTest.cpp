@@ -1,9 +1,11 @@
 // barnfling-levels, the level configuration checker, as a level designer runs it.
 #include "engine/platform/Files.h"
 #include "engine/platform/Json.h"
+#include "engine/render/Picture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -19,8 +21,10 @@ struct Check {
     std::string out; // standard output and standard error
 };
 
-Check runChecker(const std::string& args) {
-    const std::string command = std::string(BARNFLING_BINARY_DIR) + "/barnfling-levels " + args + " 2>&1";
+// `env` goes before the command: "NAME=value ...".
+Check runChecker(const std::string& args, const std::string& env = "") {
+    const std::string command =
+        env + " " + std::string(BARNFLING_BINARY_DIR) + "/barnfling-levels " + args + " 2>&1";
     Check c;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
@@ -63,35 +67,41 @@ protected:
 TEST_F(LevelChecker, TheShippedLevelsHaveNoProblems) {
     const Check c = runChecker("");
     EXPECT_EQ(c.code, 0) << c.out;
-    EXPECT_EQ(c.out, "10 levels, no problems\n");
+    EXPECT_EQ(c.out, "30 levels, no problems\n");
 }
 
 TEST_F(LevelChecker, ProblemsAreListedOnePerLineWithExitCodeOne) {
     engine::Json levels = shipped();
-    engine::Json& level3 = levels["_serializedList"][3]["Value"];
-    for (engine::Json& obstacle : level3["obstacles"]) {
+    engine::Json& level6 = levels["_serializedList"][6]["Value"];
+    for (engine::Json& obstacle : level6["obstacles"]) {
         if (obstacle["obstacleId"] == 9) {
             obstacle["layoutPortal"]["portalId"] = 5; // not the orange template's id
         }
     }
-    level3["mergeObjects"][0]["position"]["z"] = -7.0; // in front of the launcher
+    level6["mergeObjects"][0]["position"]["z"] = -7.0; // in front of the launcher
     const Check c = runChecker(write("levels.json", levels.dump(2)));
     EXPECT_EQ(c.code, 1) << c.out;
-    EXPECT_NE(c.out.find("level 3: animal 0: at (1.5, 1, -7) stands in the launcher's gate\n"),
+    EXPECT_NE(c.out.find("level 6: animal 0: at (0, 1, -7) stands in the launcher's gate\n"),
               std::string::npos)
         << c.out;
     EXPECT_NE(
-        c.out.find("level 3: Obstacles/PortalOrange: portal id 5, but the template registers under 102\n"),
+        c.out.find("level 6: Obstacles/PortalOrange: portal id 5, but the template registers under 102\n"),
         std::string::npos)
         << c.out;
     EXPECT_NE(
-        c.out.find("level 3: Obstacles/PortalBlue: linked to 102, which no other portal of the level has\n"),
+        c.out.find("level 6: Obstacles/PortalBlue: linked to 102, which no other portal of the level has\n"),
         std::string::npos)
         << c.out;
     EXPECT_EQ(c.out.find("no problems"), std::string::npos);
 }
 
 TEST_F(LevelChecker, AFileThatIsNoConfigurationGivesOneLineAndExitCodeTwo) {
+    engine::Json ghost = shipped();
+    ghost["_serializedList"][2]["Value"]["mergeObjects"][0]["rotation"]["y"] = 1e39;
+    const Check c = runChecker(write("ghost.json", ghost.dump(2)));
+    EXPECT_EQ(c.code, 2) << c.out;
+    EXPECT_NE(c.out.find("mergeObjects[0].rotation.y: 1e+39 is not a finite number\n"), std::string::npos)
+        << c.out;
     for (const std::string& args :
          {write("broken.json", "{\"_serializedList\": [{\"Key\": 0,"), write("wrong.json", "[1, 2, 3]"),
           write("deep.json", std::string(100000, '[') + std::string(100000, ']')),
@@ -103,17 +113,78 @@ TEST_F(LevelChecker, AFileThatIsNoConfigurationGivesOneLineAndExitCodeTwo) {
     }
 }
 
-// The plays run the real scene headless and report every level; even kicks at random win the
-// first level every time.
-TEST_F(LevelChecker, PlaysReportTheWinsOfEveryLevel) {
-    const Check c = runChecker("--plays 2 --seed 3");
+// The plays run the real scene headless with both players and report a row per level (plain
+// lines, since the output is no terminal), and the same table as JSON for tools.
+TEST_F(LevelChecker, PlaysReportBothPlayersPerLevelAndWriteTheTableAsJson) {
+    const std::string json = (dir / "plays.json").string();
+    const Check c = runChecker("--plays 2 --seed 3 --level 0 --level 1 --json " + json);
     EXPECT_EQ(c.code, 0) << c.out;
-    EXPECT_NE(c.out.find("level 0: won 2 of 2 plays"), std::string::npos) << c.out;
-    for (int level = 1; level < 10; ++level) {
-        const std::size_t at = c.out.find("level " + std::to_string(level) + ": won ");
+    for (const std::string row : {"level  0 ( 60 s): random  2/2 won", "level  1 ( 60 s): random "}) {
+        const std::size_t at = c.out.find(row);
         ASSERT_NE(at, std::string::npos) << c.out;
-        EXPECT_NE(c.out.find(" of 2 plays", at), std::string::npos) << c.out;
+        EXPECT_NE(c.out.find("| aiming  2/2 won", at), std::string::npos) << c.out;
     }
+    EXPECT_EQ(c.out.find("level  2"), std::string::npos) << c.out;
+    EXPECT_EQ(c.out.find('\r'), std::string::npos) << "no progress bar off a terminal";
+
+    const engine::Json table = engine::parseJson(engine::files::readText(json), json);
+    ASSERT_EQ(table.at("levels").size(), 2u);
+    const engine::Json& first = table.at("levels").at(0);
+    EXPECT_EQ(first.at("level"), 0);
+    EXPECT_EQ(first.at("plays"), 2);
+    for (const char* player : {"random", "aiming"}) {
+        const engine::Json& stats = first.at(player);
+        EXPECT_EQ(stats.at("wins"), 2) << player;
+        EXPECT_GT(stats.at("medianTimeLeft").get<double>(), 30.0) << player;
+        EXPECT_GE(stats.at("medianEggs").get<double>(), 1.0) << player;
+        for (const char* count : {"fouls", "topLevelMerges", "cleanups"}) {
+            EXPECT_TRUE(stats.at(count).is_number_integer()) << player << " " << count;
+        }
+    }
+}
+
+// A level the aiming player cannot win in its time is below the bar: a line and exit code 1.
+TEST_F(LevelChecker, ALevelBelowTheBarIsNamedWithExitCodeOne) {
+    engine::Json levels = shipped();
+    levels["_serializedList"][1]["Value"]["levelParams"]["levelMaxTime"] = 1;
+    const Check c = runChecker(write("short.json", levels.dump(2)) + " --plays 2 --level 1");
+    EXPECT_EQ(c.code, 1) << c.out;
+    EXPECT_NE(c.out.find("level 1: the aiming player won only 0 of 2 plays (the bar is 95 %)"),
+              std::string::npos)
+        << c.out;
+}
+
+// Pictures of the levels through the game's renderer: one PNG per level where a display (or
+// SDL's offscreen driver) can be had, and one line naming the problem where none can.
+TEST_F(LevelChecker, PreviewsArePicturesOfEveryLevelOrOneLineWithoutADisplay) {
+    engine::Json levels = shipped();
+    while (levels["_serializedList"].size() > 2) {
+        levels["_serializedList"].erase(levels["_serializedList"].size() - 1);
+    }
+    const std::string file = write("two.json", levels.dump(2));
+    const fs::path out = dir / "previews";
+    const Check c = runChecker(file + " --previews " + out.string());
+    if (c.code == 2) {
+        EXPECT_NE(c.out.find("barnfling-levels: no display to draw the previews on: "), std::string::npos)
+            << c.out;
+    } else {
+        ASSERT_EQ(c.code, 0) << c.out;
+        EXPECT_NE(c.out.find("2 previews written to "), std::string::npos) << c.out;
+        for (const char* name : {"level-00.png", "level-01.png"}) {
+            const engine::Picture picture = engine::Picture::readPng((out / name).string());
+            EXPECT_EQ(picture.width, 540) << name;
+            EXPECT_EQ(picture.height, 960) << name;
+        }
+    }
+    // A video driver that is not there stands for a machine without any display.
+    const Check none = runChecker(file + " --previews " + (dir / "none").string(), "SDL_VIDEODRIVER=none");
+    EXPECT_EQ(none.code, 2) << none.out;
+    EXPECT_NE(none.out.find("barnfling-levels: no display to draw the previews on: "), std::string::npos)
+        << none.out;
+    // That one line besides the check's own.
+    EXPECT_EQ(none.out.find("barnfling-levels: "), none.out.rfind("barnfling-levels: ")) << none.out;
+    EXPECT_EQ(std::count(none.out.begin(), none.out.end(), '\n'), 2) << none.out;
+    EXPECT_FALSE(fs::exists(dir / "none"));
 }
 
 } // namespace

@@ -7,6 +7,9 @@
 #include "Scripts/GameItems/Obstacle.h"
 #include "Scripts/GameItems/Portal.h"
 
+#include <limits>
+#include <set>
+
 namespace level_scene_tests {
 
 namespace {
@@ -27,73 +30,128 @@ std::string lines(const std::vector<std::string>& texts) {
     return all;
 }
 
-bool hasPortals(const GameSystem::Level::Level& level) {
-    return std::any_of(level.obstacles.begin(), level.obstacles.end(),
-                       [](const auto& o) { return o.obstacleId == ObstacleObjects::portalBlue; });
-}
-
 } // namespace
 
-TEST(ShippedLevels, TenLevelsFromOneHatchlingToAGoatWithTimeLimitsAndPortals) {
+TEST(ShippedLevels, ThirtyLevelsFromOneHatchlingToCowsWithEveryObstacle) {
     const LevelManager::Levels levels = shipped();
     EXPECT_EQ(lines(content::checkLevels(levels)), "");
-    ASSERT_EQ(levels.size(), 10u);
+    ASSERT_GE(levels.size(), 30u);
     const auto& first = levels.at(0).levelParams;
     ASSERT_EQ(first.levelGoals.size(), 1u);
     EXPECT_EQ(first.levelGoals[0].mergeObjectLevel, MergeObjectLevel::hatchling);
     EXPECT_EQ(first.levelGoals[0].expectedCount, 1);
-    EXPECT_EQ(levels.at(9).levelParams.getMaxMergeLevel(), MergeObjectLevel::goat);
-    int withPortals = 0;
-    MergeObjectLevel highest = MergeObjectLevel::egg;
+    std::set<ObstacleObjects> kinds;
+    std::set<MergeObjectLevel> goalKinds;
     for (const auto& [number, level] : levels) {
         SCOPED_TRACE(number);
         EXPECT_GT(level.levelParams.levelMaxTime, 0);
-        EXPECT_FALSE(level.obstacles.empty());
-        // Goals grow: no level's highest goal is below the one before it.
-        EXPECT_GE(level.levelParams.getMaxMergeLevel(), highest);
-        highest = level.levelParams.getMaxMergeLevel();
-        withPortals += hasPortals(level) ? 1 : 0;
+        for (const auto& o : level.obstacles) {
+            kinds.insert(o.obstacleId);
+        }
+        for (const auto& g : level.levelParams.levelGoals) {
+            goalKinds.insert(g.mergeObjectLevel);
+        }
     }
-    EXPECT_GE(withPortals, 2);
+    EXPECT_EQ(kinds.size(), 10u) << "every obstacle kind and both portal colours";
+    for (MergeObjectLevel high : {MergeObjectLevel::pig, MergeObjectLevel::sheep, MergeObjectLevel::cow}) {
+        EXPECT_TRUE(goalKinds.contains(high)) << static_cast<int>(high);
+    }
 }
 
-TEST(ShippedLevels, TheCheckerNamesWhatWouldBreakALevel) {
+// One small level per fault: the checker names the level, the record and the field.
+TEST(LevelCheck, TheCheckerNamesWhatWouldBreakALevel) {
     using GameSystem::Level::LayoutMergeObject;
     using GameSystem::Level::LayoutObstacle;
-    const GameSystem::Level::Level good = shipped().at(3); // goals, animals, a portal pair
-    ASSERT_TRUE(hasPortals(good));
-    const auto portal = [](GameSystem::Level::Level& l, ObstacleObjects kind) -> LayoutObstacle& {
-        return *std::find_if(l.obstacles.begin(), l.obstacles.end(),
-                             [kind](const LayoutObstacle& o) { return o.obstacleId == kind; });
+    using GameSystem::Level::Level;
+    namespace pf = content::playfield;
+    const auto animal = [](MergeObjectLevel kind, float x, float z) {
+        LayoutMergeObject a;
+        a.mergeObjectId = kind;
+        a.position = {x, pf::PLAY_HEIGHT, z};
+        a.scale = glm::vec3(1.f);
+        a.isDeployed = true;
+        return a;
     };
+    const auto obstacle = [](ObstacleObjects kind, float x, float z) {
+        LayoutObstacle o;
+        o.obstacleId = kind;
+        o.position = {x, pf::PLAY_HEIGHT, z};
+        o.scale = glm::vec3(1.f);
+        if (kind == ObstacleObjects::portalBlue || kind == ObstacleObjects::portalOrange) {
+            const bool blue = kind == ObstacleObjects::portalBlue;
+            o.layoutPortal.portalId = blue ? content::BLUE_PORTAL_ID : content::ORANGE_PORTAL_ID;
+            o.layoutPortal.linkedPortalId = blue ? content::ORANGE_PORTAL_ID : content::BLUE_PORTAL_ID;
+        }
+        return o;
+    };
+    // A goose to breed from two chickens, past a barrel and through a portal pair.
+    Level good;
+    good.levelParams.levelGoals = {{MergeObjectLevel::goose, 1, 0}};
+    good.levelParams.levelMaxTime = 60;
+    good.mergeObjects = {animal(MergeObjectLevel::chicken, -2.f, 2.f),
+                         animal(MergeObjectLevel::chicken, 2.f, 2.f)};
+    good.obstacles = {obstacle(ObstacleObjects::barrel, 0.f, 0.f),
+                      obstacle(ObstacleObjects::portalBlue, -3.f, -2.f),
+                      obstacle(ObstacleObjects::portalOrange, 3.f, 4.f)};
+    const float inf = std::numeric_limits<float>::infinity();
+
     struct Case {
         const char* fault;
-        std::function<void(LevelManager::Levels&)> apply;
+        std::function<void(Level&)> apply;
     } cases[] = {
-        {"missing, so the levels after it", [&](auto& ls) { ls.add(3, good); }},
-        {"no goals", [](auto& ls) { ls.at(0).levelParams.levelGoals.clear(); }},
-        {"unknown animal kind 8",
-         [](auto& ls) { ls.at(0).levelParams.levelGoals[0].mergeObjectLevel = MergeObjectLevel(8); }},
-        {"a second goal for kind 1",
-         [](auto& ls) { ls.at(0).levelParams.levelGoals.push_back(ls.at(0).levelParams.levelGoals[0]); }},
-        {"expects 0 animals", [](auto& ls) { ls.at(0).levelParams.levelGoals[0].expectedCount = 0; }},
-        {"unknown animal kind -1",
-         [](auto& ls) { ls.at(0).mergeObjects[0].mergeObjectId = MergeObjectLevel(-1); }},
-        {"is not on the dry playfield", [](auto& ls) { ls.at(0).mergeObjects[0].position.z = 8.f; }},
-        {"is not on the dry playfield", [](auto& ls) { ls.at(0).mergeObjects[0].position.x = -4.9f; }},
-        {"stands in the launcher's gate",
-         [](auto& ls) {
-             ls.at(0).mergeObjects[0].position =
-                 content::playfield::LAUNCHER_POSITION + glm::vec3(1.f, 0.f, 1.f);
+        {"level 1: no goals", [](Level& l) { l.levelParams.levelGoals.clear(); }},
+        {"level 1: goal 0: unknown animal kind 8",
+         [](Level& l) { l.levelParams.levelGoals[0].mergeObjectLevel = MergeObjectLevel(8); }},
+        {"level 1: goal 1: a second goal for kind 3",
+         [](Level& l) {
+             l.levelParams.levelGoals.push_back({MergeObjectLevel::goose, 2, 0});
          }},
-        {"unknown obstacle kind 10",
-         [](auto& ls) { ls.at(0).obstacles[0].obstacleId = ObstacleObjects(10); }},
-        {"but the template registers under 101",
-         [&](auto& ls) { portal(ls.at(0), ObstacleObjects::portalBlue).layoutPortal.portalId = 1; }},
-        {"which no other portal of the level has",
-         [&](auto& ls) { portal(ls.at(0), ObstacleObjects::portalOrange).layoutPortal.linkedPortalId = 7; }},
-        {"a second portal with id 102",
-         [&](auto& ls) { ls.at(0).obstacles.push_back(portal(ls.at(0), ObstacleObjects::portalOrange)); }},
+        {"level 1: goal 0: expects 0 animals",
+         [](Level& l) { l.levelParams.levelGoals[0].expectedCount = 0; }},
+        {"level 1: goal 0: already met at the start (1 of 1)",
+         [](Level& l) { l.levelParams.levelGoals[0].actualCount = 1; }},
+        {"level 1: its highest goal is egg",
+         [](Level& l) { l.levelParams.levelGoals[0].mergeObjectLevel = MergeObjectLevel::egg; }},
+        {"level 1: time limit 100000 s is more than the timer counts down",
+         [](Level& l) { l.levelParams.levelMaxTime = 100000; }},
+        {"level 1: animal 0: unknown animal kind -1",
+         [](Level& l) { l.mergeObjects[0].mergeObjectId = MergeObjectLevel(-1); }},
+        {"level 1: animal 0: rotation.y: inf is not a finite number",
+         [&](Level& l) { l.mergeObjects[0].rotation.y = inf; }},
+        {"level 1: animal 0: rotation.y: 1000 is outside -360 .. 360",
+         [](Level& l) { l.mergeObjects[0].rotation.y = 1000.f; }},
+        {"level 1: animal 0: scale.x: 0 is outside", [](Level& l) { l.mergeObjects[0].scale.x = 0.f; }},
+        {"level 1: animal 0: scale.z: 50 is outside", [](Level& l) { l.mergeObjects[0].scale.z = 50.f; }},
+        {"level 1: animal 0: position.x: nan is not a finite number",
+         [](Level& l) { l.mergeObjects[0].position.x = std::nanf(""); }},
+        {"level 1: animal 0: at (-2, 1, 8) is not on the dry playfield",
+         [](Level& l) { l.mergeObjects[0].position.z = 8.f; }},
+        {"level 1: animal 0: at (-4.9, 1, 2) is not on the dry playfield",
+         [](Level& l) { l.mergeObjects[0].position.x = -4.9f; }},
+        {"stands in the launcher's gate",
+         [](Level& l) { l.mergeObjects[0].position = pf::LAUNCHER_POSITION + glm::vec3(1.f, 0.f, 1.f); }},
+        {"level 1: animal 1: at (-1.5, 1, 2) overlaps animal 0",
+         [](Level& l) { l.mergeObjects[1].position.x = -1.5f; }},
+        {"level 1: animal 0: at (0, 1, 0.5) overlaps obstacle 0 (barrel)",
+         [](Level& l) {
+             l.mergeObjects[0].position = {0.f, pf::PLAY_HEIGHT, 0.5f};
+         }},
+        {"level 1: obstacle 0: unknown obstacle kind 10",
+         [](Level& l) { l.obstacles[0].obstacleId = ObstacleObjects(10); }},
+        {"level 1: obstacle 0: scale.x: inf is not a finite number",
+         [&](Level& l) { l.obstacles[0].scale.x = inf; }},
+        {"level 1: obstacle 0: at (0, 1, 12) is beyond the fences",
+         [](Level& l) { l.obstacles[0].position.z = 12.f; }},
+        {"level 1: obstacle 3: water at (0, 1, -7.5) covers the launcher or its gate",
+         [&](Level& l) { l.obstacles.push_back(obstacle(ObstacleObjects::water, 0.f, -7.5f)); }},
+        {"level 1: obstacle 3: anvil at (1.5, 1, -5.5) covers the launcher or its gate",
+         [&](Level& l) { l.obstacles.push_back(obstacle(ObstacleObjects::anvil, 1.5f, -5.5f)); }},
+        {"level 1: Obstacles/PortalBlue: portal id 1, but the template registers under 101",
+         [](Level& l) { l.obstacles[1].layoutPortal.portalId = 1; }},
+        {"level 1: Obstacles/PortalOrange: linked to 7, which no other portal of the level has",
+         [](Level& l) { l.obstacles[2].layoutPortal.linkedPortalId = 7; }},
+        {"level 1: Obstacles/PortalOrange: a second portal with id 102",
+         [](Level& l) { l.obstacles.push_back(l.obstacles[2]); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -101,11 +159,45 @@ TEST(ShippedLevels, TheCheckerNamesWhatWouldBreakALevel) {
         levels.add(0, good);
         levels.add(1, good);
         ASSERT_EQ(lines(content::checkLevels(levels)), "");
-        c.apply(levels);
+        c.apply(levels.at(1));
         const auto problems = content::checkLevels(levels);
         ASSERT_FALSE(problems.empty());
-        EXPECT_NE(problems.front().find(c.fault), std::string::npos) << problems.front();
+        EXPECT_NE(lines(problems).find(c.fault), std::string::npos) << lines(problems);
     }
+    LevelManager::Levels gap;
+    gap.add(0, good);
+    gap.add(2, good);
+    EXPECT_NE(lines(content::checkLevels(gap)).find("level 1: missing, so the levels after it"),
+              std::string::npos);
+}
+
+// A number beyond a float, which would make NaN "ghost" animals: the game's reader refuses it
+// with the checker's own words, and the writer keeps such numbers out of the file.
+TEST(LevelCheck, TheGameRefusesNonFiniteNumbersWithTheCheckersMessage) {
+    GameSystem::Level::Level level;
+    level.levelParams.levelGoals = {{MergeObjectLevel::hatchling, 1, 0}};
+    GameSystem::Level::LayoutMergeObject egg;
+    egg.position = {0.f, 1.f, 0.f};
+    egg.scale = glm::vec3(1.f);
+    level.mergeObjects.push_back(egg);
+    LevelManager::Levels levels;
+    levels.add(0, level);
+    std::string text = LevelManager::configToJson(levels).dump();
+    const std::string rotation = "\"rotation\":{\"x\":0.0,\"y\":0.0";
+    const std::size_t at = text.find(rotation);
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, rotation.size(), "\"rotation\":{\"x\":0.0,\"y\":1e39");
+    try {
+        LevelManager::parseConfig(text, "levels.json");
+        FAIL() << "read a rotation of 1e39";
+    } catch (const engine::JsonError& e) {
+        EXPECT_NE(std::string(e.what()).find("rotation.y: 1e+39 is not a finite number"), std::string::npos)
+            << e.what();
+    }
+    levels.at(0).mergeObjects[0].rotation.y = std::numeric_limits<float>::infinity();
+    EXPECT_NE(lines(content::checkLevels(levels)).find("rotation.y: inf is not a finite number"),
+              std::string::npos);
+    EXPECT_THROW(LevelManager::configToJson(levels), engine::JsonError);
 }
 
 TEST(ShippedLevels, ThePortalTemplatesRegisterUnderTheIdsTheLevelsLinkTo) {

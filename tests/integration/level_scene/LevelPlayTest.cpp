@@ -220,23 +220,82 @@ TEST_F(LevelSceneTest, APauseStopsPhysicsTheTimerAndTheNextAnimalWhileRealTimeGo
     EXPECT_LT(timer()->levelTimeLeft.value(), left - 0.9f);
 }
 
-// Level 1's highest goal kind is the hatchling. A hatchling waits (placed for the test) just past
-// the layout's egg at (-2, 1): the hatchling bred there touches it at once, and two hatchlings
-// give an egg again.
+// Level 1's highest goal kind is the hatchling. Once the kick has bred one from the layout's egg
+// at (-2, 1), a hatchling is put against it (the layout's animals move when hit, so one placed
+// there before the kick would have been pushed off): two hatchlings give an egg again.
 TEST_F(LevelSceneTest, TwoAnimalsOfTheHighestGoalKindMergeIntoAnEgg) {
     startLevel(1);
     const glm::vec3 egg{-2.f, pf::PLAY_HEIGHT, 1.f};
-    const glm::vec3 along = glm::normalize(egg - pf::LAUNCHER_POSITION);
-    // The hatchling is bred where the two eggs touch, 0.3 before the egg's centre.
-    place(MergeObjectLevel::hatchling, egg + along * 0.3f, true);
-    frame();
     kickAt(aimAt(egg));
-    runFor(2.f);
+    for (int i = 0; i < 120 && bus.merges.empty(); ++i) {
+        frame();
+    }
+    auto bred = animalsOf(MergeObjectLevel::hatchling);
+    ASSERT_EQ(bred.size(), 1u);
+    place(MergeObjectLevel::hatchling, bred[0]->transform().position() + glm::vec3(0.5f, 0.f, 0.f), true);
+    runFor(1.f);
     EXPECT_EQ(bus.merges, (std::vector<Merge>{{MergeObjectLevel::egg, MergeObjectLevel::hatchling},
                                               {MergeObjectLevel::hatchling, MergeObjectLevel::egg}}));
     EXPECT_EQ(bus.topLevelMerges.size(), 1u);
     EXPECT_TRUE(bus.goalsComplete.empty());
     EXPECT_TRUE(animalsOf(MergeObjectLevel::hatchling).empty());
+}
+
+// Level 10 has two goats of the layout standing apart, one behind the other, straight up the
+// field at z 0.5 and 2; its goal is a pig. They are bodies at rest: an egg kicked into the first
+// shoves it into the second.
+TEST_F(LevelSceneTest, TwoPlacedAnimalsOfAKindShovedTogetherMerge) {
+    startLevel(10);
+    const auto goats = animalsOf(MergeObjectLevel::goat);
+    ASSERT_EQ(goats.size(), 2u);
+    for (GameItems::MergeObject* goat : goats) {
+        EXPECT_FALSE(goat->getComponent<engine::Rigidbody>()->isKinematic());
+    }
+    // The waiting animal alone is held still.
+    EXPECT_TRUE(launcher()->spawnedObject->getComponent<engine::Rigidbody>()->isKinematic());
+    kickAt(0.f);
+    runFor(3.f);
+    EXPECT_EQ(bus.merges, (std::vector<Merge>{{MergeObjectLevel::goat, MergeObjectLevel::pig}}));
+    EXPECT_EQ(bus.goalsComplete.size(), 1u);
+}
+
+// Level 11 has water over the launcher: the egg waiting there drowns before anyone kicks it.
+// The launcher puts out the next one after its usual second, again and again, for free.
+TEST_F(LevelSceneTest, TheLauncherGoesOnWhenItsWaitingAnimalIsDrowned) {
+    startLevel(11);
+    const int eggs = stats().eggs.value();
+    int waited = 0; // animals that came to wait at the launcher
+    engine::Ref<engine::SceneObject> waiting;
+    for (int i = 0; i < 5 * 60; ++i) {
+        // A handle to a drowned animal reads empty, so each new one differs from the last.
+        if (launcher()->spawnedObject && launcher()->spawnedObject != waiting) {
+            ++waited;
+            waiting = launcher()->spawnedObject;
+        }
+        frame();
+    }
+    EXPECT_GE(bus.fouls.size(), 3u);
+    EXPECT_GE(waited, 4);
+    EXPECT_TRUE(launcher()->canKick);
+    EXPECT_EQ(stats().eggs.value(), eggs); // nobody kicked
+}
+
+// An animal at the launcher that is carried off alive (a portal, a push) is let go into the
+// field, and the next animal follows a second later.
+TEST_F(LevelSceneTest, AWaitingAnimalMovedOffTheLauncherJoinsThePlayAndTheNextFollows) {
+    startLevel(0);
+    engine::Ref<engine::SceneObject> egg = launcher()->spawnedObject;
+    ASSERT_TRUE(egg);
+    egg->transform().setPosition({3.f, pf::PLAY_HEIGHT, -2.f});
+    frame();
+    EXPECT_FALSE(launcher()->spawnedObject);
+    auto* moved = egg->getComponent<GameItems::MergeObject>();
+    EXPECT_FALSE(moved->isAtSpawner);
+    EXPECT_TRUE(moved->isDeployed);
+    EXPECT_FALSE(egg->getComponent<engine::Rigidbody>()->isKinematic());
+    runFor(1.1f);
+    ASSERT_TRUE(launcher()->spawnedObject);
+    EXPECT_NE(launcher()->spawnedObject, egg);
 }
 
 } // namespace level_scene_tests

@@ -117,7 +117,15 @@ protected:
         fs::create_directories(dir);
         engine::paths::setConfigDir((dir / "config").string());
         engine::paths::setDataDir((dir / "data").string());
+        // The plays below know their levels' layouts by heart, so they play a copy of their own
+        // (play_levels.json) beside the game's sounds, whatever the shipped levels become.
+        fs::create_directories(dir / "assets" / "LevelConfigs");
+        fs::copy_file(fs::path(BARNFLING_SOURCE_DIR) / "tests/integration/level_scene/play_levels.json",
+                      dir / "assets" / "LevelConfigs" / "levels.json");
         engine::Resources::setAssetsDir("");
+        fs::create_directory_symlink(fs::absolute(fs::path(engine::Resources::assetsDir()) / "Sounds"),
+                                     dir / "assets" / "Sounds");
+        engine::Resources::setAssetsDir((dir / "assets").string());
         engine::SettingsStore::resetInstance();
         GameSystem::GameDataManager::discardInstance();
         engine::Input::reset();
@@ -136,6 +144,7 @@ protected:
         GameSystem::GameDataManager::discardInstance();
         engine::paths::setConfigDir("");
         engine::paths::setDataDir("");
+        engine::Resources::setAssetsDir("");
         fs::remove_all(dir);
     }
 

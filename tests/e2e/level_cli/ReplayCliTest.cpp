@@ -1,0 +1,91 @@
+// --record and --replay headless: a run played again gives the same log from the recorded save,
+// and a replay that cannot be played is one line with exit code 1.
+#include "engine/platform/Files.h"
+
+#include "tests/support/TestDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct GameRun {
+    int code = -1;
+    std::string out;
+    std::vector<std::string> lines() const {
+        std::vector<std::string> all;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("Replay written to ", 0) != 0) {
+                all.push_back(line);
+            }
+        }
+        return all;
+    }
+};
+
+GameRun game(const std::string& args) {
+    const std::string command = std::string(BARNFLING_BINARY_DIR) + "/barnfling " + args + " 2>&1";
+    GameRun r;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        ADD_FAILURE() << command;
+        return r;
+    }
+    std::array<char, 4096> buffer{};
+    std::size_t n = 0;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
+        r.out.append(buffer.data(), n);
+    }
+    const int status = pclose(pipe);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+} // namespace
+
+TEST(ReplayCli, AReplayGivesTheRecordedLogAndABadOneIsOneLine) {
+    testing_support::TestDir dir;
+    const std::string replay = dir.file("run.replay");
+    const std::string script = std::string(BARNFLING_SOURCE_DIR) + "/tests/e2e/level_cli/win_level0.json";
+    const GameRun recorded =
+        game("--headless --scene Scenes/Level --data-dir " + dir.file("data") + " --config-dir " +
+             dir.file("config") + " --script " + script + " --seconds 4 --record " + replay);
+    ASSERT_EQ(recorded.code, 0) << recorded.out;
+    ASSERT_NE(recorded.out.find("[Event triggered]: Level win!"), std::string::npos) << recorded.out;
+
+    // The replay plays from the save and settings it recorded, in folders of its own: the current
+    // directory and the player's folders are left alone.
+    const GameRun again = game("--headless --replay " + replay + " --data-dir " + dir.file("elsewhere"));
+    ASSERT_EQ(again.code, 0) << again.out;
+    EXPECT_EQ(again.lines(), recorded.lines());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("elsewhere") + "/stats.dat"));
+
+    std::string text = engine::files::readText(replay);
+    const std::string otherBuild =
+        std::regex_replace(text, std::regex("\"build\":\"[0-9a-f]+\""), "\"build\":\"0\"");
+    engine::files::writeAtomic(dir.file("other.replay"), otherBuild);
+    engine::files::writeAtomic(dir.file("cut.replay"), text.substr(0, text.size() / 2));
+    engine::files::writeAtomic(
+        dir.file("steps.replay"),
+        std::regex_replace(text, std::regex("\"frames\":\\[\\["), "\"frames\":[[\"x\"],["));
+    for (const auto& [file, problem] :
+         {std::pair{dir.file("other.replay"), "recorded by another build"},
+          std::pair{dir.file("cut.replay"), "parse error"}, std::pair{dir.file("steps.replay"), "damaged"},
+          std::pair{dir.file("missing.replay"), "missing.replay"}}) {
+        const GameRun bad = game("--headless --replay " + file);
+        EXPECT_EQ(bad.code, 1) << bad.out;
+        EXPECT_EQ(std::count(bad.out.begin(), bad.out.end(), '\n'), 1) << bad.out;
+        EXPECT_EQ(bad.out.rfind("barnfling: ", 0), 0u) << bad.out;
+        EXPECT_NE(bad.out.find(problem), std::string::npos) << bad.out;
+    }
+    EXPECT_EQ(game("--headless --replay " + replay + " --script " + script).code, 2);
+}
