@@ -4,6 +4,7 @@
 #include "content/kit/Paths.h"
 #include "content/scenes/Scenes.h"
 #include "content/templates/Templates.h"
+#include "content/windows/Windows.h"
 
 #include "Scripts/Analytics/FirebaseEventsPusher.h"
 #include "Scripts/GameItems/Portal.h"
@@ -25,6 +26,7 @@ void registerContent() {
     content::registerAnimalTemplates();
     content::registerObstacleTemplates();
     content::registerHudTemplates();
+    content::windows::registerWindowTemplates();
     content::registerFarmEffectTemplates();
     content::registerFarmItemTemplates();
     GameSystem::TouchController::registerTemplate();
@@ -38,4 +40,6 @@ void registerContent() {
         Analytics::FirebaseEventsPusher::registerAppStartHook();
         GameItems::Portal::registerAppStartHook();
     }
+    // The farm sends a player who has not accepted the terms of use here, by this name.
+    engine::SceneRegistry::add("Consent", &content::buildConsentScene);
 }

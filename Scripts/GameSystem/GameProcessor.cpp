@@ -60,12 +60,20 @@ void GameProcessor::processFoul() {
 }
 
 void GameProcessor::processTimeUp() {
+    if (levelWon_) {
+        return;
+    }
+    levelLost_ = true;
     if (GameItems::LauncherController* launcher = launcherController.get()) {
         launcher->disable();
     }
 }
 
 void GameProcessor::processLevelGoalsComplete() {
+    if (levelWon_ || levelLost_) {
+        return;
+    }
+    levelWon_ = true;
     // The won level's goals, taken before the level number moves on: the win effects belong to
     // its goal animals, and after the last configured level there is no "current" level any more.
     Level::LevelParams wonLevel = currentLevelParams();
@@ -78,6 +86,9 @@ void GameProcessor::processLevelGoalsComplete() {
     float timeLeft = 0.f;
     if (Ui::Widgets::LevelTimer* timer = Ui::Widgets::LevelTimer::getInstance()) {
         timeLeft = timer->levelTimeLeft.value();
+        // A won level cannot run out of time in the 1.5 s before its win window: the out-of-time
+        // dialog would offer a replay of the next level and drop the star just won.
+        timer->stop();
     }
     const int coins = static_cast<int>(timeLeft / Level::RewardManager::TIME_REWARD_DIVIDER);
     Level::RewardManager::getInstance().createLastReward(1, coins > 0 ? coins : 0, 0);

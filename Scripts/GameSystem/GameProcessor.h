@@ -26,10 +26,10 @@ namespace GameSystem {
 class SequencePlayer;
 
 // Decides the level's outcome from its events: goals complete -> win (launcher off, reward
-// recorded, next level unlocked, win effects, the level-win event 1.5 s of real time later),
-// time-up -> loss (launcher off), a foul -> a clean-up when the launcher's gate is crowded, and
-// the merge of two animals of the highest goal kind -> the top-level-merge event. Its scene
-// object carries a sequence player (one is added when the scene gave none).
+// recorded, next level unlocked, the timer stopped, win effects, the level-win event 1.5 s of
+// real time later), time-up -> loss (launcher off; nothing wins the level after it), a foul -> a clean-up
+// when the launcher's gate is crowded, and the merge of two animals of the highest goal kind -> the
+// top-level-merge event. Its scene object carries a sequence player (one is added when the scene gave none).
 class GameProcessor : public SingletonSceneInstance<GameProcessor> {
 public:
     // Seconds of real time between the goals being complete and the level-win event.
@@ -61,6 +61,10 @@ private:
     SequencePlayer& ownSequencePlayer();
 
     engine::Ref<SequencePlayer> sequencePlayer;
+    // A level ends once: won (goals complete) or lost (time-up), and the other outcome can no
+    // longer follow.
+    bool levelWon_ = false;
+    bool levelLost_ = false;
 };
 
 } // namespace GameSystem

@@ -4,9 +4,13 @@
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/GameSystem/Settings.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/platform/Network.h"
+
+#include <stdexcept>
+#include <string>
 
 namespace GameSystem {
 
@@ -36,7 +40,13 @@ void GameSceneManager::loadLevelScene() {
 }
 
 void GameSceneManager::loadFarmScene() {
-    engine::world().loadScene(FARM_SCENE);
+    try {
+        engine::world().loadScene(FARM_SCENE);
+    } catch (const std::invalid_argument& e) {
+        // A build without the farm: said once here, and the caller's remaining steps (an ad's
+        // bookkeeping after the reward that led here) still run.
+        engine::log::error(std::string("Cannot load the farm: ") + e.what());
+    }
 }
 
 void GameSceneManager::pauseGame() {

@@ -22,13 +22,18 @@ void GoalProcessor::awake() {
     }
     goalChecker = std::make_unique<GoalChecker>(params);
     listen(LevelEventBus::getInstance().onObjectMerged, &GoalProcessor::registerMerge);
+    listen(LevelEventBus::getInstance().onTimeUp, &GoalProcessor::processTimeUp);
+}
+
+void GoalProcessor::processTimeUp() {
+    timeIsUp_ = true;
 }
 
 void GoalProcessor::registerMerge(MergeObjectLevel previous, MergeObjectLevel next) {
     goalChecker->increaseCounter(next, 1);
     goalChecker->increaseCounter(previous, -2);
     // A merge that yields an egg (the highest goal kind wrapping round) never completes a level.
-    if (next != MergeObjectLevel::egg && goalChecker->isGoalsTargetReached()) {
+    if (next != MergeObjectLevel::egg && !timeIsUp_ && goalChecker->isGoalsTargetReached()) {
         LevelEventBus::getInstance().triggerLevelGoalsComplete();
     }
 }

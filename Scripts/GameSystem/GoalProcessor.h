@@ -11,7 +11,8 @@
 namespace GameSystem {
 
 // Counts the level's goals from the merges and raises goals-complete once every goal is met.
-// Makes one heads-up goal counter per goal when it is created.
+// Makes one heads-up goal counter per goal when it is created. Once the time is up the level is
+// lost: an animal still rolling then may still be counted, but it completes nothing.
 class GoalProcessor : public engine::Component {
 public:
     // Comes with the scene's setup.
@@ -25,8 +26,10 @@ protected:
 
 private:
     void registerMerge(MergeObjectLevel previous, MergeObjectLevel next);
+    void processTimeUp();
 
     std::unique_ptr<GoalChecker> goalChecker;
+    bool timeIsUp_ = false;
 };
 
 } // namespace GameSystem

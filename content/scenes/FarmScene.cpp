@@ -2,6 +2,7 @@
 #include "content/kit/Lookups.h"
 #include "content/kit/Paths.h"
 #include "content/kit/UiKit.h"
+#include "content/scenes/FarmScreenUi.h"
 #include "content/scenes/Scenes.h"
 #include "content/templates/Templates.h"
 
@@ -336,6 +337,8 @@ void buildFarmScene(engine::Scene&) {
     engine::VirtualCamera& overview = virtualCamera("FarmCamera", cameraRig, {0.f, 41.f, -25.7f}, 55.f, 50.f);
     manager.farmCompleteCamera = engine::Ref<engine::VirtualCamera>(&overview);
     manager.gameStartCamera = engine::Ref<engine::VirtualCamera>(&overview);
+
+    buildFarmScreenUi(manager);
 
     SceneObject& rewards = object("RewardsProcessor");
     rewards.addComponent<GameSystem::SequencePlayer>();

@@ -5,6 +5,7 @@
 #include "content/kit/Playfield.h"
 #include "content/kit/UiKit.h"
 #include "content/scenes/Scenes.h"
+#include "content/windows/Windows.h"
 #include "engine/ui/RowLayout.h"
 
 #include "Scripts/Effects/Sounds/BgMusicSource.h"
@@ -337,7 +338,8 @@ void buildLevelScene(engine::Scene&) {
     processor.sfxSource = engine::Ref<engine::AudioSource>(&sfx);
     // Hits before the first kick sound as loud as a hit at kick speed.
     processor.kickForce = pf::tuning::KICK_SPEED;
-    processor.launcherController = engine::Ref<GameItems::LauncherController>(&buildLauncher());
+    GameItems::LauncherController& launcher = buildLauncher();
+    processor.launcherController = engine::Ref<GameItems::LauncherController>(&launcher);
 
     SceneObject& music = object("Music");
     auto& musicSource = music.addComponent<engine::AudioSource>();
@@ -350,6 +352,9 @@ void buildLevelScene(engine::Scene&) {
     fitter.hudCanvas = engine::Ref<engine::Canvas>(&hud);
     const float hintHeight = addMergeHint(hud.sceneObject(), manager, levelNumber);
     fitter.hudTopHeight = wideScreen() ? HUD_TOP_BAR : HUD_BOTTOM + hintHeight;
+    SceneObject* eggIcon = hud.sceneObject().find("Eggs/Icon");
+    windows::buildLevelWindows(hud.sceneObject(), launcher,
+                               eggIcon ? eggIcon->getComponent<engine::RectTransform>() : nullptr);
 
     // The demo overlay stays off unless a recording turns it on.
     SceneObject& demo = object("DemoTouch");

@@ -9,5 +9,7 @@ namespace content {
 
 void buildLevelScene(engine::Scene& scene);
 void buildFarmScene(engine::Scene& scene);
+// The terms of use with their links and the accept button; accepting goes to the farm.
+void buildConsentScene(engine::Scene& scene);
 
 } // namespace content

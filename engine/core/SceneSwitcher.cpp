@@ -1,5 +1,6 @@
 #include "engine/core/SceneSwitcher.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -36,6 +37,8 @@ void SceneSwitcher::switchTo(const std::string& registeredName) {
     --w.building_;
     w.switching_ = false;
     w.wakeBuilt();
+    // One line per load, before the subscribers react, so that a log shows where the player went.
+    log::info("Scene loaded: " + registeredName);
     w.hook([&] { w.sceneLoaded.raise(*w.scene_); });
 }
 

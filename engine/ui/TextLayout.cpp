@@ -33,6 +33,7 @@ struct Library {
     std::string regular;
     std::string bold;
     bool started = false;
+    bool ownsInit = false;
     std::unordered_map<int, TTF_Font*> open;
 
     Library() {
@@ -42,15 +43,34 @@ struct Library {
             bold = regular;
         }
         if (!regular.empty()) {
-            if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+            ownsInit = TTF_WasInit() == 0;
+            if (ownsInit && TTF_Init() != 0) {
                 log::error(std::string("cannot start the font renderer: ") + TTF_GetError());
                 regular.clear();
                 bold.clear();
+                ownsInit = false;
             } else {
                 started = true;
             }
         }
     }
+    // Closed at exit, so that a leak checker sees only real leaks.
+    ~Library() {
+        if (!started || TTF_WasInit() == 0) {
+            return;
+        }
+        for (auto& [key, font] : open) {
+            if (font) {
+                TTF_CloseFont(font);
+            }
+        }
+        open.clear();
+        if (ownsInit) {
+            TTF_Quit();
+        }
+    }
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
 };
 
 Library& library() {

@@ -119,6 +119,8 @@ protected:
 };
 
 TEST_F(FarmSceneTest, BothNamesLoadAFarmOfAtLeastFourSectionsOfSixItemsWithTheEntranceFirst) {
+    // Stays on the farm: a new player would be sent on to the consent screen.
+    returningPlayer();
     for (std::string_view name : {content::paths::FARM_SCENE, content::paths::FARM_SCENE_SHORT}) {
         FarmManager& manager = loadFarm({}, name);
         ASSERT_GE(manager.sectionSequence.size(), 4u) << name;

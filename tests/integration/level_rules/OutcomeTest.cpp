@@ -92,7 +92,10 @@ TEST_F(OutcomeTest, AWinSwitchesTheLauncherOffRecordsTheRewardAndAnnouncesItOneA
     EXPECT_EQ(events.count("timeUp"), 0);
 }
 
-TEST_F(OutcomeTest, TimeRunningOutInsideTheWinsDelayIsRaisedAfterTheRewardWasRecorded) {
+// A won level's clock stops with the win: time running out in the 1.5 s before the win window
+// would open the out-of-time dialog over it, whose replay would start the next level and drop the
+// star just won.
+TEST_F(OutcomeTest, AWinStopsTheTimerSoTimeCannotRunOutBeforeTheWinWindow) {
     Levels levels = levelsOf(levelWith({{K::hatchling, 1, 0}}, 2));
     levels.add(1, Level{});
     makeScene(std::move(levels));
@@ -101,10 +104,10 @@ TEST_F(OutcomeTest, TimeRunningOutInsideTheWinsDelayIsRaisedAfterTheRewardWasRec
     breedHatchling();
     world->runFor(3.f);
     ASSERT_EQ(events.count("goalsComplete"), 1);
-    EXPECT_EQ(events.count("timeUp"), 1);
+    EXPECT_EQ(events.count("timeUp"), 0);
     EXPECT_EQ(events.count("levelWin"), 1);
-    EXPECT_LT(*events.firstTime("goalsComplete"), *events.firstTime("timeUp"));
-    EXPECT_LT(*events.firstTime("timeUp"), *events.firstTime("levelWin"));
+    EXPECT_FALSE(timer->isCounting());
+    EXPECT_GT(timer->levelTimeLeft.value(), 0.f);
     EXPECT_EQ(GameSystem::Level::RewardManager::getInstance().getLastReward()->coins, 0);
     EXPECT_EQ(game().getCurrentLevel(), 1);
 }

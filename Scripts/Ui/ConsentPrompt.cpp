@@ -1,0 +1,16 @@
+#include "Scripts/Ui/ConsentPrompt.h"
+
+#include "Scripts/GameSystem/GameDataManager.h"
+
+#include "engine/core/World.h"
+
+namespace Ui {
+
+void ConsentPrompt::acceptTermsOfUse() {
+    auto& data = GameSystem::GameDataManager::getInstance();
+    data.termsOfUseAccepted().setValue(true);
+    data.saveState();
+    engine::world().loadScene(FARM_SCENE);
+}
+
+} // namespace Ui

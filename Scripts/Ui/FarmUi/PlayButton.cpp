@@ -1,0 +1,55 @@
+#include "Scripts/Ui/FarmUi/PlayButton.h"
+
+#include "Scripts/GameSystem/GameDataManager.h"
+#include "Scripts/GameSystem/GameSceneManager.h"
+#include "Scripts/GameSystem/Level/LevelManager.h"
+#include "Scripts/Ui/Windows/Modal/AnimatedModalWindow.h"
+
+#include "engine/core/Log.h"
+
+#include <exception>
+#include <string>
+
+namespace Ui::FarmUi {
+
+namespace {
+
+// Whether the packaged configuration has an entry for `level`. A configuration that cannot be read
+// has none: the level scene could not be built from it either.
+bool levelExists(int level) {
+    try {
+        return GameSystem::Level::LevelManager::readConfigResource().contains(level);
+    } catch (const std::exception& e) {
+        engine::log::error(std::string("Cannot read the level configuration: ") + e.what());
+        return false;
+    }
+}
+
+} // namespace
+
+void PlayButton::awake() {
+    if (engine::Text* text = label.get()) {
+        text->setText("Level " +
+                      std::to_string(GameSystem::GameDataManager::getInstance().getCurrentLevel()));
+    }
+}
+
+void PlayButton::PlayLevel() {
+    auto& data = GameSystem::GameDataManager::getInstance();
+    if (data.eggs().value() <= 0) {
+        if (auto* shop = eggShop.get()) {
+            shop->show();
+        }
+        return;
+    }
+    if (!levelExists(data.getCurrentLevel())) {
+        engine::log::info("No level " + std::to_string(data.getCurrentLevel()) + " to play");
+        if (auto* notice = noMoreLevelsWindow.get()) {
+            notice->show();
+        }
+        return;
+    }
+    GameSystem::GameSceneManager::getInstance().loadLevelScene();
+}
+
+} // namespace Ui::FarmUi

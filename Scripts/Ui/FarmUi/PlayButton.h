@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Graphic.h"
+
+namespace Ui::Windows::Modal {
+class AnimatedModalWindow;
+}
+
+namespace Ui::FarmUi {
+
+// The farm's way into the next level. Without eggs there is nothing to kick, so it opens the egg
+// shop instead; past the last configured level there is no level to load, so it says so.
+class PlayButton : public engine::Component {
+public:
+    engine::Ref<engine::Text> label;
+    engine::Ref<Windows::Modal::AnimatedModalWindow> eggShop;
+    // Shown instead of a level when the configuration has no entry for the next one.
+    engine::Ref<Windows::Modal::AnimatedModalWindow> noMoreLevelsWindow;
+
+    void PlayLevel();
+
+protected:
+    void awake() override;
+};
+
+} // namespace Ui::FarmUi

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Scripts/Aspects/Aspect.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Graphic.h"
+
+namespace Ui::FarmUi {
+
+// The farm screen's counters: stars, eggs and coins, following the game state for as long as the
+// panel exists.
+class StatsPanel : public engine::Component {
+public:
+    engine::Ref<engine::Text> starCountLabel;
+    engine::Ref<engine::Text> eggsCountLabel;
+    engine::Ref<engine::Text> coinsCountLabel;
+
+protected:
+    void awake() override;
+
+private:
+    void starsChanged(Aspects::Aspect<int>& aspect, int oldValue, int newValue);
+    void eggsChanged(Aspects::Aspect<int>& aspect, int oldValue, int newValue);
+    void coinsChanged(Aspects::Aspect<int>& aspect, int oldValue, int newValue);
+};
+
+} // namespace Ui::FarmUi

@@ -1,0 +1,40 @@
+#include "Scripts/Ui/Windows/CleanupWindow.h"
+
+#include "Scripts/Ads/AdPlayer.h"
+#include "Scripts/GameItems/LauncherController.h"
+#include "Scripts/Ui/Windows/LevelExits.h"
+
+#include "engine/core/Log.h"
+
+namespace Ui::Windows {
+
+void CleanupWindow::onEnable() {
+    if (engine::SceneObject* button = watchAdButton.get()) {
+        button->setActive(Ads::AdPlayer::current().isInitialized());
+    }
+}
+
+void CleanupWindow::clearAfterAd() {
+    Ads::AdPlayer& ads = Ads::AdPlayer::current();
+    if (!ads.isInitialized()) {
+        return;
+    }
+    engine::Ref<CleanupWindow> self(this);
+    ads.showRewardedAd([self] {
+        CleanupWindow* window = self.get();
+        if (!window) {
+            return;
+        }
+        engine::log::info("Cleaned range.");
+        if (GameItems::LauncherController* launcher = window->launcherController.get()) {
+            launcher->clearObjectsInRange();
+        }
+        window->hide();
+    });
+}
+
+void CleanupWindow::restartLevel() {
+    LevelExits::replayLevel(*this);
+}
+
+} // namespace Ui::Windows

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Scripts/Ui/Windows/Modal/AnimatedModalWindow.h"
+
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+
+namespace GameItems {
+class LauncherController;
+}
+
+namespace Ui::Windows {
+
+// Opens when too many animals crowd the launcher's gate: an ad clears the gate, or the level
+// starts again.
+class CleanupWindow : public Modal::AnimatedModalWindow {
+public:
+    // The fields below come with the scene's setup.
+    engine::Ref<GameItems::LauncherController> launcherController;
+    // Offered only while ads can be shown.
+    engine::Ref<engine::SceneObject> watchAdButton;
+
+    // After a rewarded ad, clears the gate and closes (bound to the watch-ad button).
+    void clearAfterAd();
+    // Plays the level again from its start (bound to the restart button).
+    void restartLevel();
+
+protected:
+    void onEnable() override;
+};
+
+} // namespace Ui::Windows

@@ -1,0 +1,114 @@
+#include "Scripts/Ui/Windows/EggShop/EggShopItem.h"
+
+#include "Scripts/Ads/AdPlayer.h"
+#include "Scripts/GameSystem/Events/LevelEventBus.h"
+#include "Scripts/GameSystem/GameDataManager.h"
+#include "Scripts/Ui/Animators/PurchaseAnimator.h"
+#include "Scripts/Ui/Windows/EggShop/EggPurchaseButton.h"
+
+#include "engine/core/Random.h"
+#include "engine/ui/Button.h"
+
+#include <charconv>
+#include <utility>
+
+namespace Ui::Windows::EggShop {
+
+using GameSystem::GameDataManager;
+using GameSystem::EggShop::EggPurchaseType;
+using GameSystem::EggShop::EggShopStockItem;
+
+std::string EggShopItem::formatPrice(float price) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), price);
+    return std::string(buffer, result.ptr);
+}
+
+void EggShopItem::init(EggShopStockItem item, engine::Ref<engine::RectTransform> target) {
+    stockItem = item;
+    animationTarget = std::move(target);
+    if (Animators::PurchaseAnimator* animator = purchaseAnimator.get()) {
+        animator->attractorTarget = animationTarget;
+    }
+    const int coins = GameDataManager::getInstance().coins().value();
+    for (auto& [kind, buttonRef] : purchaseButtons) {
+        engine::SceneObject* button = buttonRef.get();
+        if (!button) {
+            continue;
+        }
+        const bool shown = kind == stockItem.purchaseType;
+        button->setActive(shown);
+        if (kind == EggPurchaseType::ads || !shown) {
+            continue;
+        }
+        if (auto* purchaseButton = button->getComponent<EggPurchaseButton>()) {
+            if (engine::Text* price = purchaseButton->priceLabel.get()) {
+                price->setText(formatPrice(stockItem.price));
+            }
+        }
+        if (auto* tappable = button->getComponent<engine::Button>()) {
+            tappable->setInteractable(stockItem.price <= static_cast<float>(coins));
+        }
+    }
+    if (engine::Text* qty = qtyLabel.get()) {
+        qty->setText(stockItem.minCount == stockItem.maxCount
+                         ? std::to_string(stockItem.maxCount)
+                         : std::to_string(stockItem.minCount) + " - " + std::to_string(stockItem.maxCount));
+    }
+}
+
+void EggShopItem::processBuy() {
+    switch (stockItem.purchaseType) {
+    case EggPurchaseType::coins:
+        buyForCoins();
+        break;
+    case EggPurchaseType::ads:
+        buyForAd();
+        break;
+    case EggPurchaseType::real:
+        break;
+    }
+}
+
+void EggShopItem::buyForCoins() {
+    GameDataManager& data = GameDataManager::getInstance();
+    // The button's state is that of the opening; an earlier purchase may have spent the coins.
+    if (stockItem.price > static_cast<float>(data.coins().value())) {
+        return;
+    }
+    data.eggs().setValue(data.eggs().value() + stockItem.maxCount);
+    data.coins().setValue(data.coins().value() - static_cast<int>(stockItem.price));
+    finishPurchase(stockItem.maxCount);
+}
+
+void EggShopItem::buyForAd() {
+    Ads::AdPlayer& ads = Ads::AdPlayer::current();
+    if (!ads.isInitialized()) {
+        return;
+    }
+    // The reward comes after the ad, frames later: the row may be gone by then (its scene left).
+    engine::Ref<EggShopItem> self(this);
+    const EggShopStockItem item = stockItem;
+    ads.showRewardedAd([self, item] {
+        const int amount = engine::Random::range(item.minCount, item.maxCount + 1);
+        GameDataManager& data = GameDataManager::getInstance();
+        data.eggs().setValue(data.eggs().value() + amount);
+        if (EggShopItem* row = self.get()) {
+            row->finishPurchase(amount);
+        } else {
+            GameSystem::Events::LevelEventBus::getInstance().triggerEggsAcquired(data.eggs().value());
+            data.saveState();
+        }
+    });
+}
+
+void EggShopItem::finishPurchase(int amount) {
+    if (Animators::PurchaseAnimator* animator = purchaseAnimator.get()) {
+        animator->play(amount);
+    }
+    GameDataManager& data = GameDataManager::getInstance();
+    GameSystem::Events::LevelEventBus::getInstance().triggerEggsAcquired(data.eggs().value());
+    data.saveState();
+}
+
+} // namespace Ui::Windows::EggShop

@@ -1,0 +1,69 @@
+#include "Scripts/Ui/Windows/FarmCreatePrompt.h"
+
+#include "engine/ui/Button.h"
+#include "engine/ui/TextField.h"
+
+#include <algorithm>
+
+namespace Ui::Windows {
+
+namespace {
+
+bool isBlank(const std::string& name) {
+    return std::all_of(name.begin(), name.end(), [](char c) { return c == ' '; });
+}
+
+} // namespace
+
+const std::string FarmNamePrompt::ALLOWED_CHARACTERS =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 '-.&!"
+    "ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÑÒÓÔÕÖØÙÚÛÜÝßàáâãäåæçèéêëìíîïñòóôõöøùúûüýÿ";
+
+void FarmNamePrompt::awake() {
+    if (engine::TextField* field = inputField.get()) {
+        field->characterLimit = NAME_LENGTH_LIMIT;
+        field->allowedCharacters = ALLOWED_CHARACTERS;
+        listen(field->onValueChanged, &FarmNamePrompt::processValueChanged);
+        listen(field->onSubmit, &FarmNamePrompt::processReturn);
+    }
+    if (engine::Button* button = submitButton.get()) {
+        listen(button->onClick, &FarmNamePrompt::submit);
+    }
+    refreshSubmitButton();
+}
+
+void FarmNamePrompt::show() {
+    AnimatedModalWindow::show();
+    refreshSubmitButton();
+    // The window is active now, so the field can take the keyboard at once.
+    if (engine::TextField* field = inputField.get()) {
+        field->focus();
+    }
+}
+
+void FarmNamePrompt::submit() {
+    const std::string name = inputField ? inputField->text() : std::string();
+    if (!onSubmit.empty()) {
+        onSubmit.raise(name);
+    }
+    hide();
+}
+
+void FarmNamePrompt::processValueChanged(const std::string&) {
+    refreshSubmitButton();
+}
+
+void FarmNamePrompt::processReturn(const std::string& value) {
+    // Return does what the button does, and only when the button could be tapped.
+    if (isWindowActive() && !isBlank(value)) {
+        submit();
+    }
+}
+
+void FarmNamePrompt::refreshSubmitButton() {
+    if (engine::Button* button = submitButton.get()) {
+        button->setInteractable(inputField && !isBlank(inputField->text()));
+    }
+}
+
+} // namespace Ui::Windows

@@ -1,0 +1,32 @@
+#include "Scripts/Ui/Windows/LevelExits.h"
+
+#include "Scripts/GameSystem/GameDataManager.h"
+#include "Scripts/GameSystem/GameSceneManager.h"
+#include "Scripts/Ui/Windows/Modal/AnimatedModalWindow.h"
+#include "Scripts/Ui/Windows/WindowManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace Ui::Windows::LevelExits {
+
+void replayLevel(Modal::AnimatedModalWindow& from) {
+    if (GameSystem::GameDataManager::getInstance().eggs().value() <= 0) {
+        const WindowManager* manager = engine::findObjectOfType<WindowManager>(true);
+        if (Modal::AnimatedModalWindow* shop = manager ? manager->eggShopWindow.get() : nullptr) {
+            shop->show();
+            return;
+        }
+        engine::log::error("No egg shop in this scene; the level starts again without eggs.");
+    }
+    from.hide();
+    GameSystem::GameSceneManager::getInstance().loadLevelScene();
+}
+
+void leaveToFarm(Modal::AnimatedModalWindow& from) {
+    from.hide();
+    GameSystem::GameDataManager::getInstance().saveState();
+    GameSystem::GameSceneManager::getInstance().loadFarmScene();
+}
+
+} // namespace Ui::Windows::LevelExits

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Scripts/Ui/Windows/Modal/AnimatedModalWindow.h"
+
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Graphic.h"
+
+namespace GameSystem {
+class SequencePlayer;
+}
+
+namespace Ui::Animators {
+class RewardAnimator;
+}
+
+namespace Ui::Windows {
+
+// Shows a won level's reward (the stars, then the coins, each flying in) and goes on to the
+// farm, where the reward is paid; an ad doubles the coins on the way.
+class WinWindow : public Modal::AnimatedModalWindow {
+public:
+    // The fields below come with the scene's setup.
+    engine::Ref<engine::Text> starsLabel;
+    engine::Ref<engine::Text> coinsLabel;
+    engine::Ref<Animators::RewardAnimator> coinsRewardAnimator;
+    engine::Ref<Animators::RewardAnimator> starsRewardAnimator;
+    engine::Ref<engine::SceneObject> continueButton;
+
+    // Saves and loads the farm (bound to the continue button).
+    void continuePlay();
+    // After a rewarded ad, doubles the reward's coins and goes on (bound to the double-coins button).
+    void continueDoubleCoins();
+
+protected:
+    void awake() override;
+
+private:
+    void processLastReward();
+
+    engine::Ref<GameSystem::SequencePlayer> sequencePlayer;
+};
+
+} // namespace Ui::Windows

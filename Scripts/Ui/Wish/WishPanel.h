@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Scripts/Ui/Windows/Modal/AnimatedModalWindow.h"
+
+#include "engine/core/ObjectTemplate.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+
+#include <memory>
+#include <vector>
+
+namespace Ui::Wish {
+
+// The window the farm opens after a won level: up to three items of the current section to bring
+// into being next, the most expensive first, whatever the player can afford.
+class WishPanel : public Windows::Modal::AnimatedModalWindow {
+public:
+    static constexpr int MAX_WISHES = 3;
+
+    // The fields below come with the scene's setup.
+    engine::Ref<engine::SceneObject> wishButtonContainer;
+    // Its root carries a WishButton.
+    std::shared_ptr<engine::ObjectTemplate> wishButtonPrefab;
+
+    // Opens the panel with a fresh set of buttons.
+    void show() override;
+
+    // The buttons of the latest showing.
+    const std::vector<engine::Ref<engine::SceneObject>>& wishButtons() const { return buttons; }
+
+private:
+    void clear();
+
+    std::vector<engine::Ref<engine::SceneObject>> buttons;
+};
+
+} // namespace Ui::Wish

@@ -1,0 +1,160 @@
+// The built game played headless through its windows by scripted taps on their buttons, judged
+// from its log and its save file, as a player's session would be:
+//   build/barnfling --headless --scene Scenes/Level --script FILE --seconds S --ads ready
+#include "Scripts/GameSystem/GameDataManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using GameSystem::GameDataManager;
+using GameSystem::GameDataStructure;
+
+struct GameRun {
+    int code = -1;
+    std::vector<std::string> lines;
+    std::size_t count(const std::string& line) const {
+        return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
+    }
+    std::size_t countStarting(const std::string& start) const {
+        return static_cast<std::size_t>(std::count_if(
+            lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; }));
+    }
+    std::string all() const {
+        std::string text;
+        for (const std::string& l : lines) {
+            text += l + "\n";
+        }
+        return text;
+    }
+};
+
+class LevelWindowsCli : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "barnfling-level-windows-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Reads or writes the save in the run's data folder as the game does.
+    GameDataStructure withSave(const std::function<void(GameDataManager&)>& change = {}) {
+        engine::log::setConsole(false);
+        engine::paths::setDataDir((dir / "data").string());
+        GameDataManager::discardInstance();
+        GameDataManager& data = GameDataManager::getInstance();
+        if (change) {
+            change(data);
+            data.saveState();
+        }
+        GameDataStructure state = data.stats;
+        GameDataManager::discardInstance();
+        engine::paths::setDataDir("");
+        engine::log::setConsole(true);
+        return state;
+    }
+
+    GameRun play(const std::string& script, double seconds, const std::string& ads = "ready") {
+        const std::string command =
+            std::string(BARNFLING_BINARY_DIR) + "/barnfling --headless --scene Scenes/Level --seed 7 --ads " +
+            ads + " --ad-seconds 1 --data-dir " + (dir / "data").string() + " --config-dir " +
+            (dir / "config").string() + " --script " +
+            (fs::path(BARNFLING_SOURCE_DIR) / "tests/e2e/level_windows" / script).string() + " --seconds " +
+            std::to_string(seconds) + " 2>&1";
+        GameRun run;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) {
+            ADD_FAILURE() << "cannot start " << command;
+            return run;
+        }
+        std::string output;
+        std::array<char, 4096> buffer{};
+        std::size_t n = 0;
+        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
+            output.append(buffer.data(), n);
+        }
+        const int status = pclose(pipe);
+        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::istringstream in(output);
+        for (std::string line; std::getline(in, line);) {
+            run.lines.push_back(line);
+        }
+        return run;
+    }
+
+    // The level was left for the farm.
+    static bool wentToTheFarm(const GameRun& run) { return run.count("Scene loaded: Scenes/Farm") == 1; }
+
+    fs::path dir;
+};
+
+const std::string LEVEL_LOADED = "Scene loaded: Scenes/Level";
+
+// Level 0 won with one kick; the win window's continue saves the next level and goes to the farm.
+TEST_F(LevelWindowsCli, WinTheFirstLevelAndContinueSavesTheNextOne) {
+    const GameRun run = play("win_continue.json", 6.0);
+    ASSERT_EQ(run.code, 0) << run.all();
+    EXPECT_EQ(run.count("[Event triggered]: Level win!"), 1u) << run.all();
+    EXPECT_EQ(run.countStarting("[error] script: "), 0u) << run.all();
+    EXPECT_TRUE(wentToTheFarm(run)) << run.all();
+    EXPECT_EQ(withSave().availableLevel, 1);
+}
+
+// Two kicks that miss, the time runs out, and the retry starts the same level again.
+TEST_F(LevelWindowsCli, LoseOnTimeAndRetryStartsTheLevelAgain) {
+    const GameRun run = play("lose_retry.json", 64.0);
+    ASSERT_EQ(run.code, 0) << run.all();
+    EXPECT_EQ(run.count("[Event triggered]: Time is up!"), 1u) << run.all();
+    EXPECT_EQ(run.count(LEVEL_LOADED), 2u) << run.all();
+    EXPECT_EQ(run.count("[Event triggered]: Level is loaded!"), 2u) << run.all();
+    EXPECT_EQ(run.countStarting("[error] script: "), 0u) << run.all();
+    EXPECT_EQ(withSave().availableLevel, 0);
+}
+
+// The last egg kicked, "Get eggs", an ad watched for eggs, the shop closed: the out-of-eggs
+// dialog closes with it (its button is gone when the script taps it again). Without an ad to
+// show the tap on the ad row gives nothing, and the dialog stays with its ways on.
+TEST_F(LevelWindowsCli, RunOutOfEggsAndBuyEggsWithAnAd) {
+    for (const std::string ads : {"ready", "no-fill"}) {
+        SCOPED_TRACE(ads);
+        withSave([](GameDataManager& data) { data.eggs().setValue(1); });
+        const GameRun run = play("eggs_ad.json", 6.5, ads);
+        ASSERT_EQ(run.code, 0) << run.all();
+        EXPECT_EQ(run.count("[Event triggered]: Out of eggs!"), 1u) << run.all();
+        EXPECT_EQ(run.count("[Shop Event] Egg shop closed"), 1u) << run.all();
+        const GameDataStructure saved = withSave();
+        if (ads == "ready") {
+            EXPECT_EQ(run.countStarting("Rewarded ad rewarded the user."), 1u) << run.all();
+            EXPECT_EQ(
+                run.count("[error] script: no active, interactable button named \"GetEggsButton\" to tap"),
+                1u)
+                << run.all();
+            EXPECT_EQ(run.countStarting("[error] script: "), 1u) << run.all();
+            EXPECT_GE(saved.eggs.value(), 12);
+            EXPECT_LE(saved.eggs.value(), 24);
+            EXPECT_EQ(saved.adsWatched, 1);
+        } else {
+            EXPECT_EQ(run.countStarting("Rewarded ad rewarded the user."), 0u) << run.all();
+            EXPECT_EQ(run.countStarting("[error] script: "), 0u) << "the dialog is still open" << run.all();
+            EXPECT_EQ(saved.eggs.value(), 1) << "nothing bought, nothing spent saved";
+        }
+    }
+}
+
+} // namespace

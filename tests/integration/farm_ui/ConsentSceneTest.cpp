@@ -1,0 +1,143 @@
+#include "tests/integration/farm_ui/FarmUiFixture.h"
+
+#include "Scripts/Ui/TermsLink.h"
+
+#include "engine/services/UrlOpener.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/ScrollPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using farm_ui_tests::FarmUiTest;
+
+class ConsentSceneTest : public FarmUiTest {
+protected:
+    void SetUp() override {
+        FarmUiTest::SetUp();
+        engine::UrlOpener& opener = engine::UrlOpener::instance();
+        launchWas = opener.launchEnabled();
+        opener.setLaunchEnabled(true);
+        opener.setSpawnFunction([this](const std::vector<std::string>& argv) {
+            spawned.push_back(argv);
+            return 0;
+        });
+        engine::world().loadSceneNow("Consent");
+        frame();
+        link = engine::findObjectOfType<Ui::TermsLink>(true);
+        ASSERT_NE(link, nullptr);
+        text = link->hyperlinkText();
+        ASSERT_NE(text, nullptr);
+        scroll = link->getComponentInParent<engine::ScrollPanel>();
+        ASSERT_NE(scroll, nullptr);
+    }
+    void TearDown() override {
+        engine::UrlOpener::instance().setSpawnFunction({});
+        engine::UrlOpener::instance().setLaunchEnabled(launchWas);
+        FarmUiTest::TearDown();
+        // A test may stand in for the farm.
+        engine::SceneRegistry::remove("Farm");
+        registerContent();
+    }
+
+    engine::UiRect view() const {
+        return scroll->sceneObject().getComponent<engine::RectTransform>()->screenRect();
+    }
+    static bool inside(const engine::UiRect& r, glm::vec2 p) {
+        return p.x > r.x && p.x < r.xMax() && p.y > r.y && p.y < r.yMax();
+    }
+    // Scrolls until a run of the link (or, for -1, of plain text) is in view; its centre.
+    std::optional<glm::vec2> inView(int linkIndex) {
+        for (float position = 0.f; position <= scroll->maxPosition() + 50.f; position += 40.f) {
+            scroll->setPosition(position);
+            for (const engine::TextRun& run : text->linkRuns()) {
+                if (run.link == linkIndex && !run.text.empty() && inside(view(), run.rect.center())) {
+                    return run.rect.center();
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::vector<std::vector<std::string>> spawned;
+    bool launchWas = false;
+    Ui::TermsLink* link = nullptr;
+    engine::Text* text = nullptr;
+    engine::ScrollPanel* scroll = nullptr;
+};
+
+TEST_F(ConsentSceneTest, EveryLinkOfTheTermsOpensWhenTappedAndNothingElseDoes) {
+    std::vector<std::string> ids;
+    for (const engine::Text::Link& l : text->links()) {
+        ids.push_back(l.id);
+    }
+    EXPECT_EQ(
+        ids, (std::vector<std::string>{"https://barnfling.example/privacy", "https://barnfling.example/terms",
+                                       "mailto:support@barnfling.example"}));
+
+    engine::log::Capture log;
+    // The plain text around the links, and the panel beside the text.
+    const std::optional<glm::vec2> plain = inView(-1);
+    ASSERT_TRUE(plain);
+    tapAt(*plain);
+    tapAt({view().x + 5.f, view().y + 5.f});
+    for (const std::string& line : log.texts()) {
+        EXPECT_EQ(line.find("Clicked on link ID"), std::string::npos) << line;
+    }
+    EXPECT_TRUE(spawned.empty());
+
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const std::optional<glm::vec2> at = inView(static_cast<int>(i));
+        ASSERT_TRUE(at) << ids[i] << " can be scrolled into view";
+        log.clear();
+        spawned.clear();
+        tapAt(*at);
+        EXPECT_EQ(log.count("Clicked on link ID: " + ids[i]), 1u) << ids[i];
+        EXPECT_EQ(spawned, (std::vector<std::vector<std::string>>{{"xdg-open", ids[i]}})) << ids[i];
+    }
+    EXPECT_EQ(sceneName(), "Consent");
+}
+
+TEST_F(ConsentSceneTest, TheTermsScrollByDragToTheirLastLineWithoutOpeningALink) {
+    ASSERT_GT(scroll->maxPosition(), 0.f) << "the terms are longer than their view";
+    const std::vector<engine::TextRun> before = text->linkRuns();
+    ASSERT_FALSE(before.empty());
+    EXPECT_FALSE(inside(view(), before.back().rect.center())) << "the end starts out of view";
+
+    // A finger dragged up over the text, starting on a link.
+    const glm::vec2 start = text->linkRuns().front().rect.center();
+    frame([&] { engine::Input::touchDown(0, start); });
+    for (int i = 1; i <= 20; ++i) {
+        frame([&] { engine::Input::touchMove(0, start + glm::vec2(0.f, 60.f * static_cast<float>(i))); });
+    }
+    frame([&] { engine::Input::touchUp(0, start + glm::vec2(0.f, 1200.f)); });
+    frame();
+    EXPECT_GT(scroll->position(), 0.f);
+    EXPECT_TRUE(spawned.empty()) << "a drag is no tap";
+
+    scroll->setPosition(scroll->maxPosition());
+    const engine::TextRun& last = text->linkRuns().back();
+    EXPECT_TRUE(inside(view(), last.rect.center())) << "the last line, " << last.text << ", comes into view";
+}
+
+TEST_F(ConsentSceneTest, AcceptingSavesTheConsentBeforeTheFarmLoads) {
+    // The farm as a stand-in that reads the save file from the disk while it is built.
+    std::optional<bool> acceptedOnDisk;
+    engine::SceneRegistry::add("Farm", [&](engine::Scene&) {
+        GameSystem::GameDataManager::discardInstance();
+        acceptedOnDisk = data().termsOfUseAccepted().value();
+    });
+    EXPECT_FALSE(data().termsOfUseAccepted().value());
+    ASSERT_TRUE(tapButton("AcceptButton"));
+    frame();
+    EXPECT_EQ(sceneName(), "Farm");
+    ASSERT_TRUE(acceptedOnDisk);
+    EXPECT_TRUE(*acceptedOnDisk);
+}
+
+} // namespace

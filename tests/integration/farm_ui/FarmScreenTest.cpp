@@ -1,0 +1,280 @@
+#include "tests/integration/farm_ui/FarmUiFixture.h"
+
+#include "content/kit/Paths.h"
+
+#include "Scripts/Farm/FarmManager.h"
+#include "Scripts/Farm/FarmSection.h"
+#include "Scripts/Farm/FarmSectionItem.h"
+#include "Scripts/GameSystem/Level/LevelManager.h"
+#include "Scripts/GameSystem/Settings.h"
+#include "Scripts/Ui/FarmUi/PlayButton.h"
+#include "Scripts/Ui/FarmUi/StatsPanel.h"
+#include "Scripts/Ui/SoundToggleButton.h"
+#include "Scripts/Ui/Windows/EggShop/EggShopWindow.h"
+#include "Scripts/Ui/Windows/FarmCreatePrompt.h"
+#include "Scripts/Ui/Wish/WishButton.h"
+#include "Scripts/Ui/Wish/WishPanel.h"
+
+#include "engine/ui/Graphic.h"
+#include "engine/ui/TextField.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Farm::FarmManager;
+using Farm::FarmSectionItem;
+using farm_ui_tests::FarmUiTest;
+using Ui::Windows::FarmNamePrompt;
+using Ui::Wish::WishButton;
+using Ui::Wish::WishPanel;
+
+template <class T> T& only() {
+    const std::vector<T*> found = engine::findObjectsOfType<T>(true);
+    EXPECT_EQ(found.size(), 1u);
+    return *found.at(0);
+}
+
+class FarmScreenTest : public FarmUiTest {
+protected:
+    // A player who accepted the terms and named the farm.
+    static void returningPlayer() {
+        data().termsOfUseAccepted().setValue(true);
+        data().farmConfig().farmName = "Barn";
+    }
+    // Loads the farm and lets its windows finish opening.
+    static FarmManager& loadFarm() {
+        engine::world().loadSceneNow(content::paths::FARM_SCENE);
+        runFor(0.6f);
+        return only<FarmManager>();
+    }
+    static std::string labelText(const engine::Ref<engine::Text>& label) {
+        return label ? label->text() : "-";
+    }
+    // The current section's hidden items made to cost `costs` (the rest bought), in hierarchy order.
+    static std::vector<FarmSectionItem*> offer(FarmManager& manager, const std::vector<int>& costs) {
+        std::vector<FarmSectionItem*> items = manager.getFirstIncompleteSection()->getItems();
+        EXPECT_GE(items.size(), costs.size());
+        std::vector<FarmSectionItem*> offered;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (i < costs.size()) {
+                items[i]->costStars = costs[i];
+                items[i]->deactivate();
+                offered.push_back(items[i]);
+            } else if (!items[i]->sceneObject().activeSelf()) {
+                items[i]->activate(false);
+            }
+        }
+        return offered;
+    }
+    static std::vector<WishButton*> wishButtons(const WishPanel& panel) {
+        std::vector<WishButton*> out;
+        for (const auto& o : panel.wishButtons()) {
+            out.push_back(o ? o->getComponent<WishButton>() : nullptr);
+        }
+        return out;
+    }
+    static std::vector<std::string> prices(const WishPanel& panel) {
+        std::vector<std::string> out;
+        for (WishButton* b : wishButtons(panel)) {
+            out.push_back(b ? labelText(b->wishButtonText) : "-");
+        }
+        return out;
+    }
+};
+
+TEST_F(FarmScreenTest, TheCountersThePlayButtonAndTheSoundButtonShowTheGameState) {
+    returningPlayer();
+    data().enableLevel(3);
+    loadFarm();
+    const Ui::FarmUi::StatsPanel& stats = only<Ui::FarmUi::StatsPanel>();
+    EXPECT_EQ(labelText(stats.starCountLabel), std::to_string(data().stars().value()));
+    EXPECT_EQ(labelText(stats.eggsCountLabel), std::to_string(data().eggs().value()));
+    EXPECT_EQ(labelText(stats.coinsCountLabel), std::to_string(data().coins().value()));
+    data().stars().setValue(7);
+    data().eggs().setValue(0);
+    data().coins().setValue(1234);
+    EXPECT_EQ(labelText(stats.starCountLabel), "7");
+    EXPECT_EQ(labelText(stats.eggsCountLabel), "0");
+    EXPECT_EQ(labelText(stats.coinsCountLabel), "1234");
+    EXPECT_EQ(labelText(only<Ui::FarmUi::PlayButton>().label), "Level 3");
+
+    const Ui::SoundToggleButton& sound = only<Ui::SoundToggleButton>();
+    for (bool on : {false, true}) {
+        ASSERT_TRUE(tapButton("SoundButton"));
+        EXPECT_EQ(GameSystem::Settings::getInstance().soundOn.value(), on);
+        EXPECT_EQ(sound.soundOnImage->activeSelf(), on);
+        EXPECT_EQ(sound.soundOffImage->activeSelf(), !on);
+    }
+}
+
+TEST_F(FarmScreenTest, ThePlayButtonStartsTheLevelOnlyWithEggsAndALevelToPlay) {
+    const auto levels = GameSystem::Level::LevelManager::readConfigResource();
+    int pastTheLast = 0;
+    for (const auto& [number, level] : levels) {
+        pastTheLast = std::max(pastTheLast, number + 1);
+    }
+    struct Case {
+        const char* what;
+        int eggs;
+        int level;
+        const char* scene; // where the tap leads
+        bool shop, notice;
+    } cases[] = {
+        {"no eggs", 0, 0, "Farm", true, false},
+        {"one egg", 1, 0, "Level", false, false},
+        {"past the last level", 5, pastTheLast, "Farm", false, true},
+        {"past the last level without eggs", 0, pastTheLast, "Farm", true, false},
+    };
+    for (const Case& c : cases) {
+        GameSystem::GameDataManager::discardInstance();
+        returningPlayer();
+        data().eggs().setValue(c.eggs);
+        data().enableLevel(c.level);
+        loadFarm();
+        engine::log::Capture log;
+        ASSERT_TRUE(tapButton("PlayButton")) << c.what;
+        frame();
+        EXPECT_EQ(sceneName(), c.scene) << c.what;
+        if (sceneName() == "Farm") {
+            EXPECT_EQ(only<Ui::Windows::EggShop::EggShopWindow>().isWindowActive(), c.shop) << c.what;
+            EXPECT_EQ(only<Ui::FarmUi::PlayButton>().noMoreLevelsWindow->isWindowActive(), c.notice)
+                << c.what;
+            EXPECT_EQ(log.count("No level " + std::to_string(c.level) + " to play"), c.notice ? 1u : 0u)
+                << c.what;
+            EXPECT_TRUE(log.errors().empty()) << c.what << ": " << log.errors().front();
+        }
+    }
+}
+
+TEST_F(FarmScreenTest, ANewFarmIsNamedInThePromptWithinTheNameRules) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> typed;
+        const char* name;
+    } cases[] = {
+        {"a plain name", {"Sunny Acres"}, "Sunny Acres"},
+        {"marks and accents", {"Zoë's Farm-2"}, "Zoë's Farm-2"},
+        {"markup and controls are dropped", {"<b>Hay\x01</b>"}, "bHayb"},
+        {"cut at the limit", {"Old MacDonald had a farm"}, "Old MacDonald ha"},
+    };
+    for (const Case& c : cases) {
+        GameSystem::GameDataManager::discardInstance();
+        std::filesystem::remove(GameSystem::GameDataManager::saveFilePath());
+        data().termsOfUseAccepted().setValue(true);
+        FarmManager& manager = loadFarm();
+        FarmNamePrompt& prompt = only<FarmNamePrompt>();
+        ASSERT_TRUE(prompt.isWindowActive()) << c.what;
+        EXPECT_TRUE(prompt.inputField->isFocused()) << c.what << ": ready for typing";
+        EXPECT_FALSE(tapButton("SubmitButton")) << c.what << ": a blank name cannot be submitted";
+        type("   ");
+        EXPECT_FALSE(tapButton("SubmitButton")) << c.what;
+        frame([] { engine::Input::keyDown("BackSpace"); });
+        frame([] { engine::Input::keyUp("BackSpace"); });
+        frame([] { engine::Input::keyDown("BackSpace"); });
+        frame([] { engine::Input::keyUp("BackSpace"); });
+        frame([] { engine::Input::keyDown("BackSpace"); });
+        frame([] { engine::Input::keyUp("BackSpace"); });
+        for (const std::string& t : c.typed) {
+            type(t);
+        }
+        ASSERT_TRUE(tapButton("SubmitButton")) << c.what;
+        EXPECT_FALSE(prompt.isWindowActive()) << c.what;
+        EXPECT_EQ(manager.getName(), c.name) << c.what;
+        EXPECT_TRUE(manager.gate->sceneObject().activeSelf()) << c.what;
+        EXPECT_EQ(saved().farmConfig.farmName, c.name) << c.what;
+    }
+}
+
+TEST_F(FarmScreenTest, SubmittingAnEmptyNameRaisesItAndClosesThePrompt) {
+    data().termsOfUseAccepted().setValue(true);
+    FarmManager& manager = loadFarm();
+    FarmNamePrompt& prompt = only<FarmNamePrompt>();
+    std::vector<std::string> heard;
+    prompt.onSubmit.subscribe(engine::HandlerId::of(this, 1),
+                              [&](const std::string& s) { heard.push_back(s); });
+    prompt.submit();
+    EXPECT_EQ(heard, std::vector<std::string>{""});
+    EXPECT_FALSE(prompt.isWindowActive());
+    EXPECT_TRUE(manager.gate->sceneObject().activeSelf());
+    runFor(0.5f);
+    EXPECT_FALSE(prompt.sceneObject().activeSelf());
+    EXPECT_FALSE(GameSystem::GameSceneManager::getInstance().isGamePaused());
+}
+
+TEST_F(FarmScreenTest, TheWishPanelOffersTheThreeDearestItemsOfTheCurrentSection) {
+    returningPlayer();
+    FarmManager& manager = loadFarm();
+    WishPanel& panel = only<WishPanel>();
+    struct Case {
+        const char* what;
+        std::vector<int> costs;
+        std::vector<std::string> offered;
+    } cases[] = {
+        {"two items", {2, 1}, {"2", "1"}},
+        {"five items", {1, 5, 3, 4, 2}, {"5", "4", "3"}},
+    };
+    for (const Case& c : cases) {
+        offer(manager, c.costs);
+        panel.show();
+        EXPECT_EQ(prices(panel), c.offered) << c.what;
+        frame();
+        // The buttons of an earlier showing are gone.
+        EXPECT_EQ(panel.wishButtonContainer->childCount(), c.offered.size()) << c.what;
+        ASSERT_TRUE(tapButton("WishCloseButton")) << c.what;
+        runFor(0.5f);
+        EXPECT_FALSE(panel.sceneObject().activeSelf()) << c.what;
+    }
+}
+
+TEST_F(FarmScreenTest, AWishIsBoughtOnlyWithTheStarsForIt) {
+    returningPlayer();
+    FarmManager& manager = loadFarm();
+    WishPanel& panel = only<WishPanel>();
+    const std::vector<FarmSectionItem*> items = offer(manager, {3, 2, 1});
+    data().stars().setValue(2);
+    panel.show();
+    runFor(0.5f);
+    const std::vector<WishButton*> buttons = wishButtons(panel);
+    ASSERT_EQ(buttons.size(), 3u);
+    EXPECT_EQ(buttons[0]->wishButtonText->color(), WishButton::NOT_YET_COLOR);
+    EXPECT_EQ(buttons[1]->wishButtonText->color(), WishButton::AFFORDABLE_COLOR);
+
+    tapAt(centreOf(*buttons[0]));
+    EXPECT_TRUE(panel.isWindowActive()) << "3 stars are out of reach";
+    EXPECT_EQ(data().stars().value(), 2);
+    EXPECT_FALSE(items[0]->sceneObject().activeSelf());
+
+    const int eggs = data().eggs().value();
+    tapAt(centreOf(*buttons[1]));
+    EXPECT_FALSE(panel.isWindowActive());
+    EXPECT_EQ(data().stars().value(), 0);
+    EXPECT_TRUE(items[1]->sceneObject().activeSelf());
+    const GameSystem::GameDataStructure state = saved();
+    EXPECT_EQ(state.eggs.value(), eggs + items[1]->eggsReward);
+    EXPECT_TRUE(state.farmConfig.sectionConfigs.at(manager.getFirstIncompleteSection()->sectionName)
+                    .itemConfigs.at(items[1]->itemName)
+                    .isActive);
+}
+
+TEST_F(FarmScreenTest, AfterAWonLevelThePanelOpensAndItsPricesFollowTheStarsAdded) {
+    returningPlayer();
+    GameSystem::Level::RewardManager::getInstance().createLastReward(1, 0, 0);
+    loadFarm();
+    WishPanel& panel = only<WishPanel>();
+    ASSERT_TRUE(panel.isWindowActive());
+    EXPECT_EQ(data().stars().value(), 1);
+    const std::vector<WishButton*> buttons = wishButtons(panel);
+    ASSERT_FALSE(buttons.empty());
+    for (WishButton* b : buttons) {
+        // Opened before the won star was added, the prices turned affordable when it came.
+        EXPECT_EQ(b->wishButtonText->color(),
+                  b->item->costStars <= 1 ? WishButton::AFFORDABLE_COLOR : WishButton::NOT_YET_COLOR);
+    }
+}
+
+} // namespace

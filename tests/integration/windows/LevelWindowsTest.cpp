@@ -1,0 +1,277 @@
+// Every outcome of a level ends in a window with a working way on; these play the real level
+// scene to each of them and tap the way on.
+#include "tests/integration/windows/LevelWindowsFixture.h"
+
+#include "Scripts/GameSystem/Events/LevelEventBus.h"
+#include "Scripts/Ui/Animators/RewardAnimator.h"
+#include "Scripts/Ui/Windows/CleanupWindow.h"
+#include "Scripts/Ui/Windows/EggShop/EggShopWindow.h"
+#include "Scripts/Ui/Windows/ExitDialog.h"
+#include "Scripts/Ui/Windows/OutOfTimeDialog.h"
+#include "Scripts/Ui/Windows/TopLevelMergeDialog.h"
+#include "Scripts/Ui/Windows/WinWindow.h"
+
+namespace level_windows_tests {
+
+namespace fs = std::filesystem;
+using GameSystem::MergeObjectLevel;
+using GameSystem::Level::RewardManager;
+using Ui::Windows::TopLevelMergeDialog;
+using Ui::Windows::WinWindow;
+
+// Level 0: the egg of the layout stands straight ahead; one kick breeds the goal's hatchling.
+TEST_F(LevelWindowsTest, TheWinWindowCountsInTheStarsThenTheCoinsAndContinueSavesTheNextLevel) {
+    startLevel(0);
+    kickAt(0.f);
+    for (int i = 0; i < 240 && bus.levelWin.empty(); ++i) {
+        frame();
+    }
+    ASSERT_EQ(bus.levelWin.size(), 1u);
+    ASSERT_TRUE(isOpen<WinWindow>());
+    EXPECT_TRUE(paused());
+    const auto reward = RewardManager::getInstance().getLastReward();
+    ASSERT_TRUE(reward);
+    ASSERT_GT(reward->coins, 0);
+    WinWindow& win = windowOf<WinWindow>();
+    EXPECT_EQ(win.starsLabel->text(), "0");
+
+    runFor(0.4f);
+    EXPECT_EQ(win.starsLabel->text(), "1");
+    EXPECT_TRUE(win.starsRewardAnimator->particleEmitter->isPlaying());
+    EXPECT_EQ(win.coinsLabel->text(), "0");
+    runFor(0.8f);
+    EXPECT_EQ(win.coinsLabel->text(), std::to_string(reward->coins));
+    EXPECT_TRUE(win.coinsRewardAnimator->particleEmitter->isPlaying());
+
+    // No ad can be shown: double coins leaves the window as it is.
+    ASSERT_TRUE(tap("DoubleCoinsButton"));
+    EXPECT_TRUE(isOpen<WinWindow>());
+    EXPECT_EQ(reward->coins, RewardManager::getInstance().getLastReward()->coins);
+
+    const int coins = reward->coins;
+    const int coinsBefore = stats().coins.value();
+    const int starsBefore = stats().stars.value();
+    ASSERT_TRUE(tap("ContinueButton"));
+    // Looked at as the level is left: the farm may then open a window of its own.
+    EXPECT_FALSE(paused());
+    runFor(0.5f);
+    EXPECT_TRUE(leftForTheFarm());
+    EXPECT_EQ(reward->coins, coins);
+    // The farm pays the reward when it loads.
+    EXPECT_EQ(stats().coins.value(), coinsBefore + coins);
+    EXPECT_EQ(stats().stars.value(), starsBefore + 1);
+    EXPECT_EQ(savedState().availableLevel, 1);
+}
+
+// After an ad watched to its end the reward's coins are doubled and the farm pays twice the coins
+// (the stars once); an ad closed early gives nothing and leaves the window open.
+TEST_F(LevelWindowsTest, DoubleCoinsAfterAWatchedAdOnly) {
+    for (const bool toTheEnd : {false, true}) {
+        SCOPED_TRACE(toTheEnd ? "watched" : "closed early");
+        freshWorld();
+        useAds(engine::AdNetworkMode::Ready);
+        startLevel(0);
+        kickAt(0.f);
+        for (int i = 0; i < 240 && bus.levelWin.empty(); ++i) {
+            frame();
+        }
+        ASSERT_TRUE(isOpen<WinWindow>());
+        const auto reward = RewardManager::getInstance().getLastReward();
+        const int coins = reward->coins;
+        ASSERT_GT(coins, 0);
+        const int coinsBefore = stats().coins.value();
+        const int starsBefore = stats().stars.value();
+        runFor(1.2f);
+        ASSERT_TRUE(tap("DoubleCoinsButton"));
+        ASSERT_NO_FATAL_FAILURE(watchAd(toTheEnd));
+        runFor(0.5f);
+        EXPECT_EQ(leftForTheFarm(), toTheEnd);
+        if (toTheEnd) {
+            EXPECT_EQ(stats().coins.value(), coinsBefore + 2 * coins);
+            EXPECT_EQ(stats().stars.value(), starsBefore + 1);
+        } else {
+            EXPECT_TRUE(isOpen<WinWindow>());
+            EXPECT_EQ(reward->coins, coins);
+        }
+        EXPECT_EQ(savedState().adsWatched, toTheEnd ? 1 : 0);
+    }
+}
+
+// The plain continue for the first three top-level merges of a level, then only the ad, with a
+// new start of the level as the way on that needs no ad. The previews show the level's highest
+// goal kind.
+TEST_F(LevelWindowsTest, TheFourthTopLevelMergeOffersOnlyTheAdOrANewStart) {
+    startLevel(0);
+    for (int opening = 1; opening <= 4; ++opening) {
+        SCOPED_TRACE(opening);
+        GameSystem::Events::LevelEventBus::getInstance().triggerTopLevelMerge();
+        runFor(0.3f);
+        ASSERT_TRUE(isOpen<TopLevelMergeDialog>());
+        EXPECT_EQ(shown("ContinueButton"), opening <= 3);
+        EXPECT_EQ(shown("ContinueAfterAdButton"), opening > 3);
+        EXPECT_EQ(shown("RestartButton"), opening > 3);
+        if (opening <= 3) {
+            ASSERT_TRUE(tap("ContinueButton"));
+            EXPECT_FALSE(paused());
+            runFor(0.3f);
+            EXPECT_FALSE(isOpen<TopLevelMergeDialog>());
+        }
+    }
+    const TopLevelMergeDialog& dialog = windowOf<TopLevelMergeDialog>();
+    const auto hatchling =
+        MergeObjectProvider::getInstance()->getObjectPrefabOfLevel(MergeObjectLevel::hatchling);
+    EXPECT_EQ(dialog.uiObjectLeft->objectTemplate(), hatchling);
+    EXPECT_EQ(dialog.uiObjectRight->objectTemplate(), hatchling);
+
+    // Without a network no ad comes, and the new start is the way on.
+    ASSERT_TRUE(tap("ContinueAfterAdButton"));
+    runFor(0.3f);
+    EXPECT_FALSE(adCard());
+    EXPECT_TRUE(isOpen<TopLevelMergeDialog>()) << "no ad, no way past";
+    ASSERT_TRUE(tap("RestartButton"));
+    runFor(0.3f);
+    EXPECT_EQ(levelLoads(), 2u);
+    EXPECT_FALSE(paused());
+    EXPECT_EQ(windowOf<TopLevelMergeDialog>().getFaultyMerges(), 0) << "a new level scene counts afresh";
+
+    // With an ad watched the level goes on.
+    useAds(engine::AdNetworkMode::Ready);
+    for (int opening = 1; opening <= 4; ++opening) {
+        GameSystem::Events::LevelEventBus::getInstance().triggerTopLevelMerge();
+        runFor(0.3f);
+        if (opening <= 3) {
+            ASSERT_TRUE(tap("ContinueButton"));
+            runFor(0.3f);
+        }
+    }
+    ASSERT_TRUE(tap("ContinueAfterAdButton"));
+    ASSERT_NO_FATAL_FAILURE(watchAd(true));
+    EXPECT_FALSE(windowOf<TopLevelMergeDialog>().isWindowActive());
+    EXPECT_FALSE(paused());
+    EXPECT_TRUE(log.contains("Continuing after reward."));
+}
+
+// The windows of a lost or stuck level start it again, as the farm's play button would, or leave
+// for the farm after a save.
+TEST_F(LevelWindowsTest, TheWaysOnOfTheOutOfTimeAndCleanupWindows) {
+    struct Case {
+        const char* trigger;
+        const char* button;
+        bool replays;
+    };
+    for (const Case& c : {Case{"timeUp", "RetryButton", true}, Case{"timeUp", "FarmButton", false},
+                          Case{"needsCleanup", "RestartButton", true}}) {
+        SCOPED_TRACE(std::string(c.trigger) + " " + c.button);
+        freshWorld();
+        startLevel(0);
+        kickAt(30.f);
+        const int eggs = stats().eggs.value();
+        if (std::string_view(c.trigger) == "timeUp") {
+            timer()->levelTimeLeft.setValue(0.03f);
+            runFor(0.1f);
+            ASSERT_TRUE(isOpen<Ui::Windows::OutOfTimeDialog>());
+        } else {
+            GameSystem::Events::LevelEventBus::getInstance().triggerNeedsCleanup();
+            runFor(0.3f);
+            ASSERT_TRUE(isOpen<Ui::Windows::CleanupWindow>());
+            EXPECT_FALSE(shown("WatchAdButton")) << "offered only when ads can be shown";
+        }
+        ASSERT_TRUE(tap(c.button));
+        // Looked at as the level is left: the farm may then open a window of its own.
+        EXPECT_FALSE(paused());
+        runFor(0.3f);
+        EXPECT_EQ(levelLoads(), c.replays ? 2u : 1u);
+        EXPECT_EQ(leftForTheFarm(), !c.replays);
+        if (c.replays) {
+            EXPECT_NEAR(timer()->levelTimeLeft.value(), 60.f, 0.5f) << "the same level from its start";
+            EXPECT_TRUE(launcher()->canKick);
+        }
+        // Both ways save: the level start once it has loaded, the farm before it loads.
+        const GameSystem::GameDataStructure saved = savedState();
+        EXPECT_EQ(saved.eggs.value(), eggs);
+        EXPECT_EQ(saved.availableLevel, 0);
+    }
+}
+
+// With an ad player the clean-up window offers its ad: watched, it clears the gate and closes.
+TEST_F(LevelWindowsTest, TheCleanupWindowsAdClearsTheGateAndCloses) {
+    useAds(engine::AdNetworkMode::Ready);
+    startLevel(0);
+    GameSystem::Events::LevelEventBus::getInstance().triggerNeedsCleanup();
+    runFor(0.3f);
+    ASSERT_TRUE(isOpen<Ui::Windows::CleanupWindow>());
+    ASSERT_TRUE(tap("WatchAdButton"));
+    ASSERT_NO_FATAL_FAILURE(watchAd(true));
+    EXPECT_TRUE(log.contains("Cleaned range."));
+    EXPECT_FALSE(windowOf<Ui::Windows::CleanupWindow>().isWindowActive());
+    EXPECT_FALSE(paused());
+}
+
+// A level lost on time stays lost: the egg that was flying at time-up and merges once the game
+// runs again (another window's close resumes it) completes nothing and pays nothing.
+TEST_F(LevelWindowsTest, AfterTimeUpAMergeThatMeetsTheGoalsDoesNotWin) {
+    startLevel(0);
+    kickAt(0.f);
+    runFor(0.1f);
+    ASSERT_TRUE(bus.merges.empty()) << "the egg should still be on its way";
+    timer()->levelTimeLeft.setValue(0.01f);
+    runFor(0.1f);
+    ASSERT_EQ(bus.timeUp.size(), 1u);
+    ASSERT_TRUE(isOpen<Ui::Windows::OutOfTimeDialog>());
+    ASSERT_TRUE(bus.merges.empty());
+
+    GameSystem::GameSceneManager::getInstance().resumeGame();
+    runFor(3.f);
+    ASSERT_EQ(bus.merges.size(), 1u) << "the flying egg merged";
+    EXPECT_TRUE(bus.goalsComplete.empty());
+    EXPECT_TRUE(bus.levelWin.empty());
+    EXPECT_EQ(stats().availableLevel, 0);
+    EXPECT_FALSE(RewardManager::getInstance().getLastReward());
+    EXPECT_FALSE(isOpen<WinWindow>());
+    EXPECT_TRUE(isOpen<Ui::Windows::OutOfTimeDialog>());
+}
+
+// The pause button opens the exit dialog: stay resumes the level, the farm is loaded unsaved.
+TEST_F(LevelWindowsTest, TheExitButtonPausesAndTheExitDialogStaysOrLeavesUnsaved) {
+    startLevel(0);
+    ASSERT_TRUE(tap("ExitButton"));
+    EXPECT_TRUE(isOpen<Ui::Windows::ExitDialog>());
+    EXPECT_TRUE(paused());
+    EXPECT_FALSE(reachable("ExitButton")) << "the dim covers the heads-up display";
+    ASSERT_TRUE(tap("StayButton"));
+    EXPECT_FALSE(paused());
+    runFor(0.3f);
+    EXPECT_FALSE(isOpen<Ui::Windows::ExitDialog>());
+
+    ASSERT_TRUE(tap("ExitButton"));
+    runFor(0.3f);
+    ASSERT_TRUE(tap("ExitToFarmButton"));
+    EXPECT_FALSE(paused());
+    EXPECT_EQ(engine::Time::timeScale(), 1.f);
+    EXPECT_TRUE(leftForTheFarm());
+    EXPECT_FALSE(fs::exists(GameSystem::GameDataManager::saveFilePath()));
+}
+
+// Escape (a phone's back key) opens and closes the exit dialog, and skips no other window.
+TEST_F(LevelWindowsTest, EscapeOpensAndClosesTheExitDialogButNoOtherWindow) {
+    startLevel(0);
+    const auto escape = [this] {
+        frame([] { engine::Input::keyDown("Escape"); });
+        frame([] { engine::Input::keyUp("Escape"); });
+    };
+    escape();
+    EXPECT_TRUE(isOpen<Ui::Windows::ExitDialog>());
+    escape();
+    EXPECT_FALSE(windowOf<Ui::Windows::ExitDialog>().isWindowActive());
+    EXPECT_FALSE(paused());
+    runFor(0.5f);
+
+    timer()->levelTimeLeft.setValue(0.01f);
+    runFor(0.1f);
+    ASSERT_TRUE(isOpen<Ui::Windows::OutOfTimeDialog>());
+    escape();
+    EXPECT_FALSE(windowOf<Ui::Windows::ExitDialog>().isWindowActive());
+    EXPECT_TRUE(isOpen<Ui::Windows::OutOfTimeDialog>());
+}
+
+} // namespace level_windows_tests

@@ -1,0 +1,176 @@
+// The level's windows drawn in a real window: each one dims the field behind it (a picture of
+// each is kept in tests/window-output for a look), and a real mouse click on a window's button
+// works as it does for a player.
+#include "tests/window/engine_render/WindowTestSupport.h"
+
+#include "content/Content.h"
+#include "content/kit/Paths.h"
+
+#include "Scripts/GameSystem/Events/LevelEventBus.h"
+#include "Scripts/GameSystem/GameDataManager.h"
+#include "Scripts/GameSystem/GameSceneManager.h"
+#include "Scripts/GameSystem/Level/RewardManager.h"
+#include "Scripts/Ui/Windows/EggShop/EggShopWindow.h"
+#include "Scripts/Ui/Windows/ExitDialog.h"
+#include "Scripts/Ui/Windows/Modal/AnimatedModalWindow.h"
+
+#include "engine/core/World.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Resources.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+
+#include <SDL2/SDL.h>
+
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+using namespace window_test;
+using GameSystem::Events::LevelEventBus;
+
+namespace {
+
+constexpr int WIDTH = 540;
+constexpr int HEIGHT = 960;
+
+float brightness(engine::Color32 c) {
+    return (static_cast<float>(c.r) + static_cast<float>(c.g) + static_cast<float>(c.b)) / 3.f;
+}
+
+class LevelWindowsWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* display = std::getenv("DISPLAY"); !display || !*display) {
+            GTEST_SKIP() << "needs an X display (scripts/run-tests.sh runs this suite under Xvfb)";
+        }
+        dir = outputDir() + "/level-windows-" + std::to_string(::getpid());
+        std::filesystem::remove_all(dir);
+        engine::paths::setDataDir(dir + "/data");
+        engine::paths::setConfigDir(dir + "/config");
+        engine::Resources::setAssetsDir("");
+        engine::SettingsStore::resetInstance();
+        GameSystem::GameDataManager::discardInstance();
+        GameSystem::GameSceneManager::getInstance().resumeGame();
+        WindowOptions options;
+        options.width = WIDTH;
+        options.height = HEIGHT;
+        options.vsync = false;
+        options.beginInputFrame = true;
+        options.title = "barnfling-level-windows-" + std::to_string(::getpid());
+        title = options.title;
+        fx.window = std::make_unique<Window>(options);
+        fx.window->attach();
+        registerContent();
+        engine::world().loadSceneNow(content::paths::LEVEL_SCENE);
+        fx.scoped.runFor(0.5f);
+    }
+    void TearDown() override {
+        fx.window.reset();
+        engine::World::reset();
+        GameSystem::GameSceneManager::getInstance().resumeGame();
+        GameSystem::GameDataManager::discardInstance();
+        engine::SettingsStore::resetInstance();
+        engine::paths::setDataDir("");
+        engine::paths::setConfigDir("");
+        std::filesystem::remove_all(dir);
+    }
+
+    // Brightness of the field beside the windows' panels, left of them at mid-height.
+    float fieldBrightness() {
+        const engine::Picture picture = fx.window->capture();
+        return brightness(pixelAt(picture, {14.f, HEIGHT * 0.45f}));
+    }
+    static engine::Button* button(const std::string& name) {
+        for (engine::Button* b : engine::findObjectsOfType<engine::Button>(false)) {
+            if (b->sceneObject().name() == name) {
+                return b;
+            }
+        }
+        return nullptr;
+    }
+
+    WindowFixture fx;
+    std::string dir;
+    std::string title;
+};
+
+// Each window, opened as the level opens it, over a dimmed field.
+TEST_F(LevelWindowsWindow, EveryWindowDimsTheFieldBehindIt) {
+    const float field = fieldBrightness();
+    ASSERT_GT(field, 40.f) << "the field should be lit before any window opens";
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+    };
+    auto& bus = LevelEventBus::getInstance();
+    const Case cases[] = {
+        {"WinWindow",
+         [&] {
+             GameSystem::Level::RewardManager::getInstance().createLastReward(1, 5, 0);
+             bus.triggerLevelWin();
+         }},
+        {"CleanupWindow", [&] { bus.triggerNeedsCleanup(); }},
+        {"TopLevelMergeDialog", [&] { bus.triggerTopLevelMerge(); }},
+        {"OutOfEggsDialog", [&] { bus.triggerOutOfEggs(); }},
+        {"OutOfTimeDialog", [&] { bus.triggerTimeUp(); }},
+        {"ExitDialog", [&] { engine::findObjectOfType<Ui::Windows::ExitDialog>(true)->show(); }},
+        {"EggShopWindow",
+         [&] { engine::findObjectOfType<Ui::Windows::EggShop::EggShopWindow>(true)->show(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        fx.scoped.runFor(1.3f);
+        const engine::Picture picture = fx.window->capture();
+        picture.writePng(outputDir() + "/level-window-" + c.name + ".png");
+        EXPECT_LT(brightness(pixelAt(picture, {14.f, HEIGHT * 0.45f})), field * 0.6f);
+        engine::findObjectOfType<Ui::Windows::Modal::AnimatedModalWindow>(false)->hide();
+        fx.scoped.runFor(0.4f);
+        EXPECT_NEAR(fieldBrightness(), field, 12.f) << "the dim goes with the last window";
+    }
+}
+
+// The pause button and the exit dialog's stay button, clicked with the X server's mouse.
+TEST_F(LevelWindowsWindow, ARealClickOpensTheExitDialogAndAnotherClosesIt) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "needs xdotool";
+    }
+    const auto click = [&](const std::string& name) {
+        engine::Button* b = button(name);
+        if (!b) {
+            return false;
+        }
+        const engine::UiRect r = b->rectTransform()->screenRect();
+        // X counts from the top left, the game from the bottom left.
+        const int x = static_cast<int>(r.x + r.width / 2.f);
+        const int y = HEIGHT - static_cast<int>(r.y + r.height / 2.f);
+        const std::string move = "xdotool search --sync --onlyvisible --name '^" + title +
+                                 "$' windowfocus --sync %1 mousemove --sync --window %1 " +
+                                 std::to_string(x) + " " + std::to_string(y) + " >/dev/null 2>&1";
+        return std::system(move.c_str()) == 0 && std::system("xdotool click 1 >/dev/null 2>&1") == 0;
+    };
+    const auto frameUntil = [&](const std::function<bool()>& condition) {
+        for (int i = 0; i < 180; ++i) {
+            fx.scoped.run(1);
+            if (condition()) {
+                return true;
+            }
+            SDL_Delay(5);
+        }
+        return false;
+    };
+    auto& exit = *engine::findObjectOfType<Ui::Windows::ExitDialog>(true);
+    ASSERT_TRUE(click("ExitButton"));
+    ASSERT_TRUE(frameUntil([&] { return exit.isWindowActive(); }));
+    EXPECT_TRUE(GameSystem::GameSceneManager::getInstance().isGamePaused());
+    fx.scoped.runFor(0.6f);
+    ASSERT_TRUE(click("StayButton"));
+    ASSERT_TRUE(frameUntil([&] { return !exit.sceneObject().activeSelf(); }));
+    EXPECT_FALSE(GameSystem::GameSceneManager::getInstance().isGamePaused());
+}
+
+} // namespace
