@@ -1,5 +1,7 @@
 #include "Scripts/GameSystem/TouchController.h"
 
+#include "Scripts/GameSystem/GameSceneManager.h"
+
 #include "engine/core/ObjectTemplate.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -82,6 +84,9 @@ bool TouchController::updateKeys() {
     }
     if (m_isTouching || !(left || right || kick)) {
         return false; // a finger or the mouse has the touch, or no key is asking
+    }
+    if (GameSceneManager::getInstance().isGamePaused()) {
+        return false; // a window holds the game: its keys are Escape and Enter
     }
     // The keys' touch begins in the screen's middle; only its sideways distance counts.
     beginTouch(screenSize * 0.5f);

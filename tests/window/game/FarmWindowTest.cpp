@@ -1,6 +1,7 @@
 // The farm, the scene the game opens on, in the portrait default window: drawn whole, with its
-// meadow over most of the picture. The picture is also the README's farm screenshot
-// (`make screenshots`).
+// meadow over most of the picture. The save (farm_state.json) is a player's who has accepted the
+// terms and named the farm, so the farm itself shows rather than its first-run prompts. The
+// picture is also the README's farm screenshot (`make screenshots`).
 #include "tests/window/game/GameProcess.h"
 
 #include "engine/render/Picture.h"
@@ -29,6 +30,11 @@ TEST(FarmWindow, TheGameOpensOnTheFarmDrawnWhole) {
         GTEST_SKIP() << "needs an X display (scripts/run-tests.sh runs this suite under Xvfb)";
     }
     testing_support::TestDir dir;
+    std::filesystem::create_directories(dir.file("data"));
+    const std::string encode = std::string(BARNFLING_BINARY_DIR) + "/barnfling-save encode " +
+                               BARNFLING_SOURCE_DIR + "/tests/window/game/farm_state.json > " +
+                               dir.file("data") + "/stats.dat";
+    ASSERT_EQ(std::system(encode.c_str()), 0) << encode;
     const std::string shot = dir.file("farm.png");
     GameProcess game({"--seconds", "2", "--screenshot", shot, "--data-dir", dir.file("data"), "--config-dir",
                       dir.file("config")},
@@ -38,6 +44,7 @@ TEST(FarmWindow, TheGameOpensOnTheFarmDrawnWhole) {
     ASSERT_TRUE(code);
     ASSERT_EQ(*code, 0) << game.output();
     EXPECT_NE(game.output().find("Farm loaded"), std::string::npos) << game.output();
+    EXPECT_EQ(game.output().find("[error]"), std::string::npos) << game.output();
     if (const char* keep = std::getenv("BARNFLING_SCREENSHOT_DIR"); keep && *keep) {
         std::filesystem::copy_file(shot, std::filesystem::path(keep) / "farm-540x960.png",
                                    std::filesystem::copy_options::overwrite_existing);
