@@ -1,9 +1,11 @@
 # The two commands of the README: `make play` and `make test`. Both install what is missing first.
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
-.PHONY: setup configure build play test test-asan bench levels package install screenshots clean format
+.PHONY: setup configure build play test test-asan fuzz bench levels package install screenshots clean format
 
 setup:
 	./scripts/setup.sh
@@ -46,6 +48,14 @@ screenshots: build
 	./scripts/shrink-png.py $(SHOTS_DIR)/level-540x960.png docs/level.png
 	./scripts/shrink-png.py $(SHOTS_DIR)/level-1280x720.png docs/level-landscape.png
 
+# Each libFuzzer target (fuzz/targets) for FUZZ_SECONDS under AddressSanitizer and
+# UndefinedBehaviorSanitizer, from its seeds in fuzz/corpus; new crashes land in fuzz/crashes.
+fuzz: setup
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBARNFLING_FUZZ=ON \
+	  -DBARNFLING_BENCHMARKS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_save fuzz_levels fuzz_script fuzz_settings
+	./scripts/run-fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
 bench: build
 	./scripts/run-benchmarks.sh $(BUILD_DIR)
 
@@ -59,4 +69,4 @@ format:
 	find engine Scripts content app tests bench _Packages -name '*.h' -o -name '*.cpp' 2>/dev/null | xargs -r clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)

@@ -4,6 +4,11 @@
 // same bodies: a plain btDiscreteDynamicsWorld holding copies of the scene's own Bullet bodies
 // (shapes, poses, velocities, materials, damping, constraints) taken at the same moment.
 //
+// The plain world is stock Bullet; the engine's own steps a little less (spheres against boxes
+// by the closed-form test, sleeping bodies not integrated), so the ratio can fall below 1 where
+// that saves more than the rest of the frame costs. For the engine's and the game's share alone,
+// count instructions outside btDiscreteDynamicsWorld::stepSimulation in measuredFrame (see there).
+//
 // Two states of the playfield:
 //   Moving   the animals (eggs and hatchlings, so half of them shine as goal animals of level 0)
 //            rush about and collide all the time. To keep that going for as long as the

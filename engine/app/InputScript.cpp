@@ -175,7 +175,8 @@ std::vector<ScriptEvent> parseInputScript(std::string_view jsonText, std::string
         if (!e.is_object()) {
             throw UsageError(where + ": expected an object, found " + std::string(e.type_name()));
         }
-        for (const auto& [key, value] : e.items()) {
+        for (const auto& item : e.items()) {
+            const std::string& key = item.key(); // a plain name: clang 14 cannot capture a binding
             static const char* known[] = {"t", "type", "phase", "x", "y", "id", "button", "text", "key"};
             if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return key == k; })) {
                 throw UsageError(where + ": unknown member \"" + key + "\"");

@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class Component;
 class SceneObject;
 class Transform;
 class World;
@@ -98,7 +99,14 @@ private:
     SceneObject* object_ = nullptr;
     std::vector<Subscription> subscriptions_;
     detail::LifeToken life_;
-    std::size_t registryIndex_ = 0;
+    static constexpr std::size_t UNLISTED = static_cast<std::size_t>(-1);
+    std::size_t updateIndex_ = UNLISTED;      // place in the world's update list
+    std::size_t fixedUpdateIndex_ = UNLISTED; // place in the world's fixed-update list
+    bool listed_ = false;                     // counted among the world's components
+    // Whether its class overrides update / fixedUpdate (addComponent finds out); the world calls
+    // neither on a component that would only run the empty default.
+    bool updates_ = true;
+    bool fixedUpdates_ = true;
     std::size_t routineCount_ = 0; // started routines whose frames still exist
     bool enabled_ = true;
     bool awoken_ = false;
@@ -107,6 +115,41 @@ private:
     bool startQueued_ = false;
     bool destroyRequested_ = false;
 };
+
+namespace detail {
+
+// Whether T (or a base of it below Component) overrides update or fixedUpdate, found at compile
+// time. The probe derives from T so that it may name T's protected overrides; where it cannot
+// tell (a final class, a private override, an overloaded name) it answers yes, which only costs
+// the call.
+template <class T> struct CallbackProbe : T {
+    template <class P> static constexpr bool updateOverridden(decltype(&P::update)*) {
+        return !std::is_same_v<decltype(&P::update), void (Component::*)()>;
+    }
+    template <class P> static constexpr bool updateOverridden(...) { return true; }
+    template <class P> static constexpr bool fixedUpdateOverridden(decltype(&P::fixedUpdate)*) {
+        return !std::is_same_v<decltype(&P::fixedUpdate), void (Component::*)()>;
+    }
+    template <class P> static constexpr bool fixedUpdateOverridden(...) { return true; }
+};
+
+template <class T> constexpr bool overridesUpdate() {
+    if constexpr (std::is_final_v<T>) {
+        return true;
+    } else {
+        return CallbackProbe<T>::template updateOverridden<CallbackProbe<T>>(nullptr);
+    }
+}
+
+template <class T> constexpr bool overridesFixedUpdate() {
+    if constexpr (std::is_final_v<T>) {
+        return true;
+    } else {
+        return CallbackProbe<T>::template fixedUpdateOverridden<CallbackProbe<T>>(nullptr);
+    }
+}
+
+} // namespace detail
 
 } // namespace engine
 

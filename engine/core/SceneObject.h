@@ -59,6 +59,9 @@ public:
         static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
         auto component = std::make_unique<T>(std::forward<A>(args)...);
         T& result = *component;
+        Component& base = result;
+        base.updates_ = detail::overridesUpdate<T>();
+        base.fixedUpdates_ = detail::overridesFixedUpdate<T>();
         attach(std::move(component));
         return result;
     }

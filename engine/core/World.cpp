@@ -203,8 +203,15 @@ void World::attachComponent(SceneObject& object, std::unique_ptr<Component> comp
     Component& c = *component;
     c.object_ = &object;
     object.components_.push_back(std::move(component));
-    c.registryIndex_ = components_.size();
-    components_.push_back(&c);
+    c.listed_ = true;
+    if (c.updates_) {
+        c.updateIndex_ = updaters_.size();
+        updaters_.push_back(&c);
+    }
+    if (c.fixedUpdates_) {
+        c.fixedUpdateIndex_ = fixedUpdaters_.size();
+        fixedUpdaters_.push_back(&c);
+    }
     ++liveComponents_;
     if (object.live_ && object.activeInHierarchy_) {
         awakeComponent(c);
@@ -436,8 +443,16 @@ void World::retireComponent(Component& c) {
     c.life_->alive = false;
     c.subscriptions_.clear();
     stopAllRoutines(c);
-    if (c.registryIndex_ < components_.size() && components_[c.registryIndex_] == &c) {
-        components_[c.registryIndex_] = nullptr;
+    if (c.listed_) {
+        c.listed_ = false;
+        if (c.updateIndex_ < updaters_.size() && updaters_[c.updateIndex_] == &c) {
+            updaters_[c.updateIndex_] = nullptr;
+        }
+        if (c.fixedUpdateIndex_ < fixedUpdaters_.size() && fixedUpdaters_[c.fixedUpdateIndex_] == &c) {
+            fixedUpdaters_[c.fixedUpdateIndex_] = nullptr;
+        }
+        c.updateIndex_ = Component::UNLISTED;
+        c.fixedUpdateIndex_ = Component::UNLISTED;
         componentsDirty_ = true;
         --liveComponents_;
     }
@@ -496,18 +511,23 @@ void World::processDestructions() {
     componentDestroyQueue_.clear();
 }
 
+void World::compactList(std::vector<Component*>& list, std::size_t Component::*index) {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (Component* c = list[i]) {
+            c->*index = out;
+            list[out++] = c;
+        }
+    }
+    list.resize(out);
+}
+
 void World::compactComponents() {
     if (!componentsDirty_) {
         return;
     }
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        if (Component* c = components_[i]) {
-            c->registryIndex_ = out;
-            components_[out++] = c;
-        }
-    }
-    components_.resize(out);
+    compactList(updaters_, &Component::updateIndex_);
+    compactList(fixedUpdaters_, &Component::fixedUpdateIndex_);
     componentsDirty_ = false;
 }
 
@@ -650,9 +670,9 @@ void World::runFixedSteps() {
         c.fixedTime += step;
         runStarts();
         c.inFixedStep = true;
-        const std::size_t n = components_.size();
+        const std::size_t n = fixedUpdaters_.size();
         for (std::size_t i = 0; i < n; ++i) {
-            Component* comp = components_[i];
+            Component* comp = fixedUpdaters_[i];
             if (comp && comp->started_ && comp->enabledCalled_) {
                 invoke(*comp, &Component::fixedUpdate);
             }
@@ -682,9 +702,9 @@ void World::runStarts() {
 
 void World::runUpdates() {
     // Components added during the pass wait for the next frame (after their start).
-    const std::size_t n = components_.size();
+    const std::size_t n = updaters_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* comp = components_[i];
+        Component* comp = updaters_[i];
         if (comp && comp->started_ && comp->enabledCalled_) {
             invoke(*comp, &Component::update);
         }

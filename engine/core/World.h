@@ -185,11 +185,15 @@ private:
     void detach(SceneObject& object);
     void freeObject(SceneObject& object);
     void tearDownScene();
+    static void compactList(std::vector<Component*>& list, std::size_t Component::*index);
     void compactComponents();
     void clear();
 
     std::unique_ptr<Scene> scene_;
-    std::vector<Component*> components_; // registration order; null slots until compaction
+    // The components whose class has an update / fixedUpdate of its own, in registration order;
+    // null slots until compaction. The others are never visited in a frame.
+    std::vector<Component*> updaters_;
+    std::vector<Component*> fixedUpdaters_;
     std::size_t liveComponents_ = 0;
     std::vector<Component*> pendingStart_;
     RoutineScheduler routines_;

@@ -57,7 +57,13 @@ void SettingsStore::load() {
             if (value.is_number_integer()) {
                 loaded[key] = jsonAs<int>(value, "setting \"" + key + "\"");
             } else if (value.is_number_float()) {
-                loaded[key] = static_cast<float>(value.get<double>());
+                // Beyond a float's range it would turn infinite, which a flush could not write
+                // back: the next start would lose every setting.
+                const float f = static_cast<float>(value.get<double>());
+                if (!std::isfinite(f)) {
+                    throw JsonError("setting \"" + key + "\": number " + value.dump() + " is out of range");
+                }
+                loaded[key] = f;
             } else if (value.is_string()) {
                 loaded[key] = value.get<std::string>();
             } else {
@@ -132,7 +138,8 @@ void SettingsStore::flush() {
         return;
     }
     Json root = Json::object();
-    for (const auto& [key, value] : values_) {
+    for (const auto& entry : values_) {
+        const std::string& key = entry.first; // a plain name: clang 14 cannot capture a binding
         std::visit(
             [&](const auto& v) {
                 if constexpr (std::is_same_v<std::decay_t<decltype(v)>, float>) {
@@ -142,7 +149,7 @@ void SettingsStore::flush() {
                     root[key] = v;
                 }
             },
-            value);
+            entry.second);
     }
     // Invalid UTF-8 in a text is written as U+FFFD rather than failing the whole flush.
     files::writeAtomic(file_, root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n");

@@ -82,7 +82,14 @@ void LevelTimer::updateLabel() {
     if (!label) {
         return;
     }
+    // The label shows whole seconds but the time left changes every step: it is formatted only
+    // when what it would show changes (or someone else wrote the label since).
     const float left = levelTimeLeft.value();
+    const Shown shown{left > 0.f, isEnabled, left > 0.f ? static_cast<long long>(std::floor(left / 60.f)) : 0,
+                      left > 0.f ? static_cast<long long>(std::floor(std::fmod(left, 60.f))) : 0};
+    if (shown_ && *shown_ == shown && label->version() == shownVersion_) {
+        return;
+    }
     std::string text = label->text();
     if (left > 0.f) {
         text = formatTimeLeft(left);
@@ -94,6 +101,8 @@ void LevelTimer::updateLabel() {
     if (text != label->text()) {
         label->setText(std::move(text));
     }
+    shown_ = shown;
+    shownVersion_ = label->version();
 }
 
 } // namespace Ui::Widgets

@@ -6,6 +6,8 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/Graphic.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace Ui::Widgets {
@@ -41,6 +43,18 @@ private:
     void processTimeLeftChanged(Aspects::Aspect<float>& aspect, float oldValue, float newValue);
 
     bool isEnabled = false;
+
+    // What the label was last made from: whether time was left and counting, whole minutes and
+    // seconds; and the label's version then.
+    struct Shown {
+        bool timeLeft = false;
+        bool counting = false;
+        long long minutes = 0;
+        long long seconds = 0;
+        bool operator==(const Shown&) const = default;
+    };
+    std::optional<Shown> shown_;
+    std::uint64_t shownVersion_ = 0;
 };
 
 } // namespace Ui::Widgets

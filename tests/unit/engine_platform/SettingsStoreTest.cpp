@@ -59,6 +59,7 @@ TEST(SettingsStore, DamagedFileLogsOnceStartsEmptyAndStaysUntilAWrite) {
         R"({"soundOn": true})",
         R"({"soundOn": 1, "soundOn": 0})",
         R"({"big": 4294967296})",
+        R"({"huge": -1e300})", // no float holds it: a flush would write null
         R"({"soundOn": 1)",
     };
     for (const char* content : damaged) {
