@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using namespace std::chrono_literals;
 using engine::Color32;
@@ -23,6 +24,26 @@ namespace {
 
 bool meadow(Color32 c) {
     return c.g > c.r + 30 && c.g > c.b + 50;
+}
+
+// Runs the game to its end. A start that could not reach the X server (exit code 2 naming the
+// display) is tried once more: that is the shared test server being busy, not the game.
+struct GameRun {
+    int code = -1;
+    std::string output;
+};
+GameRun runToEnd(const std::vector<std::string>& args, const std::string& logFile) {
+    for (int attempt = 1;; ++attempt) {
+        GameProcess game(args, logFile, game_window_test::windowedRunEnv());
+        if (!game.started()) {
+            return {-1, "the game did not start"};
+        }
+        const auto code = game.waitForExit(300s);
+        GameRun run{code ? *code : -1, game.output()};
+        if (attempt == 2 || run.code != 2 || run.output.find("display") == std::string::npos) {
+            return run;
+        }
+    }
 }
 
 TEST(FarmWindow, TheGameOpensOnTheFarmDrawnWhole) {
@@ -36,15 +57,12 @@ TEST(FarmWindow, TheGameOpensOnTheFarmDrawnWhole) {
                                dir.file("data") + "/stats.dat";
     ASSERT_EQ(std::system(encode.c_str()), 0) << encode;
     const std::string shot = dir.file("farm.png");
-    GameProcess game({"--seconds", "2", "--screenshot", shot, "--data-dir", dir.file("data"), "--config-dir",
-                      dir.file("config")},
-                     dir.file("game.log"), game_window_test::windowedRunEnv());
-    ASSERT_TRUE(game.started());
-    const auto code = game.waitForExit(300s);
-    ASSERT_TRUE(code);
-    ASSERT_EQ(*code, 0) << game.output();
-    EXPECT_NE(game.output().find("Farm loaded"), std::string::npos) << game.output();
-    EXPECT_EQ(game.output().find("[error]"), std::string::npos) << game.output();
+    const GameRun run = runToEnd({"--seconds", "2", "--screenshot", shot, "--data-dir", dir.file("data"),
+                                  "--config-dir", dir.file("config")},
+                                 dir.file("game.log"));
+    ASSERT_EQ(run.code, 0) << run.output;
+    EXPECT_NE(run.output.find("Farm loaded"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
     if (const char* keep = std::getenv("BARNFLING_SCREENSHOT_DIR"); keep && *keep) {
         std::filesystem::copy_file(shot, std::filesystem::path(keep) / "farm-540x960.png",
                                    std::filesystem::copy_options::overwrite_existing);

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using namespace std::chrono_literals;
 using engine::Color32;
@@ -83,6 +84,26 @@ template <typename Is> Found findOutsideHud(const Picture& p, const HudCover& hu
     return f;
 }
 
+// Runs the game to its end. A start that could not reach the X server (exit code 2 naming the
+// display) is tried once more: that is the shared test server being busy, not the game.
+struct GameRun {
+    int code = -1;
+    std::string output;
+};
+GameRun runToEnd(const std::vector<std::string>& args, const std::string& logFile) {
+    for (int attempt = 1;; ++attempt) {
+        GameProcess game(args, logFile, game_window_test::windowedRunEnv());
+        if (!game.started()) {
+            return {-1, "the game did not start"};
+        }
+        const auto code = game.waitForExit(300s);
+        GameRun run{code ? *code : -1, game.output()};
+        if (attempt == 2 || run.code != 2 || run.output.find("display") == std::string::npos) {
+            return run;
+        }
+    }
+}
+
 TEST(Framing, EveryWindowShapeShowsTheWholeField) {
     if (const char* display = std::getenv("DISPLAY"); !display || !*display) {
         GTEST_SKIP() << "needs an X display (scripts/run-tests.sh runs this suite under Xvfb)";
@@ -93,13 +114,10 @@ TEST(Framing, EveryWindowShapeShowsTheWholeField) {
         SCOPED_TRACE(size);
         const std::string shot = dir.file(std::string("frame-") + size + ".png");
         const std::string data = dir.file(std::string("data-") + size);
-        GameProcess game({"--scene", "Scenes/Level", "--seconds", "1", "--size", size, "--screenshot", shot,
-                          "--data-dir", data, "--config-dir", data},
-                         dir.file(std::string("game-") + size + ".log"), game_window_test::windowedRunEnv());
-        ASSERT_TRUE(game.started());
-        const auto code = game.waitForExit(300s);
-        ASSERT_TRUE(code);
-        ASSERT_EQ(*code, 0) << game.output();
+        const GameRun run = runToEnd({"--scene", "Scenes/Level", "--seconds", "1", "--size", size,
+                                      "--screenshot", shot, "--data-dir", data, "--config-dir", data},
+                                     dir.file(std::string("game-") + size + ".log"));
+        ASSERT_EQ(run.code, 0) << run.output;
         // `make screenshots` keeps the pictures for the README.
         if (const char* keep = std::getenv("BARNFLING_SCREENSHOT_DIR"); keep && *keep) {
             std::filesystem::copy_file(shot,
