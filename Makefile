@@ -5,7 +5,7 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
-.PHONY: setup configure build play test test-asan fuzz bench levels clean format
+.PHONY: setup configure build play test test-asan fuzz bench levels package install screenshots clean format
 
 setup:
 	./scripts/setup.sh
@@ -27,6 +27,26 @@ test-asan: setup
 	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBARNFLING_SANITIZE=ON -DBARNFLING_BENCHMARKS=OFF
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	cd $(ASAN_DIR) && ctest -L 'unit|integration' --output-on-failure --timeout 600 -j $(JOBS)
+
+# A Debian package of the game (build/package/barnfling_<version>_<arch>.deb).
+package: build
+	cd $(BUILD_DIR) && cpack -B package
+
+# Installs into PREFIX (default /usr/local): the game and tools in bin/, resources in share/barnfling/.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# The README's pictures, from the farm and framing window tests' own screenshots, halved and
+# committed.
+SHOTS_DIR ?= $(BUILD_DIR)/screenshots
+screenshots: build
+	rm -rf $(SHOTS_DIR) && mkdir -p $(SHOTS_DIR) docs
+	BARNFLING_SCREENSHOT_DIR=$(abspath $(SHOTS_DIR)) xvfb-run -a -s "-screen 0 1280x1024x24" \
+	  ./$(BUILD_DIR)/tests/window_game --gtest_filter='Framing.*:FarmWindow.*'
+	./scripts/shrink-png.py $(SHOTS_DIR)/farm-540x960.png docs/farm.png
+	./scripts/shrink-png.py $(SHOTS_DIR)/level-540x960.png docs/level.png
+	./scripts/shrink-png.py $(SHOTS_DIR)/level-1280x720.png docs/level-landscape.png
 
 # Each libFuzzer target (fuzz/targets) for FUZZ_SECONDS under AddressSanitizer and
 # UndefinedBehaviorSanitizer, from its seeds in fuzz/corpus; new crashes land in fuzz/crashes.

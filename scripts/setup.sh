@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the test suites and the fuzz targets need (clang and its
-# runtime libraries for libFuzzer and the sanitizers).
+# runtime libraries for libFuzzer and the sanitizers), then configures the build. (dpkg-dev and
+# file: `make package` and its test find the package's dependencies with dpkg-shlibdeps, which
+# reads the binaries with file.)
 # Only Debian's package manager is used: nothing is fetched from anywhere else.
 set -euo pipefail
 
@@ -10,6 +12,7 @@ PACKAGES=(
   libopenal-dev libstb-dev libglm-dev nlohmann-json3-dev libssl-dev openssl
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool
+  dpkg-dev file
   clang libclang-rt-14-dev
 )
 

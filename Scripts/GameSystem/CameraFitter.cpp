@@ -50,12 +50,30 @@ CameraPreset CameraFitter::getPresetForCurrentScreen() const {
     const engine::Transform& view = targetCamera->transform();
     const float halfWidth = glm::dot(glm::abs(view.right()), bounds.extents);
     const float halfHeight = glm::dot(glm::abs(view.up()), bounds.extents);
+    // The object fits in the part of the screen below the heads-up bar.
+    const float hud = hudShare();
     CameraPreset computed;
-    computed.orthoSize = std::max(halfHeight, halfWidth / aspect) + FRAME_MARGIN;
-    computed.cameraPosition =
-        glm::vec3(bounds.center.x, bounds.center.y + YOffset, targetCamera->transform().position().z);
+    computed.orthoSize = std::max(halfHeight / (1.f - hud), halfWidth / aspect) + margin;
+    // Centred on the object across and up the screen, the camera's own distance along its view
+    // kept, and the height YOffset above the object's centre. The view centre then moves up by
+    // half the bar, so that the object sits in the middle of the free part.
+    const glm::vec3 target = bounds.center + glm::vec3(0.f, YOffset, 0.f);
+    const glm::vec3 forward = view.forward();
+    glm::vec3 position = target + forward * glm::dot(view.position() - target, forward);
+    position.y = target.y;
+    position += view.up() * (hud * computed.orthoSize);
+    computed.cameraPosition = position;
     computed.aspectRatio = aspect;
     return computed;
+}
+
+float CameraFitter::hudShare() const {
+    const engine::Canvas* canvas = hudCanvas.get();
+    const float screenHeight = engine::Canvas::screenSize().y;
+    if (!canvas || hudTopHeight <= 0.f || screenHeight <= 0.f) {
+        return 0.f;
+    }
+    return std::clamp(hudTopHeight * canvas->scaleFactor() / screenHeight, 0.f, MAX_HUD_SHARE);
 }
 
 engine::Bounds CameraFitter::CalculateBounds(const engine::SceneObject& target) const {

@@ -7,6 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Bounds.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 
 #include <vector>
 
@@ -24,6 +25,12 @@ public:
     float YOffset = 3.f;
     // Searched in order; the first close enough wins.
     std::vector<CameraPreset> presets;
+    // World units kept free around the framed object when no preset matches.
+    float margin = 0.08f;
+    // The heads-up bar across the top of the screen, `hudTopHeight` units of `hudCanvas` high: a
+    // computed framing keeps the object below it. None: the whole screen is free.
+    engine::Ref<engine::Canvas> hudCanvas;
+    float hudTopHeight = 0.f;
 
     // Applies the preset for the current screen to the camera's size and world position.
     void FitCamera();
@@ -36,9 +43,11 @@ protected:
 private:
     // Presets closer than this to the rounded aspect ratio match it.
     static constexpr float PRESET_TOLERANCE = 0.04f;
-    // World units kept free around the framed object.
-    static constexpr float FRAME_MARGIN = 0.08f;
+    // The HUD never takes more than this share of the screen's height from the field.
+    static constexpr float MAX_HUD_SHARE = 0.5f;
 
+    // The share of the screen's height, from the top, that the heads-up bar covers.
+    float hudShare() const;
     CameraPreset getPresetForCurrentScreen() const;
     engine::Bounds CalculateBounds(const engine::SceneObject& target) const;
 };

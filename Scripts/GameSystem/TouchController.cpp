@@ -1,9 +1,13 @@
 #include "Scripts/GameSystem/TouchController.h"
 
+#include "Scripts/GameSystem/GameSceneManager.h"
+
 #include "engine/core/ObjectTemplate.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Input.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace GameSystem {
@@ -32,7 +36,72 @@ bool TouchController::isAnyPointerOverUi() {
     return false;
 }
 
+void TouchController::beginTouch(glm::vec2 at) {
+    touchStart = at;
+    currentTouchPos = at;
+    m_isTouching = true;
+    onTouchDown.raise();
+}
+
+void TouchController::endTouch() {
+    onTouchUp.raise();
+    m_isTouching = false;
+    m_byKeys = false;
+    touchStart = glm::vec2(0.f);
+    currentTouchPos = glm::vec2(0.f);
+}
+
+bool TouchController::updateKeys() {
+    using engine::Input;
+    if (Input::textInputWanted()) {
+        return false; // the keys are typing into a text field
+    }
+    const bool left = Input::getKey("Left");
+    const bool right = Input::getKey("Right");
+    const bool kick = Input::getKeyDown("Space");
+
+    if (m_byKeys) {
+        const bool hasTouch = Input::touchCount() > 0;
+        const bool fingerDown = hasTouch && Input::getTouch(0).phase == engine::TouchPhase::Began;
+        if (fingerDown || Input::getMouseButtonDown(Input::PRIMARY_BUTTON)) {
+            // The finger or the mouse goes on from the keys' aim: the same distance from a new start.
+            const glm::vec2 at = fingerDown ? Input::getTouch(0).position : Input::mousePosition();
+            touchStart = at - (currentTouchPos - touchStart);
+            currentTouchPos = at;
+            m_byKeys = false;
+            return false;
+        }
+        if (kick) {
+            endTouch();
+            return true;
+        }
+        const float direction = (right ? 1.f : 0.f) - (left ? 1.f : 0.f);
+        const float reach = keySwipeReach * screenSize.x;
+        const float swiped =
+            getHorizontalDistance() + direction * keySwipeSpeed * screenSize.x * engine::Time::deltaTime();
+        currentTouchPos.x = touchStart.x + std::clamp(swiped, -reach, reach);
+        return true;
+    }
+    if (m_isTouching || !(left || right || kick)) {
+        return false; // a finger or the mouse has the touch, or no key is asking
+    }
+    if (GameSceneManager::getInstance().isGamePaused()) {
+        return false; // a window holds the game: its keys are Escape and Enter
+    }
+    // The keys' touch begins in the screen's middle; only its sideways distance counts.
+    beginTouch(screenSize * 0.5f);
+    m_byKeys = true;
+    if (kick) {
+        endTouch();
+    }
+    return true;
+}
+
 void TouchController::update() {
+    // The keys are no pointer: they play whatever the pointer is over.
+    if (updateKeys()) {
+        return;
+    }
     // With no finger down and the primary button neither held, pressed nor released, nothing below
     // can happen; the UI hit test, which walks the whole canvas, is skipped in those frames.
     if (engine::Input::touchCount() == 0 && !engine::Input::getMouseButton(engine::Input::PRIMARY_BUTTON) &&
@@ -53,10 +122,7 @@ void TouchController::update() {
         const bool touchEnded = hasTouch && (touch.phase == engine::TouchPhase::Ended ||
                                              touch.phase == engine::TouchPhase::Canceled);
         if (touchEnded || engine::Input::getMouseButtonUp(engine::Input::PRIMARY_BUTTON)) {
-            onTouchUp.raise();
-            m_isTouching = false;
-            touchStart = glm::vec2(0.f);
-            currentTouchPos = glm::vec2(0.f);
+            endTouch();
             // A touch that has ended has no position: the positions stay (0, 0) until the next.
             return;
         }
@@ -69,16 +135,10 @@ void TouchController::update() {
     }
 
     if (hasTouch && touch.phase == engine::TouchPhase::Began) {
-        touchStart = touch.position;
-        currentTouchPos = touch.position;
+        beginTouch(touch.position);
     } else if (engine::Input::getMouseButtonDown(engine::Input::PRIMARY_BUTTON)) {
-        touchStart = engine::Input::mousePosition();
-        currentTouchPos = touchStart;
-    } else {
-        return;
+        beginTouch(engine::Input::mousePosition());
     }
-    m_isTouching = true;
-    onTouchDown.raise();
 }
 
 float TouchController::getHorizontalDistance() const {

@@ -12,6 +12,11 @@ namespace GameSystem {
 
 // Turns the first touch (or the primary mouse button) into touch-down and touch-up signals and a
 // swipe distance. Made from its template on first use and lives as long as that scene.
+//
+// The keyboard plays the same gesture: Left or Right held begins a touch and swipes it sideways
+// while held, and Space ends it (the kick; Space alone is a tap that kicks straight on). The
+// keys' touch stays between presses, so the aim is kept until the kick; a finger or the mouse
+// pressed meanwhile takes the touch over where the keys left it.
 class TouchController : public SingletonPrefab<TouchController> {
 public:
     static inline const std::string RESOURCE_PATH_TO_PREFAB = "Singletons/TouchController";
@@ -36,6 +41,13 @@ public:
     float getVerticalDistanceScreenPercent() const;
 
     bool isTouching() const { return m_isTouching; }
+    bool isTouchingByKeys() const { return m_byKeys; }
+
+    // Keyboard swipe speed and reach, in screen widths (per game second; either way from where the
+    // keys' touch began). With the level launcher's 200 degrees per width, 0.6 spans its whole
+    // -60 .. 60 range from either end, and a held key turns it 50 degrees a second.
+    float keySwipeSpeed = 0.25f;
+    float keySwipeReach = 0.6f;
 
 protected:
     void awake() override;
@@ -43,8 +55,13 @@ protected:
 
 private:
     static bool isAnyPointerOverUi();
+    // The keyboard's part of the frame; true when it has taken the whole frame.
+    bool updateKeys();
+    void beginTouch(glm::vec2 at);
+    void endTouch();
 
     bool m_isTouching = false;
+    bool m_byKeys = false;
 };
 
 } // namespace GameSystem

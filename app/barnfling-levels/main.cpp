@@ -227,6 +227,8 @@ std::vector<LevelRow> play(const LevelManager::Levels& levels, const std::string
 } // namespace
 
 int main(int argc, char** argv) {
+    // Installed beside the game, the tool reads the game's resources in ../share/barnfling.
+    engine::Resources::useInstalledAssets("barnfling");
     std::string file;
     int plays = 0;
     std::uint64_t seed = 1;

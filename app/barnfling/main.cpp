@@ -8,6 +8,7 @@
 #include "engine/app/AppRunner.h"
 #include "engine/app/AppStart.h"
 #include "engine/core/World.h"
+#include "engine/platform/Resources.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/services/MainThreadTasks.h"
 #include "engine/services/ServiceSettings.h"
@@ -34,6 +35,8 @@ void switchOnDemoTouches(engine::Scene&) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Installed, the resources are in ../share/barnfling beside the program's folder.
+    engine::Resources::useInstalledAssets("barnfling");
     engine::AppOptions options;
     options.programName = "barnfling";
     // The farm is the hub; a build without it starts on a level.
@@ -68,7 +71,7 @@ int main(int argc, char** argv) {
     app.add_option("--scene", options.scene,
                    "First scene (default Scenes/Farm, Scenes/Level while there is no farm)");
     app.add_option("--assets", options.assetsDir,
-                   "Folder of the packaged resources (default content/assets)");
+                   "Folder of the packaged resources (default " + engine::Resources::assetsDir() + ")");
     app.add_option("--script", options.scriptFile, "JSON list of timed touch and mouse events");
     app.add_option("--log-file", options.logFile, "Also append the log to this file");
     app.add_option("--network", network, "Network reachability to report: auto, none, lan or carrier");

@@ -10,6 +10,7 @@ constexpr std::string_view SHINE_EFFECT = "Effects/Shine";
 constexpr std::string_view HIT_EFFECT = "Effects/Hit";
 constexpr std::string_view GOAL_WIN_EFFECT = "Effects/GoalWin";
 constexpr std::string_view GOAL_COUNTER = "UI/GoalCounter";
+constexpr std::string_view MERGE_HINT = "UI/MergeHint";
 constexpr std::string_view DEMO_TOUCH_ICON = "UI/DemoTouchIcon";
 constexpr std::string_view LEVEL_SCENE = "Scenes/Level";
 constexpr std::string_view FARM_SCENE = "Scenes/Farm";

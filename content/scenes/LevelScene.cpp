@@ -25,6 +25,7 @@
 #include "Scripts/Ui/Widgets/EggCounter.h"
 #include "Scripts/Ui/Widgets/LevelLabel.h"
 #include "Scripts/Ui/Widgets/LevelTimer.h"
+#include "Scripts/Ui/Widgets/MergeInfoBlock.h"
 
 #include "_Packages/Quillfen/DemoMode/Scripts/DemoTouch.h"
 
@@ -33,6 +34,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/platform/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -56,6 +58,35 @@ namespace pf = playfield;
 
 const Color GRASS{0.45f, 0.72f, 0.3f};
 const Color GRASS_DARK{0.4f, 0.66f, 0.27f};
+
+// The heads-up bar, in canvas units from the top: the labels' row, then the goal counters'.
+constexpr float HUD_TOP_BAR = 120.f;
+constexpr float HUD_GOALS_TOP = HUD_TOP_BAR;
+constexpr float HUD_GOALS_HEIGHT = 230.f;
+constexpr float HUD_BOTTOM = HUD_GOALS_TOP + HUD_GOALS_HEIGHT + 10.f;
+// The merge hint hangs below the goal counters on the first levels, while a new player learns
+// that two of a kind make the next kind: it shows the merge that makes the level's first goal.
+constexpr int LEVELS_WITH_MERGE_HINT = 3;
+constexpr float MERGE_HINT_HEIGHT = 160.f;
+
+// A landscape window of 16:10 or wider has room beside the field (about 600 canvas units on
+// each side): the goal counters and the merge hint go to the left under the level label, and only
+// the labels' row stays above the field. Narrower windows keep them above the field.
+bool wideScreen() {
+    const auto width = static_cast<float>(engine::Input::screenWidth());
+    return width >= 1.6f * static_cast<float>(engine::Input::screenHeight());
+}
+constexpr float WIDE_COLUMN_LEFT = 40.f;
+constexpr float WIDE_COLUMN_WIDTH = 620.f;
+
+// Pins a HUD element below the top bar: centred over the field, or in the left column.
+void pinBelowTopBar(engine::RectTransform& rt, float top, bool wide) {
+    const glm::vec2 corner = wide ? glm::vec2(0.f, 1.f) : glm::vec2(0.5f, 1.f);
+    rt.setAnchorMin(corner);
+    rt.setAnchorMax(corner);
+    rt.setPivot(corner);
+    rt.setAnchoredPosition({wide ? WIDE_COLUMN_LEFT : 0.f, -top});
+}
 
 SceneObject& placeObstacle(ObstacleObjects kind, SceneObject& level, const char* name, glm::vec3 position,
                            float yaw, glm::vec3 scale) {
@@ -150,6 +181,26 @@ GameItems::LauncherController& buildLauncher() {
     return controller;
 }
 
+// The merge hint under the goal counters for the current level's first goal; the height it adds
+// to the heads-up bar (0 when there is none).
+float addMergeHint(SceneObject& hud, const GameSystem::Level::LevelManager& manager, int levelNumber) {
+    const GameSystem::Level::Level* level = manager.levels.tryGet(levelNumber);
+    if (levelNumber >= LEVELS_WITH_MERGE_HINT || !level) {
+        return 0.f;
+    }
+    const auto& goals = level->levelParams.levelGoals;
+    if (goals.empty() || goals.front().mergeObjectLevel == MergeObjectLevel::egg) {
+        return 0.f;
+    }
+    SceneObject& panel = engine::instantiate(*templateAt(paths::MERGE_HINT), &hud);
+    // Drawn first, under the tutorial's hand that may slide over it.
+    panel.setSiblingIndex(0);
+    pinBelowTopBar(*panel.getComponent<engine::RectTransform>(), HUD_BOTTOM, wideScreen());
+    const auto merging = static_cast<MergeObjectLevel>(static_cast<int>(goals.front().mergeObjectLevel) - 1);
+    panel.getComponent<Ui::Widgets::MergeInfoBlock>()->showForLevel(merging);
+    return MERGE_HINT_HEIGHT;
+}
+
 engine::Canvas& buildHud(bool withTutorial) {
     SceneObject& hud = object("HUD");
     auto& canvas = hud.addComponent<engine::Canvas>();
@@ -180,23 +231,29 @@ engine::Canvas& buildHud(bool withTutorial) {
 
     // The goal processor makes one counter per goal under its own object; the row lines them up.
     SceneObject& goals = object("Goals", &hud);
-    rect(goals, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -130.f}, {900.f, 180.f});
+    const bool wide = wideScreen();
+    pinBelowTopBar(rectOf(goals, {wide ? WIDE_COLUMN_WIDTH : 900.f, HUD_GOALS_HEIGHT}), HUD_GOALS_TOP, wide);
     goals.addComponent<engine::RowLayout>();
     goals.addComponent<GameSystem::GoalProcessor>().goalCounterPrefab = templateAt(paths::GOAL_COUNTER);
 
     if (withTutorial) {
         SceneObject& tutorial = object("Tutorial", &hud);
-        rect(tutorial, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, 420.f}, {800.f, 300.f});
+        // A share of the height up from the bottom: the text clears the launcher on tall phones
+        // and in landscape windows alike.
+        rect(tutorial, {0.5f, 0.28f}, {0.5f, 0.f}, {0.f, 0.f}, {800.f, 300.f});
         SceneObject& finger = object("Finger", &tutorial);
-        rect(finger, {0.5f, 0.5f}, {0.5f, 0.5f}, {150.f, 40.f}, {140.f, 140.f});
+        // A pointing hand (the demo overlay's touch icons are another picture), starting right of
+        // the screen's middle; the tutorial slides it left to a quarter of the width.
+        rect(finger, {0.5f, 0.5f}, {0.5f, 0.5f}, {180.f, 60.f}, {170.f, 170.f});
         auto& fingerImage = finger.addComponent<engine::Image>();
-        fingerImage.shape = engine::ImageShape::Icon;
-        fingerImage.iconName = "finger";
+        fingerImage.shape = engine::ImageShape::Sprite;
+        fingerImage.sprite = "hand";
+        fingerImage.preserveAspect = true;
         fingerImage.raycastTarget = false;
         SceneObject& hint = object("Hint", &tutorial);
-        rect(hint, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, 0.f}, {800.f, 90.f});
+        rect(hint, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, -70.f}, {900.f, 160.f});
         auto& hintLabel = label(hint, 48, engine::TextAnchor::MiddleCenter);
-        hintLabel.setText("Swipe to aim, let go to kick!");
+        hintLabel.setText("Swipe to aim, let go to kick!\nKeys: \u2190 \u2192 aim, Space kicks");
         auto& component = tutorial.addComponent<Ui::Tutorial>();
         component.fingerImage = engine::Ref<engine::Image>(&fingerImage);
         component.label = engine::Ref<engine::Text>(&hintLabel);
@@ -205,7 +262,7 @@ engine::Canvas& buildHud(bool withTutorial) {
     return canvas;
 }
 
-void buildCamera(SceneObject& frame) {
+GameSystem::CameraFitter& buildCamera(SceneObject& frame) {
     SceneObject& cameraObject = object("Main Camera");
     cameraObject.setTag("MainCamera");
     cameraObject.transform().setPosition({0.f, 20.f, 1.2f});
@@ -220,11 +277,14 @@ void buildCamera(SceneObject& frame) {
     fitter.targetCamera = engine::Ref<engine::Camera>(&camera);
     fitter.targetObject = frame.ref();
     fitter.YOffset = 20.f;
+    // A little grass beyond the fences, so the field never touches the window's edge.
+    fitter.margin = 0.4f;
     // Hand-made for the usual phone shapes: the whole field with its fences in width (tall
     // phones) or in depth (9:16 and wider), seen a little from below its centre so that the
     // heads-up bar sits above the water rather than on the field. The first preset within 0.04
     // of the screen's ratio wins, so 9:19.5 (0.46) and 9:20 (0.45) share one, sized for the
-    // narrower; any other shape (9:18, 3:4, a desktop window) is framed from the field's bounds.
+    // narrower; any other shape (9:18, 3:4, a square or landscape desktop window) is framed from
+    // the field's bounds, below the heads-up bar (set once the HUD is built).
     const glm::vec3 above{0.f, 20.f, 1.2f};
     fitter.presets = {
         {0.56f, 10.8f, above}, // 9:16
@@ -239,6 +299,7 @@ void buildCamera(SceneObject& frame) {
     SceneObject& sun = object("Directional Light");
     sun.transform().setEulerAngles({55.f, 75.f, 0.f});
     sun.addComponent<engine::Light>();
+    return fitter;
 }
 
 } // namespace
@@ -264,7 +325,7 @@ void buildLevelScene(engine::Scene&) {
         engine::log::error(std::string("The level scene has no level configuration: ") + e.what());
     }
     buildPlayfield(level);
-    buildCamera(*level.find("Ground"));
+    GameSystem::CameraFitter& fitter = buildCamera(*level.find("Ground"));
 
     SceneObject& processorObject = object("GameProcessor");
     auto& sfx = processorObject.addComponent<engine::AudioSource>();
@@ -288,6 +349,9 @@ void buildLevelScene(engine::Scene&) {
     music.addComponent<Effects::Sounds::BgMusicSource>().playlist = sounds({"music_farm", "music_meadow"});
 
     engine::Canvas& hud = buildHud(levelNumber == 0);
+    fitter.hudCanvas = engine::Ref<engine::Canvas>(&hud);
+    const float hintHeight = addMergeHint(hud.sceneObject(), manager, levelNumber);
+    fitter.hudTopHeight = wideScreen() ? HUD_TOP_BAR : HUD_BOTTOM + hintHeight;
     SceneObject* eggIcon = hud.sceneObject().find("Eggs/Icon");
     windows::buildLevelWindows(hud.sceneObject(), launcher,
                                eggIcon ? eggIcon->getComponent<engine::RectTransform>() : nullptr);

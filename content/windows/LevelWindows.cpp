@@ -6,6 +6,7 @@
 #include "Scripts/Effects/Sounds/SoundSource.h"
 #include "Scripts/GameItems/LauncherController.h"
 #include "Scripts/Ui/Animators/RewardAnimator.h"
+#include "Scripts/Ui/DefaultButton.h"
 #include "Scripts/Ui/Windows/BackKeyHandler.h"
 #include "Scripts/Ui/Windows/CleanupWindow.h"
 #include "Scripts/Ui/Windows/EggShop/EggShopWindow.h"
@@ -93,6 +94,7 @@ Ui::Windows::WinWindow& buildWinWindow(engine::SceneObject& underlay) {
     engine::Button& next =
         bigButton(body, "ContinueButton", "Continue", "arrow_right", BUTTON_GREEN, {0.f, -410.f});
     next.onClick.subscribe(&win, &Ui::Windows::WinWindow::continuePlay);
+    next.sceneObject().addComponent<Ui::DefaultButton>(); // Enter
     win.continueButton = next.sceneObject().ref();
     return win;
 }
@@ -141,6 +143,7 @@ Ui::Windows::TopLevelMergeDialog& buildTopLevelMergeDialog(engine::SceneObject& 
     engine::Button& plain =
         bigButton(body, "ContinueButton", "Continue", "arrow_right", BUTTON_GREEN, {0.f, -200.f});
     plain.onClick.subscribe(&dialog, &Ui::Windows::TopLevelMergeDialog::continueButtonClick);
+    plain.sceneObject().addComponent<Ui::DefaultButton>(); // Enter
     dialog.continueButton = plain.sceneObject().ref();
     engine::Button& afterAd =
         bigButton(body, "ContinueAfterAdButton", "Continue", "play", BUTTON_BLUE, {0.f, -200.f});
@@ -164,6 +167,7 @@ Ui::Windows::OutOfEggsDialog& buildOutOfEggsDialog(engine::SceneObject& underlay
     engine::Button& getEggs =
         bigButton(body, "GetEggsButton", "Get eggs", "egg", BUTTON_GREEN, {0.f, -150.f});
     getEggs.onClick.subscribe(&shop, &Ui::Windows::EggShop::EggShopWindow::show);
+    getEggs.sceneObject().addComponent<Ui::DefaultButton>(); // Enter
     engine::Button& farm = bigButton(body, "FarmButton", "Farm", "arrow_left", BUTTON_ORANGE, {0.f, -330.f});
     farm.onClick.subscribe(&dialog, &Ui::Windows::OutOfEggsDialog::goToFarm);
     return dialog;
@@ -179,6 +183,7 @@ Ui::Windows::OutOfTimeDialog& buildOutOfTimeDialog(engine::SceneObject& underlay
     engine::Button& retry =
         bigButton(body, "RetryButton", "Retry", "arrow_right", BUTTON_GREEN, {0.f, -150.f});
     retry.onClick.subscribe(&dialog, &Ui::Windows::OutOfTimeDialog::retryLevel);
+    retry.sceneObject().addComponent<Ui::DefaultButton>(); // Enter
     engine::Button& farm = bigButton(body, "FarmButton", "Farm", "arrow_left", BUTTON_ORANGE, {0.f, -330.f});
     farm.onClick.subscribe(&dialog, &Ui::Windows::OutOfTimeDialog::goToFarm);
     return dialog;
@@ -192,6 +197,7 @@ Ui::Windows::ExitDialog& buildExitDialog(engine::SceneObject& underlay) {
     auto& dialog = window.addComponent<Ui::Windows::ExitDialog>();
     engine::Button& stay = bigButton(body, "StayButton", "Keep playing", "play", BUTTON_GREEN, {0.f, -40.f});
     stay.onClick.subscribe(&dialog, &Ui::Windows::ExitDialog::hide);
+    stay.sceneObject().addComponent<Ui::DefaultButton>(); // Enter
     engine::Button& leave =
         bigButton(body, "ExitToFarmButton", "To the farm", "arrow_left", BUTTON_ORANGE, {0.f, -220.f});
     leave.onClick.subscribe(&dialog, &Ui::Windows::ExitDialog::exitToMainMenu);

@@ -12,6 +12,12 @@ std::string& assetsOverride() {
     return dir;
 }
 
+// The default when no folder is given: an installed program's share folder, else the build's.
+std::string& assetsDefault() {
+    static std::string dir;
+    return dir;
+}
+
 void checkPath(std::string_view path) {
     const auto refuse = [&](const char* why) {
         throw ResourceError("invalid resource path \"" + std::string(path) + "\": " + why);
@@ -39,11 +45,42 @@ std::string Resources::assetsDir() {
     if (!assetsOverride().empty()) {
         return assetsOverride();
     }
+    if (!assetsDefault().empty()) {
+        return assetsDefault();
+    }
 #ifdef ENGINE_ASSETS_DIR
     return ENGINE_ASSETS_DIR;
 #else
     return "assets";
 #endif
+}
+
+std::optional<std::string> Resources::installedAssetsDir(std::string_view name,
+                                                         const std::filesystem::path& program) {
+    if (name.empty() || program.empty()) {
+        return std::nullopt;
+    }
+    const std::filesystem::path dir =
+        (program.parent_path() / ".." / "share" / std::filesystem::path(name)).lexically_normal();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        return std::nullopt;
+    }
+    return dir.string();
+}
+
+bool Resources::useInstalledAssets(std::string_view name) {
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        return false;
+    }
+    const std::optional<std::string> dir = installedAssetsDir(name, program);
+    if (!dir) {
+        return false;
+    }
+    assetsDefault() = *dir;
+    return true;
 }
 
 void Resources::setAssetsDir(const std::string& dir) {

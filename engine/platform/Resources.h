@@ -35,10 +35,19 @@ public:
     // All three throw ResourceError for a path that could leave the assets directory (absolute, or
     // with a ".." part) or is empty; no file is looked at then.
 
-    // ENGINE_ASSETS_DIR (the source tree's content/assets) unless set (--assets); an empty text
-    // returns to that default.
+    // ENGINE_ASSETS_DIR (the source tree's content/assets), or the installed folder (below),
+    // unless set (--assets); an empty text returns to that default.
     static std::string assetsDir();
     static void setAssetsDir(const std::string& dir);
+
+    // An installed program keeps its resources in ../share/<name> beside its bin folder, wherever
+    // the installation lives. installedAssetsDir gives that folder for the program at `program`
+    // when it exists; useInstalledAssets makes it the default for the running program (--assets
+    // still wins) and says whether it found one. A program run from its build tree has none and
+    // keeps ENGINE_ASSETS_DIR.
+    static std::optional<std::string> installedAssetsDir(std::string_view name,
+                                                         const std::filesystem::path& program);
+    static bool useInstalledAssets(std::string_view name);
 };
 
 } // namespace engine

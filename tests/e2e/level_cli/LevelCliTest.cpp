@@ -139,4 +139,24 @@ TEST_F(LevelCli, TheRunPlaysTheLevelTheSaveHasReached) {
     EXPECT_EQ(saved.count(WIN), 1u);
 }
 
+// The keyboard plays as the finger does: Space alone kicks straight into level 0's egg; in level
+// 1, Left held aims at the left egg, Space kicks, then Right held turns past the middle to the
+// right egg, and Space kicks again: two merges and the win.
+TEST_F(LevelCli, ArrowKeysAimAndSpaceKicks) {
+    const GameRun straight = play("keys_level0.json", 4.0);
+    ASSERT_EQ(straight.code, 0) << straight.all();
+    EXPECT_EQ(straight.count("Merge!"), 1u) << straight.all();
+    EXPECT_EQ(straight.count(WIN), 1u) << straight.all();
+
+    fs::remove_all(dir / "data");
+    saveAtLevel(1);
+    const GameRun aimed = play("keys_level1.json", 6.0);
+    ASSERT_EQ(aimed.code, 0) << aimed.all();
+    EXPECT_EQ(aimed.count("Merge!"), 2u) << aimed.all();
+    EXPECT_EQ(aimed.count(WIN), 1u) << aimed.all();
+    for (const std::string& line : aimed.lines) {
+        EXPECT_EQ(line.find("rror"), std::string::npos) << line;
+    }
+}
+
 } // namespace

@@ -1,8 +1,11 @@
 #include "Scripts/Ui/Tutorial.h"
+#include "Scripts/Ui/Widgets/MergeInfoBlock.h"
 #include "_Packages/Quillfen/DemoMode/Scripts/DemoTouch.h"
 #include "_Packages/Quillfen/DemoMode/Scripts/DemoTouchIcon.h"
 
 #include "tests/integration/level_scene/LevelSceneFixture.h"
+
+#include "content/kit/Paths.h"
 
 #include "engine/core/World.h"
 #include "engine/platform/Input.h"
@@ -40,6 +43,56 @@ TEST_F(LevelHints, TheSwipeHintGoesWithTheFirstRelease) {
     EXPECT_EQ(stats().eggs.value(), eggs - 1) << "the release kicked the egg as before";
     runFor(2.f);
     EXPECT_FALSE(hint.activeInHierarchy()) << "the hint came back";
+}
+
+// The first level's hint: a hand picture (not the demo overlay's touch icon) that starts right of
+// the screen's middle, slides left and stays at a quarter of the width.
+TEST_F(LevelHints, TheHintsHandSlidesLeftFromRightOfTheMiddleToAQuarter) {
+    GameSystem::GameDataManager::getInstance().enableLevel(0);
+    engine::world().loadSceneNow(content::paths::LEVEL_SCENE);
+    const std::vector<Ui::Tutorial*> tutorials = engine::findObjectsOfType<Ui::Tutorial>(true);
+    ASSERT_EQ(tutorials.size(), 1u);
+    const engine::Image& hand = *tutorials[0]->fingerImage;
+    EXPECT_EQ(hand.shape, engine::ImageShape::Sprite);
+    EXPECT_EQ(hand.sprite, "hand");
+    const auto x = [&] { return hand.rectTransform()->pivotScreenPosition().x; };
+
+    frame();
+    float last = x();
+    EXPECT_GT(last, WIDTH / 2.f) << "the hand starts right of the middle";
+    int moves = 0;
+    for (int i = 0; i < 6 * 60; ++i) {
+        frame();
+        EXPECT_LE(x(), last) << "the hand only moves left";
+        moves += x() < last;
+        last = x();
+    }
+    EXPECT_GT(moves, 20) << "the hand hardly moved";
+    EXPECT_LE(last, WIDTH / 4.f);
+    EXPECT_GT(last, WIDTH / 4.f - WIDTH / 30.f) << "the hand went on past the quarter";
+    runFor(1.f);
+    EXPECT_FLOAT_EQ(x(), last) << "the hand stays at the quarter";
+}
+
+// The first levels show how their first goal is bred (two of the kind below it); later levels,
+// whose player has seen it, do not.
+TEST_F(LevelHints, TheFirstLevelsShowTheMergeThatMakesTheirFirstGoal) {
+    struct Case {
+        int level;
+        const char* panel; // null: no merge hint
+    };
+    for (const Case& c : {Case{0, "Panel for 0"}, Case{2, "Panel for 1"}, Case{5, nullptr}}) {
+        startLevel(c.level);
+        const auto hints = engine::findObjectsOfType<Ui::Widgets::MergeInfoBlock>(true);
+        if (!c.panel) {
+            EXPECT_TRUE(hints.empty()) << "level " << c.level;
+            continue;
+        }
+        ASSERT_EQ(hints.size(), 1u) << "level " << c.level;
+        EXPECT_EQ(hints[0]->sceneObject().name(), c.panel);
+        EXPECT_TRUE(hints[0]->sceneObject().activeInHierarchy());
+        EXPECT_NE(hints[0]->result->objectTemplate(), hints[0]->left->objectTemplate());
+    }
 }
 
 // One finger shows the finger picture, two fingers the two-finger picture, spreading them the

@@ -63,3 +63,22 @@ TEST(Resources, DefaultsToThePackagedAssets) {
 }
 
 } // namespace
+
+namespace {
+
+// An installed program finds its share folder from wherever the installation lives; one without
+// it (run from a build tree) gets nothing and keeps the built-in default.
+TEST(Resources, AnInstalledProgramsShareFolderIsFoundBesideItsBinFolder) {
+    TestDir dir;
+    std::filesystem::create_directories(dir.path() / "opt/game/bin");
+    std::filesystem::create_directories(dir.path() / "opt/game/share/game/LevelConfigs");
+    std::filesystem::create_directories(dir.path() / "build");
+    const auto found = Resources::installedAssetsDir("game", dir.path() / "opt/game/bin/game");
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(std::filesystem::path(*found), (dir.path() / "opt/game/share/game").lexically_normal());
+    EXPECT_FALSE(Resources::installedAssetsDir("game", dir.path() / "build/game").has_value());
+    EXPECT_FALSE(Resources::installedAssetsDir("other", dir.path() / "opt/game/bin/game").has_value());
+    EXPECT_FALSE(Resources::installedAssetsDir("", dir.path() / "opt/game/bin/game").has_value());
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include "engine/platform/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -130,23 +131,46 @@ TEST_F(CameraFitting, AHeightTallerThanTheWidthAllowsIsFramedByHeight) {
     EXPECT_NEAR(camera.orthographicSize, 10.08f, 1e-4f);
 }
 
-TEST_F(CameraFitting, ACameraLookingDownFramesTheFieldsWidthAndDepth) {
-    engine::Input::setScreenSize(1000, 1000); // no preset for a square window
-    Camera& camera = makeCamera(true);
-    camera.transform().setPosition({0.f, 20.f, 0.f});
-    camera.transform().setEulerAngles({90.f, 0.f, 0.f});
-    engine::SceneObject& ground = engine::createObject("Ground");
-    ground.transform().setPosition({0.f, -0.25f, 2.f});
-    ground.transform().setLocalScale({12.f, 0.5f, 30.f});
-    ground.addComponent<engine::MeshRenderer>(engine::MeshKind::Box, engine::Color::white());
-    makeFitter(&ground, {TALL}).YOffset = 20.f;
-    world.run(1);
-    // Up the screen is the field's depth (half 15), not its thickness.
-    EXPECT_NEAR(camera.orthographicSize, 15.08f, 1e-3f);
-    const glm::vec3 position = camera.transform().position();
-    EXPECT_NEAR(position.x, 0.f, 1e-4f);
-    EXPECT_NEAR(position.y, 19.75f, 1e-4f);
-    EXPECT_NEAR(position.z, 0.f, 1e-4f) << "the camera keeps its own z";
+// A camera looking down on a field centred off the origin: the field's depth runs up the screen,
+// and the framing is centred on it (in the free part below the heads-up bar when there is one).
+TEST_F(CameraFitting, ACameraLookingDownCentresTheFieldBelowTheHud) {
+    struct Case {
+        float hudHeight; // canvas units; the canvas is at scale 1 on this screen
+        float orthoSize, z;
+    };
+    // No bar: half the depth (15) plus the margin, centred on z 2. A bar over a quarter of the
+    // screen: the depth must fit in the other three quarters (15 / 0.75), and the view centre
+    // moves up by the quarter of the visible half height (0.25 x 20.08) so the field sits
+    // midway below the bar.
+    for (const Case& c : {Case{0.f, 15.08f, 2.f}, Case{250.f, 20.08f, 2.f + 0.25f * 20.08f}}) {
+        testing_support::ScopedWorld scene;
+        engine::Input::setScreenSize(1000, 1000); // no preset for a square window
+        Camera& camera = makeCamera(true);
+        camera.transform().setPosition({0.f, 20.f, -4.f});
+        camera.transform().setEulerAngles({90.f, 0.f, 0.f});
+        engine::SceneObject& ground = engine::createObject("Ground");
+        ground.transform().setPosition({1.f, -0.25f, 2.f});
+        ground.transform().setLocalScale({12.f, 0.5f, 30.f});
+        ground.addComponent<engine::MeshRenderer>(engine::MeshKind::Box, engine::Color::white());
+        engine::Canvas& hud = engine::createObject("HUD").addComponent<engine::Canvas>();
+        hud.referenceResolution = {1000.f, 1000.f};
+        CameraFitter& fitter = makeFitter(&ground, {TALL});
+        fitter.YOffset = 20.f;
+        fitter.hudCanvas = engine::Ref<engine::Canvas>(&hud);
+        fitter.hudTopHeight = c.hudHeight;
+        scene.run(1);
+
+        EXPECT_NEAR(camera.orthographicSize, c.orthoSize, 1e-3f) << c.hudHeight;
+        const glm::vec3 position = camera.transform().position();
+        EXPECT_NEAR(position.x, 1.f, 1e-4f) << c.hudHeight;
+        EXPECT_NEAR(position.y, 19.75f, 1e-4f) << c.hudHeight;
+        EXPECT_NEAR(position.z, c.z, 1e-3f) << c.hudHeight;
+        // The field's near and far ends both lie inside the free part of the view.
+        const float bottom = position.z - camera.orthographicSize;
+        const float hudEdge = position.z + camera.orthographicSize * (1.f - 2.f * c.hudHeight / 1000.f);
+        EXPECT_LT(bottom, 2.f - 15.f) << c.hudHeight;
+        EXPECT_GT(hudEdge, 2.f + 15.f) << c.hudHeight;
+    }
 }
 
 TEST_F(CameraFitting, ATargetWithoutRenderersGetsTheMarginAloneAndTheOffsetAboveIt) {

@@ -235,6 +235,31 @@ TEST_F(DemoOverlay, OneIconFollowsTheGestureWithItsPicture) {
     EXPECT_EQ(icons().size(), 1u);
 }
 
+// On a desktop the mouse is the finger: a press shows the one-finger icon at the pointer, a drag
+// moves it, the release fades it; a finger on a touch screen wins over the mouse.
+TEST_F(DemoOverlay, AMousePressAndDragShowAsOneFinger) {
+    makeOverlay(true);
+    frame([] { Input::mouseMove({300, 400}); });
+    EXPECT_TRUE(icons().empty()) << "a mouse that only moves is no touch";
+    frame([] { Input::mouseDown(Input::PRIMARY_BUTTON, {300, 400}); });
+    ASSERT_EQ(icons().size(), 1u);
+    EXPECT_EQ(iconImage().sprite, "one");
+    expectIconAt({300, 400}, "at the press");
+    frame([] { Input::mouseMove({360, 420}); });
+    expectIconAt({360, 420}, "following the drag");
+    frame([] { Input::touchDown(0, {100, 100}); });
+    expectIconAt({100, 100}, "a finger down wins over the mouse");
+    frame([] { Input::touchUp(0, {100, 100}); });
+    frame();
+    expectIconAt({360, 420}, "back with the held mouse");
+    frame([] { Input::mouseUp(Input::PRIMARY_BUTTON, {360, 420}); });
+    const float shown = iconImage().color().a;
+    idle(10);
+    EXPECT_LT(iconImage().color().a, shown) << "the release fades the icon";
+    frame([] { Input::mouseDown(1, {200, 200}); });
+    expectIconAt({360, 420}, "the secondary button is no finger");
+}
+
 TEST_F(DemoOverlay, FadesOutWhenTouchesEndAndInWhenTheyCome) {
     makeOverlay(true);
     frame([] { Input::touchDown(0, {200, 200}); });

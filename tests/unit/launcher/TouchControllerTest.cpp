@@ -164,3 +164,75 @@ TEST_F(TouchInput, TheUiIsHitTestedOnlyWhileAPointerIsDownPressedOrReleased) {
 }
 
 } // namespace
+
+namespace {
+
+// The keyboard plays the swipe: a held arrow begins a touch and swipes it sideways at the key
+// speed (never beyond the reach), the aim stays between presses, and Space ends the touch.
+TEST_F(TouchInput, ArrowKeysSwipeAndSpaceEndsTheTouch) {
+    const float width = 1000.f;
+    frame([] { Input::keyDown("Right"); });
+    EXPECT_EQ(downs, 1);
+    EXPECT_TRUE(controller->isTouchingByKeys());
+    for (int i = 0; i < 59; ++i) {
+        frame();
+    }
+    // About a second held (the first frame only begins the touch): a quarter of the width.
+    EXPECT_NEAR(controller->getHorizontalDistanceScreenPercent(), 0.25f, 0.01f);
+    frame([] { Input::keyUp("Right"); });
+    const float kept = controller->getHorizontalDistance();
+    for (int i = 0; i < 30; ++i) {
+        frame();
+    }
+    EXPECT_FLOAT_EQ(controller->getHorizontalDistance(), kept) << "the aim stays while no key is held";
+    EXPECT_EQ(ups, 0) << "letting go of an arrow does not kick";
+
+    frame([] { Input::keyDown("Left"); });
+    for (int i = 0; i < 5 * 60; ++i) {
+        frame();
+    }
+    EXPECT_NEAR(controller->getHorizontalDistance(), -controller->keySwipeReach * width, 0.01f)
+        << "held long, the swipe stops at its reach";
+    frame([] { Input::keyUp("Left"); });
+    frame([] { Input::keyDown("Space"); });
+    EXPECT_EQ(ups, 1);
+    EXPECT_FALSE(controller->isTouching());
+    EXPECT_FLOAT_EQ(controller->getHorizontalDistance(), 0.f);
+    EXPECT_EQ(downs, 1);
+
+    // Space alone is a tap: down and up at once, with no swipe.
+    frame([] { Input::keyUp("Space"); });
+    frame([] { Input::keyDown("Space"); });
+    EXPECT_EQ(downs, 2);
+    EXPECT_EQ(ups, 2);
+}
+
+// The mouse takes over the keys' aim (same distance from its own start) and its release kicks;
+// keys wait while a finger or the mouse has the touch, and a text field keeps the keys.
+TEST_F(TouchInput, APointerTakesOverTheKeysAimAndKeysWaitForAPointer) {
+    frame([] { Input::keyDown("Right"); });
+    for (int i = 0; i < 29; ++i) {
+        frame();
+    }
+    frame([] { Input::keyUp("Right"); });
+    const float aimed = controller->getHorizontalDistance();
+    ASSERT_GT(aimed, 50.f);
+    frame([] { Input::mouseDown(Input::PRIMARY_BUTTON, {300.f, 400.f}); });
+    EXPECT_FALSE(controller->isTouchingByKeys());
+    EXPECT_NEAR(controller->getHorizontalDistance(), aimed, 1e-3f);
+    frame([] { Input::mouseMove({320.f, 400.f}); });
+    EXPECT_NEAR(controller->getHorizontalDistance(), aimed + 20.f, 1e-3f);
+    EXPECT_EQ(downs, 1);
+    frame([] { Input::keyDown("Space"); });
+    EXPECT_EQ(ups, 0) << "Space does not end the mouse's touch";
+    frame([] { Input::mouseUp(Input::PRIMARY_BUTTON, {320.f, 400.f}); });
+    EXPECT_EQ(ups, 1);
+
+    frame([] { Input::keyUp("Space"); });
+    Input::setTextInputWanted(true);
+    frame([] { Input::keyDown("Left"); });
+    EXPECT_EQ(downs, 1) << "keys typed into a text field are no swipe";
+    Input::setTextInputWanted(false);
+}
+
+} // namespace

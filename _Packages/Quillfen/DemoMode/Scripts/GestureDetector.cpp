@@ -8,11 +8,22 @@ namespace Quillfen::DemoMode::Scripts {
 
 namespace {
 
-void setTouchPositions(std::vector<glm::vec2>& positions, int count) {
-    positions.clear();
-    for (int i = 0; i < count; ++i) {
-        positions.push_back(engine::Input::getTouch(i).position);
+// This frame's touch points. With no finger down, a held primary mouse button counts as one
+// finger at the pointer, so a desktop recording shows the player's hand too (a platform that
+// also reports its touches as mouse events is read through the touches alone).
+std::vector<glm::vec2> currentPoints() {
+    std::vector<glm::vec2> points;
+    for (const engine::Touch& touch : engine::Input::touches()) {
+        points.push_back(touch.position);
     }
+    if (points.empty() && engine::Input::getMouseButton(engine::Input::PRIMARY_BUTTON)) {
+        points.push_back(engine::Input::mousePosition());
+    }
+    return points;
+}
+
+void setTouchPositions(std::vector<glm::vec2>& positions, const std::vector<glm::vec2>& points, int count) {
+    positions.assign(points.begin(), points.begin() + count);
 }
 
 } // namespace
@@ -20,7 +31,8 @@ void setTouchPositions(std::vector<glm::vec2>& positions, int count) {
 const Gesture& GestureDetector::getCurrentGesture() {
     Gesture& g = currentGesture;
     GestureFingers& fingers = g.fingers;
-    const int touches = engine::Input::touchCount();
+    const std::vector<glm::vec2> points = currentPoints();
+    const int touches = static_cast<int>(points.size());
     if (touches <= 0) {
         g.phase = GesturePhase::finish;
         g.type = GestureType::none;
@@ -29,12 +41,12 @@ const Gesture& GestureDetector::getCurrentGesture() {
     if (touches == 1) {
         if (g.type == GestureType::singleTouch) {
             g.phase = GesturePhase::going;
-            setTouchPositions(fingers.currentPositions, 1);
+            setTouchPositions(fingers.currentPositions, points, 1);
             return g;
         }
         g.phase = GesturePhase::start;
         g.type = GestureType::singleTouch;
-        setTouchPositions(fingers.initialPositions, 1);
+        setTouchPositions(fingers.initialPositions, points, 1);
         fingers.currentPositions = fingers.initialPositions;
         return g;
     }
@@ -45,7 +57,7 @@ const Gesture& GestureDetector::getCurrentGesture() {
         }
         if (g.type == GestureType::doubleTouch) {
             g.phase = GesturePhase::going;
-            setTouchPositions(fingers.currentPositions, 2);
+            setTouchPositions(fingers.currentPositions, points, 2);
             switch (getFingerDistanceDelta(g)) {
             case FingerDistanceDelta::grown:
                 g.type = GestureType::pinchZoomIn;
@@ -60,7 +72,7 @@ const Gesture& GestureDetector::getCurrentGesture() {
         }
         g.phase = GesturePhase::start;
         g.type = GestureType::doubleTouch;
-        setTouchPositions(fingers.initialPositions, 2);
+        setTouchPositions(fingers.initialPositions, points, 2);
         fingers.currentPositions = fingers.initialPositions;
         return g;
     }
