@@ -50,7 +50,7 @@ const Color BOARD{0.76f, 0.55f, 0.3f};
 const Color BOARD_DARK{0.5f, 0.32f, 0.16f};
 
 // One farm item: where it stands in its section, what it costs and what it pays.
-struct ItemSpec {
+struct ItemPlan {
     const char* name;
     int costStars;
     int eggsReward;
@@ -59,10 +59,10 @@ struct ItemSpec {
     float scale = 1.f;
 };
 
-struct SectionSpec {
+struct SectionPlan {
     const char* name;
     glm::vec3 centre;
-    std::vector<ItemSpec> items; // in build order
+    std::vector<ItemPlan> items; // in build order
     // What its camera looks at (from the centre) and from how far, so that the whole section
     // fits a portrait screen's width.
     glm::vec3 view{0.f};
@@ -72,8 +72,8 @@ struct SectionSpec {
 // The sections in the order the player builds them. Prices stay at one to three stars (one won
 // level each), so the next item is never more than three levels away; the eggs an item pays
 // cover a good part of the next level's kicks.
-const std::vector<SectionSpec>& farmLayout() {
-    static const std::vector<SectionSpec> layout{
+const std::vector<SectionPlan>& farmLayout() {
+    static const std::vector<SectionPlan> layout{
         {"Entrance",
          {0.f, 0.f, -13.f},
          {{"Gate", 0, 20, {0.f, 0.f, -1.5f}},
@@ -170,20 +170,20 @@ engine::VirtualCamera& virtualCamera(const char* name, SceneObject& parent, glm:
 }
 
 // A section seen from the front and above, all of it in a portrait screen's width.
-engine::VirtualCamera& sectionCamera(const SectionSpec& spec, SceneObject& cameras) {
-    const std::string name = std::string(spec.name) + "Camera";
-    const glm::vec3 back = glm::vec3(0.f, 0.7071f, -0.7071f) * spec.distance;
-    return virtualCamera(name.c_str(), cameras, spec.centre + spec.view + back, 45.f, 50.f);
+engine::VirtualCamera& sectionCamera(const SectionPlan& plan, SceneObject& cameras) {
+    const std::string name = std::string(plan.name) + "Camera";
+    const glm::vec3 back = glm::vec3(0.f, 0.7071f, -0.7071f) * plan.distance;
+    return virtualCamera(name.c_str(), cameras, plan.centre + plan.view + back, 45.f, 50.f);
 }
 
-void buildSection(const SectionSpec& spec, SceneObject& farm, SceneObject& cameras,
+void buildSection(const SectionPlan& plan, SceneObject& farm, SceneObject& cameras,
                   Farm::FarmManager& manager) {
-    SceneObject& o = object(spec.name, &farm);
-    o.transform().setPosition(spec.centre);
+    SceneObject& o = object(plan.name, &farm);
+    o.transform().setPosition(plan.centre);
     auto& section = o.addComponent<Farm::FarmSection>();
-    section.sectionName = spec.name;
-    section.sectionCamera = engine::Ref<engine::VirtualCamera>(&sectionCamera(spec, cameras));
-    for (const ItemSpec& item : spec.items) {
+    section.sectionName = plan.name;
+    section.sectionCamera = engine::Ref<engine::VirtualCamera>(&sectionCamera(plan, cameras));
+    for (const ItemPlan& item : plan.items) {
         std::shared_ptr<engine::ObjectTemplate> look = templateAt(farmItemTemplatePath(item.name));
         SceneObject& itemObject = engine::instantiate(*look, &o);
         itemObject.setName(item.name);
@@ -325,8 +325,8 @@ void buildFarmScene(engine::Scene&) {
     manager.sfxSource = engine::Ref<engine::AudioSource>(&sfx);
     manager.spawnEffect = sound("merge_chime");
     manager.itemSpawnEffectPrefab = templateAt(paths::FARM_SPAWN_EFFECT);
-    for (const SectionSpec& spec : farmLayout()) {
-        buildSection(spec, farm, cameraRig, manager);
+    for (const SectionPlan& plan : farmLayout()) {
+        buildSection(plan, farm, cameraRig, manager);
     }
     auto* entrance = farm.find("Entrance")->getComponent<Farm::FarmSection>();
     manager.entranceSection = engine::Ref<Farm::FarmSection>(entrance);
