@@ -6,39 +6,21 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 
+#include "tests/support/CommandRun.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <filesystem>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct GameRun {
-    int code = -1;
-    std::vector<std::string> lines; // standard output and standard error
-    std::size_t count(const std::string& line) const {
-        return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
-    }
-    // Where the line first appears; lines.size() when it does not.
-    std::size_t indexOf(const std::string& line) const {
-        return static_cast<std::size_t>(std::find(lines.begin(), lines.end(), line) - lines.begin());
-    }
-    std::string all() const {
-        std::string text;
-        for (const std::string& l : lines) {
-            text += l + "\n";
-        }
-        return text;
-    }
-};
+using GameRun = testing_support::CommandRun;
 
 class LevelCli : public testing::Test {
 protected:
@@ -68,25 +50,7 @@ protected:
             " --config-dir " + (dir / "config").string() + " --script " +
             (fs::path(BARNFLING_SOURCE_DIR) / "tests/e2e/level_cli" / script).string() + " --seconds " +
             std::to_string(seconds) + " 2>&1";
-        GameRun run;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) {
-            ADD_FAILURE() << "cannot start " << command;
-            return run;
-        }
-        std::string output;
-        std::array<char, 4096> buffer{};
-        std::size_t n = 0;
-        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-            output.append(buffer.data(), n);
-        }
-        const int status = pclose(pipe);
-        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::istringstream in(output);
-        for (std::string line; std::getline(in, line);) {
-            run.lines.push_back(line);
-        }
-        return run;
+        return testing_support::runCommand(command);
     }
 
     fs::path dir;

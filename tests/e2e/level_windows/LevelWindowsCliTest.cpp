@@ -6,16 +6,15 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 
+#include "tests/support/CommandRun.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,24 +24,7 @@ namespace fs = std::filesystem;
 using GameSystem::GameDataManager;
 using GameSystem::GameDataStructure;
 
-struct GameRun {
-    int code = -1;
-    std::vector<std::string> lines;
-    std::size_t count(const std::string& line) const {
-        return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
-    }
-    std::size_t countStarting(const std::string& start) const {
-        return static_cast<std::size_t>(std::count_if(
-            lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; }));
-    }
-    std::string all() const {
-        std::string text;
-        for (const std::string& l : lines) {
-            text += l + "\n";
-        }
-        return text;
-    }
-};
+using GameRun = testing_support::CommandRun;
 
 class LevelWindowsCli : public testing::Test {
 protected:
@@ -77,25 +59,7 @@ protected:
             (dir / "config").string() + " --script " +
             (fs::path(BARNFLING_SOURCE_DIR) / "tests/e2e/level_windows" / script).string() + " --seconds " +
             std::to_string(seconds) + " 2>&1";
-        GameRun run;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) {
-            ADD_FAILURE() << "cannot start " << command;
-            return run;
-        }
-        std::string output;
-        std::array<char, 4096> buffer{};
-        std::size_t n = 0;
-        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-            output.append(buffer.data(), n);
-        }
-        const int status = pclose(pipe);
-        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::istringstream in(output);
-        for (std::string line; std::getline(in, line);) {
-            run.lines.push_back(line);
-        }
-        return run;
+        return testing_support::runCommand(command);
     }
 
     // The level was left for the farm.
