@@ -16,7 +16,8 @@ namespace testing_support {
 // command's own redirections) and how it ended.
 struct CommandRun {
     int code = -1; // the exit code; -1 when it did not exit normally or could not start
-    std::vector<std::string> lines;
+    std::string output;
+    std::vector<std::string> lines; // the output's lines
 
     std::size_t count(const std::string& line) const {
         return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
@@ -43,18 +44,18 @@ inline CommandRun runCommand(const std::string& command) {
     CommandRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
-        run.lines.push_back("cannot start " + command);
+        run.output = "cannot start " + command;
+        run.lines.push_back(run.output);
         return run;
     }
-    std::string output;
     std::array<char, 4096> buffer{};
     std::size_t n = 0;
     while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-        output.append(buffer.data(), n);
+        run.output.append(buffer.data(), n);
     }
     const int status = pclose(pipe);
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream in(output);
+    std::istringstream in(run.output);
     for (std::string line; std::getline(in, line);) {
         run.lines.push_back(line);
     }

@@ -1,3 +1,5 @@
+#include "tests/support/CommandRun.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/render/Picture.h"
@@ -42,18 +44,9 @@ Result runGame(const std::string& args, const std::string& env = "") {
     const std::string command =
         "env " + env + " " + std::string(BARNFLING_BINARY_DIR) + "/barnfling " + args + " 2>&1";
     Result r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        ADD_FAILURE() << "cannot start " << command;
-        return r;
-    }
-    std::array<char, 4096> buffer{};
-    std::size_t n = 0;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-        r.output.append(buffer.data(), n);
-    }
-    const int status = pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const testing_support::CommandRun run = testing_support::runCommand(command);
+    r.output = run.output;
+    r.code = run.code;
     return r;
 }
 

@@ -6,17 +6,17 @@
 //   build/barnfling --headless --data-dir D --config-dir C --script FILE --seconds S
 #include "engine/platform/Json.h"
 
+#include "tests/support/CommandRun.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -46,23 +46,9 @@ struct Output {
 
 Output runCommand(const std::string& command) {
     Output out;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) {
-        ADD_FAILURE() << "cannot start " << command;
-        return out;
-    }
-    std::string text;
-    std::array<char, 4096> buffer{};
-    std::size_t n = 0;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-        text.append(buffer.data(), n);
-    }
-    const int status = pclose(pipe);
-    out.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        out.lines.push_back(line);
-    }
+    const testing_support::CommandRun run = testing_support::runCommand(command + " 2>&1");
+    out.code = run.code;
+    out.lines = run.lines;
     return out;
 }
 

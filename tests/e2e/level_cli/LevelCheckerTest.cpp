@@ -3,14 +3,14 @@
 #include "engine/platform/Json.h"
 #include "engine/render/Picture.h"
 
+#include "tests/support/CommandRun.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -26,18 +26,9 @@ Check runChecker(const std::string& args, const std::string& env = "") {
     const std::string command =
         env + " " + std::string(BARNFLING_BINARY_DIR) + "/barnfling-levels " + args + " 2>&1";
     Check c;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        ADD_FAILURE() << "cannot start " << command;
-        return c;
-    }
-    std::array<char, 4096> buffer{};
-    std::size_t n = 0;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-        c.out.append(buffer.data(), n);
-    }
-    const int status = pclose(pipe);
-    c.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const testing_support::CommandRun run = testing_support::runCommand(command);
+    c.out = run.output;
+    c.code = run.code;
     return c;
 }
 

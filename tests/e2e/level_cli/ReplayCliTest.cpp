@@ -4,6 +4,8 @@
 
 #include "tests/support/TestDir.h"
 
+#include "tests/support/CommandRun.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,18 +37,9 @@ struct GameRun {
 GameRun game(const std::string& args) {
     const std::string command = std::string(BARNFLING_BINARY_DIR) + "/barnfling " + args + " 2>&1";
     GameRun r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        ADD_FAILURE() << command;
-        return r;
-    }
-    std::array<char, 4096> buffer{};
-    std::size_t n = 0;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-        r.out.append(buffer.data(), n);
-    }
-    const int status = pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const testing_support::CommandRun run = testing_support::runCommand(command);
+    r.out = run.output;
+    r.code = run.code;
     return r;
 }
 
