@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -109,10 +111,15 @@ protected:
         }
     }
     static engine::VirtualCamera* liveCamera() { return CameraManager::getInstance()->currentCamera.get(); }
-    // The saved game state, read back from the file.
+    // The saved game state, read back from the file; the live game state stays as it is.
     static GameSystem::GameDataStructure saved() {
-        GameDataManager::discardInstance();
-        return GameDataManager::getInstance().stats;
+        std::optional<GameSystem::GameDataStructure> state =
+            GameDataManager::readSaveFile(GameDataManager::saveFilePath());
+        if (!state) {
+            ADD_FAILURE() << "no save file";
+            return {};
+        }
+        return std::move(*state);
     }
 
     testing_support::TestDir dir;
