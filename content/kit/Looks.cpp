@@ -3,6 +3,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 
 namespace content {
 
@@ -13,6 +14,19 @@ void addLook(engine::SceneObject& object, engine::MeshKind mesh, engine::Color c
     look.meshScale = scale;
     look.meshRotation = engine::quatFromEuler(eulerDegrees);
     look.shininess = shininess;
+}
+
+engine::ParticleSystem& addBurst(engine::SceneObject& object, int count, float duration, bool playOnAwake) {
+    auto& p = object.addComponent<engine::ParticleSystem>();
+    p.looping = false;
+    p.playOnAwake = playOnAwake;
+    p.duration = duration;
+    p.rateOverTime = 0.f;
+    p.bursts = {{0.f, count}};
+    p.maxParticles = count;
+    p.shape = engine::ParticleShape::Sphere;
+    p.simulationSpace = engine::ParticleSimulationSpace::World;
+    return p;
 }
 
 } // namespace content

@@ -7,6 +7,7 @@
 
 namespace engine {
 class SceneObject;
+class ParticleSystem;
 } // namespace engine
 
 namespace content {
@@ -14,5 +15,10 @@ namespace content {
 // A coloured procedural mesh on `object`, placed in the object's own space.
 void addLook(engine::SceneObject& object, engine::MeshKind mesh, engine::Color color, glm::vec3 offset,
              glm::vec3 scale, glm::vec3 eulerDegrees = glm::vec3(0.f), float shininess = 0.2f);
+
+// A one-shot burst of `count` particles from a sphere, simulated in the world, small enough that
+// its pool stays tiny. Without `playOnAwake` it waits to be told to play.
+engine::ParticleSystem& addBurst(engine::SceneObject& object, int count, float duration,
+                                 bool playOnAwake = false);
 
 } // namespace content

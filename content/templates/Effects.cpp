@@ -1,5 +1,6 @@
-#include "content/kit/Paths.h"
+#include "content/kit/Looks.h"
 #include "content/kit/Lookups.h"
+#include "content/kit/Paths.h"
 #include "content/templates/Templates.h"
 
 #include "Scripts/Effects/Sounds/SoundSource.h"
@@ -17,20 +18,6 @@ namespace {
 
 using engine::Color;
 using engine::ParticleSystem;
-
-// A burst that the effect plays when it is told to, small enough that its pool stays tiny.
-ParticleSystem& addBurst(engine::SceneObject& o, int count, float duration) {
-    auto& p = o.addComponent<ParticleSystem>();
-    p.looping = false;
-    p.playOnAwake = false;
-    p.duration = duration;
-    p.rateOverTime = 0.f;
-    p.bursts = {{0.f, count}};
-    p.maxParticles = count;
-    p.shape = engine::ParticleShape::Sphere;
-    p.simulationSpace = engine::ParticleSimulationSpace::World;
-    return p;
-}
 
 // The audio part every one-shot effect carries: a source that follows the sound setting.
 void addEffectAudio(engine::SceneObject& o, std::vector<engine::AudioClipPtr> clips, float pitchDeviation) {

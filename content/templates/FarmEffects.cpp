@@ -1,3 +1,4 @@
+#include "content/kit/Looks.h"
 #include "content/kit/Lookups.h"
 #include "content/kit/Paths.h"
 #include "content/templates/Templates.h"
@@ -12,44 +13,28 @@ void registerFarmEffectTemplates() {
     // A farm item comes into being: a ring of gold stars and white puffs around it. Sized for an
     // item five units across; the item scales it to its own size.
     addTemplate(paths::FARM_SPAWN_EFFECT, [](engine::SceneObject& o) {
-        auto& stars = o.addComponent<engine::ParticleSystem>();
-        stars.looping = false;
-        stars.playOnAwake = true;
-        stars.duration = 1.2f;
-        stars.rateOverTime = 0.f;
-        stars.bursts = {{0.f, 28}};
-        stars.maxParticles = 28;
+        auto& stars = addBurst(o, 28, 1.2f, true);
         stars.startLifetime = {0.7f, 1.2f};
         stars.startSpeed = {3.f, 6.f};
         stars.startSize = {0.3f, 0.6f};
         stars.startColor = {engine::Color(1.f, 0.85f, 0.25f), engine::Color(1.f, 1.f, 0.75f)};
-        stars.shape = engine::ParticleShape::Sphere;
         stars.shapeRadius = 1.5f;
         stars.drag = 2.5f;
         stars.gravityModifier = -0.2f;
         stars.texture = engine::ParticleTexture::Star;
         stars.additive = true;
-        stars.simulationSpace = engine::ParticleSimulationSpace::World;
         stars.colorOverLifetimeEnd = engine::Color(1.f, 1.f, 1.f, 0.f);
         stars.sizeOverLifetimeEnd = 0.4f;
 
         engine::SceneObject& puffs = engine::createObject("Puffs", &o);
-        auto& p = puffs.addComponent<engine::ParticleSystem>();
-        p.looping = false;
-        p.playOnAwake = true;
-        p.duration = 1.f;
-        p.rateOverTime = 0.f;
-        p.bursts = {{0.f, 14}};
-        p.maxParticles = 14;
+        auto& p = addBurst(puffs, 14, 1.f, true);
         p.startLifetime = {0.6f, 1.f};
         p.startSpeed = {1.f, 2.5f};
         p.startSize = {0.8f, 1.4f};
         p.startColor = {engine::Color(1.f, 1.f, 1.f, 0.8f), engine::Color(0.95f, 0.95f, 0.9f, 0.6f)};
-        p.shape = engine::ParticleShape::Sphere;
         p.shapeRadius = 1.8f;
         p.drag = 3.f;
         p.texture = engine::ParticleTexture::SoftCircle;
-        p.simulationSpace = engine::ParticleSimulationSpace::World;
         p.colorOverLifetimeEnd = engine::Color(1.f, 1.f, 1.f, 0.f);
         p.sizeOverLifetimeEnd = 1.6f;
     });
