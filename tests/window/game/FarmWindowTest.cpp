@@ -26,25 +26,8 @@ bool meadow(Color32 c) {
     return c.g > c.r + 30 && c.g > c.b + 50;
 }
 
-// Runs the game to its end. A start that could not reach the X server (exit code 2 naming the
-// display) is tried once more: that is the shared test server being busy, not the game.
-struct GameRun {
-    int code = -1;
-    std::string output;
-};
-GameRun runToEnd(const std::vector<std::string>& args, const std::string& logFile) {
-    for (int attempt = 1;; ++attempt) {
-        GameProcess game(args, logFile, game_window_test::windowedRunEnv());
-        if (!game.started()) {
-            return {-1, "the game did not start"};
-        }
-        const auto code = game.waitForExit(300s);
-        GameRun run{code ? *code : -1, game.output()};
-        if (attempt == 2 || run.code != 2 || run.output.find("display") == std::string::npos) {
-            return run;
-        }
-    }
-}
+using game_window_test::GameRun;
+using game_window_test::runToEnd;
 
 TEST(FarmWindow, TheGameOpensOnTheFarmDrawnWhole) {
     if (const char* display = std::getenv("DISPLAY"); !display || !*display) {

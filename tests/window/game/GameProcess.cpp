@@ -141,4 +141,18 @@ std::optional<int> GameProcess::waitForExit(std::chrono::milliseconds timeout) {
     return exitCode_;
 }
 
+GameRun runToEnd(const std::vector<std::string>& args, const std::string& logFile) {
+    for (int attempt = 1;; ++attempt) {
+        GameProcess game(args, logFile, windowedRunEnv());
+        if (!game.started()) {
+            return {-1, "the game did not start"};
+        }
+        const auto code = game.waitForExit(std::chrono::seconds(300));
+        GameRun run{code ? *code : -1, game.output()};
+        if (attempt == 2 || run.code != 2 || run.output.find("display") == std::string::npos) {
+            return run;
+        }
+    }
+}
+
 } // namespace game_window_test

@@ -51,4 +51,14 @@ std::string gameBinary();
 // keep memory to the end of the process, which LeakSanitizer would report as our leak.
 std::vector<std::string> windowedRunEnv();
 
+// A windowed run from start to end: its exit code (-1 when it did not start or end in time) and
+// everything it wrote.
+struct GameRun {
+    int code = -1;
+    std::string output;
+};
+// Runs the game with `args` until it ends. A start that could not reach the X server (exit code 2
+// naming the display) is tried once more: that is the shared test server being busy, not the game.
+GameRun runToEnd(const std::vector<std::string>& args, const std::string& logFile);
+
 } // namespace game_window_test
