@@ -88,7 +88,9 @@ std::shared_ptr<const Mesh> roundBody(float stretch, int segments) {
             }
             const float phi = PI * 0.5f * static_cast<float>(half * halfRows + i) / halfRows;
             const float y = std::cos(phi) * 0.5f;
-            const float ring = std::sin(phi) * 0.5f;
+            // sin(pi) is not quite 0 in floats: the south pole must be one point too, or its
+            // slivers are drawn as triangles.
+            const float ring = i == halfRows && half == 1 ? 0.f : std::sin(phi) * 0.5f;
             const float shift = half == 0 ? stretch : -stretch;
             for (int s = 0; s <= segments; ++s) {
                 const float t = 2.f * PI * static_cast<float>(s % segments) / segments;
@@ -157,7 +159,8 @@ std::shared_ptr<const Mesh> cone(int segments) {
 std::shared_ptr<const Mesh> torus(int segments) {
     Builder b;
     const float major = 0.35f, minor = 0.15f;
-    const int tube = segments / 2;
+    // A multiple of four sides keeps the tube's full height (a side at its top and bottom).
+    const int tube = std::max(4, segments / 8 * 4);
     for (int i = 0; i <= tube; ++i) {
         const float p = 2.f * PI * static_cast<float>(i % tube) / tube;
         for (int s = 0; s <= segments; ++s) {
@@ -262,8 +265,13 @@ const std::shared_ptr<const Mesh>& Mesh::primitive(MeshKind kind, int detail) {
         return Set{roundBody(0.f, segments),  theBox,         cylinder(segments),
                    roundBody(0.5f, segments), cone(segments), torus(segments)};
     };
-    static const std::array<Set, PRIMITIVE_DETAILS> meshes = {make(segmentsOf(0)), make(segmentsOf(1)),
-                                                              make(segmentsOf(2))};
+    static const std::array<Set, PRIMITIVE_DETAILS> meshes = [&] {
+        std::array<Set, PRIMITIVE_DETAILS> levels;
+        for (int detail = 0; detail < PRIMITIVE_DETAILS; ++detail) {
+            levels[static_cast<std::size_t>(detail)] = make(segmentsOf(detail));
+        }
+        return levels;
+    }();
     if (kind == MeshKind::Custom) {
         throw std::invalid_argument("mesh: the custom kind has no primitive mesh");
     }

@@ -35,10 +35,11 @@ public:
                                               std::vector<glm::vec3> normals,
                                               std::vector<std::uint32_t> indices);
     // Levels of detail of the round primitives: 0 is the full mesh (32 segments around), each
-    // further level has half the segments (16, then 8) and, for the round bodies and the torus,
-    // half the rows too. A box is the same at every level.
-    static constexpr int PRIMITIVE_DETAILS = 3;
-    static constexpr std::array<int, PRIMITIVE_DETAILS> PRIMITIVE_SEGMENTS = {32, 16, 8};
+    // further level has fewer segments and, for the round bodies and the torus, rows in
+    // proportion. The steps are close so that a part gets the coarsest ring its size allows
+    // (most of a playfield's parts are 2 to 20 pixels across). A box is the same at every level.
+    static constexpr int PRIMITIVE_DETAILS = 6;
+    static constexpr std::array<int, PRIMITIVE_DETAILS> PRIMITIVE_SEGMENTS = {32, 24, 16, 12, 8, 4};
     static int segmentsOf(int detail);
     // The level for a primitive whose radius covers this many pixels (or shadow-map texels): the
     // coarsest one whose outline stays within half a pixel of the true round shape.

@@ -220,6 +220,13 @@ const SceneRenderer::GpuMesh* SceneRenderer::gpuMesh(const std::shared_ptr<const
     VertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, sizeof(Instance),
                         reinterpret_cast<const void*>(offsetof(Instance, shininess)));
     VertexAttribDivisor(7, 1);
+    for (GLuint column = 0; column < 3; ++column) {
+        EnableVertexAttribArray(8 + column);
+        VertexAttribPointer(
+            8 + column, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
+            reinterpret_cast<const void*>(offsetof(Instance, normal) + column * sizeof(glm::vec3)));
+        VertexAttribDivisor(8 + column, 1);
+    }
     BindVertexArray(0);
     const GpuMesh* result = gpu.get();
     meshes_.emplace(mesh->id(), std::move(gpu));
@@ -231,23 +238,41 @@ const std::shared_ptr<const Mesh>& meshOf(const MeshRenderer& r, int detail = 0)
     return r.mesh == MeshKind::Custom ? r.customMesh : Mesh::primitive(r.mesh, detail);
 }
 
-// The largest half-extent of the renderer's world box: the radius of a round part, a little
-// more for a stretched one, so the level of detail errs on the fine side.
-float worldRadius(const MeshRenderer& r) {
-    const glm::vec3 e = r.bounds().extents;
+// The largest half-extent of a world box: the radius of a round part, a little more for a
+// stretched one, so the level of detail errs on the fine side.
+float radiusOf(const Bounds& worldBounds) {
+    const glm::vec3 e = worldBounds.extents;
     return std::max({e.x, e.y, e.z});
 }
 
-// The level of detail of a renderer in a view: by how many pixels its radius covers.
-int detailIn(const RenderView& view, const MeshRenderer& r) {
-    if (r.mesh == MeshKind::Custom || r.mesh == MeshKind::Box) {
-        return 0;
-    }
+float worldRadius(const MeshRenderer& r) {
+    return radiusOf(r.bounds());
+}
+
+// How many pixels a world box's radius covers in a view.
+float pixelRadius(const RenderView& view, const Bounds& worldBounds) {
     float pixelsPerUnit = static_cast<float>(view.viewport.w) * 0.5f * std::abs(view.projection[1][1]);
     if (!view.orthographic) {
-        pixelsPerUnit /= std::max(viewDepth(view, r.bounds().center), 0.01f);
+        pixelsPerUnit /= std::max(viewDepth(view, worldBounds.center), 0.01f);
     }
-    return Mesh::detailForSize(worldRadius(r) * pixelsPerUnit);
+    return radiusOf(worldBounds) * pixelsPerUnit;
+}
+
+// The level of detail of a primitive in a view: by how many pixels its radius covers.
+int detailIn(const RenderView& view, MeshKind kind, const Bounds& worldBounds) {
+    if (kind == MeshKind::Custom || kind == MeshKind::Box) {
+        return 0;
+    }
+    return Mesh::detailForSize(pixelRadius(view, worldBounds));
+}
+
+// Parts bigger than this share of the view's height (the ground, a pond, a wall) are the
+// background the rest stands on: they are drawn after the rest, so the depth test skips their
+// shading wherever something smaller covers them. Without a GPU that shading is most of a frame.
+constexpr float BACKGROUND_SHARE = 0.25f;
+
+bool isBackground(const RenderView& view, const Bounds& worldBounds) {
+    return pixelRadius(view, worldBounds) > BACKGROUND_SHARE * static_cast<float>(view.viewport.w);
 }
 } // namespace
 
@@ -333,7 +358,7 @@ void SceneRenderer::shadowPass() {
             r.mesh == MeshKind::Custom ? 0 : Mesh::detailForSize(worldRadius(r) * texelsPerUnit);
         if (const GpuMesh* mesh = gpuMesh(meshOf(r, detail))) {
             // Culling is off here, so mirrored casters go with the rest.
-            draws_.push_back({mesh, false, {c.model, glm::vec4(0.f), 0.f}});
+            draws_.push_back({mesh, false, false, {c.model, glm::vec4(0.f), 0.f, glm::mat3(1.f)}});
         }
     }
     drawSorted();
@@ -416,13 +441,16 @@ void SceneRenderer::beginMeshes(const RenderView& view, bool shadows) {
 }
 
 SceneRenderer::Draw SceneRenderer::drawOf(const GpuMesh& mesh, const glm::mat4& model, Color color,
-                                          float shininess, bool viewFlips) {
+                                          float shininess, bool viewFlips, bool background) {
+    const glm::mat3 linear(model);
     // Meshes wind counter-clockwise outside; the view's and the model's mirrorings turn that.
-    const bool flips = viewFlips != (glm::determinant(glm::mat3(model)) < 0.f);
-    return {
-        &mesh,
-        flips,
-        {model, glm::clamp(color.vec4(), glm::vec4(0.f), glm::vec4(1.f)), std::clamp(shininess, 0.f, 1.f)}};
+    const bool flips = viewFlips != (glm::determinant(linear) < 0.f);
+    // Normals go by the inverse transpose, once per instance rather than for every vertex.
+    return {&mesh,
+            flips,
+            background,
+            {model, glm::clamp(color.vec4(), glm::vec4(0.f), glm::vec4(1.f)), std::clamp(shininess, 0.f, 1.f),
+             glm::transpose(glm::inverse(linear))}};
 }
 
 void SceneRenderer::drawBatch(const Draw* first, std::size_t count) {
@@ -451,7 +479,8 @@ void SceneRenderer::drawInOrder(const std::vector<Draw>& draws) {
     // Runs of the same mesh and winding share a call; the order is kept.
     for (std::size_t i = 0; i < draws.size();) {
         std::size_t end = i + 1;
-        while (end < draws.size() && draws[end].mesh == draws[i].mesh && draws[end].flips == draws[i].flips) {
+        while (end < draws.size() && draws[end].mesh == draws[i].mesh && draws[end].flips == draws[i].flips &&
+               draws[end].background == draws[i].background) {
             ++end;
         }
         drawBatch(&draws[i], end - i);
@@ -460,8 +489,12 @@ void SceneRenderer::drawInOrder(const std::vector<Draw>& draws) {
 }
 
 void SceneRenderer::drawSorted() {
-    // Opaque draws in any order look the same: one call per mesh and winding.
+    // Opaque draws in any order look the same: one call per mesh and winding, the background's
+    // after the rest.
     std::sort(draws_.begin(), draws_.end(), [](const Draw& a, const Draw& b) {
+        if (a.background != b.background) {
+            return b.background;
+        }
         return a.mesh != b.mesh ? std::less<const GpuMesh*>()(a.mesh, b.mesh) : a.flips < b.flips;
     });
     drawInOrder(draws_);
@@ -482,8 +515,10 @@ void SceneRenderer::drawScene(const RenderView& view) {
             transparent_.push_back({r, viewDepth(view, r->transform().position())});
             continue;
         }
-        if (const GpuMesh* mesh = gpuMesh(meshOf(*r, detailIn(view, *r)))) {
-            draws_.push_back(drawOf(*mesh, r->meshToWorld(), r->color, r->shininess, viewFlips));
+        const Bounds bounds = r->bounds();
+        if (const GpuMesh* mesh = gpuMesh(meshOf(*r, detailIn(view, r->mesh, bounds)))) {
+            draws_.push_back(drawOf(*mesh, r->meshToWorld(), r->color, r->shininess, viewFlips,
+                                    isBackground(view, bounds)));
             ++stats_.meshes;
         }
     }
@@ -496,7 +531,8 @@ void SceneRenderer::drawScene(const RenderView& view) {
         DepthMask(GL_FALSE);
         draws_.clear();
         for (const Opaque& t : transparent_) {
-            if (const GpuMesh* mesh = gpuMesh(meshOf(*t.renderer, detailIn(view, *t.renderer)))) {
+            if (const GpuMesh* mesh =
+                    gpuMesh(meshOf(*t.renderer, detailIn(view, t.renderer->mesh, t.renderer->bounds())))) {
                 draws_.push_back(drawOf(*mesh, t.renderer->meshToWorld(), t.renderer->color,
                                         t.renderer->shininess, viewFlips));
                 ++stats_.meshes;
@@ -521,7 +557,11 @@ void SceneRenderer::drawMeshes(const RenderView& view, const std::vector<MeshDra
     const bool viewFlips = glm::determinant(glm::mat3(view.view)) < 0.f;
     draws_.clear();
     for (const MeshDraw& d : meshes) {
-        if (const GpuMesh* gpu = gpuMesh(d.mesh)) {
+        const std::shared_ptr<const Mesh>& mesh =
+            d.kind == MeshKind::Custom || !d.mesh
+                ? d.mesh
+                : Mesh::primitive(d.kind, detailIn(view, d.kind, transformBounds(d.mesh->bounds(), d.model)));
+        if (const GpuMesh* gpu = gpuMesh(mesh)) {
             draws_.push_back(drawOf(*gpu, d.model, d.color, d.shininess, viewFlips));
         }
     }

@@ -8,11 +8,11 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/Color.h"
+#include "engine/render/Mesh.h"
 
 namespace engine {
 
 class Camera;
-class Mesh;
 class MeshRenderer;
 class LineRenderer;
 class ParticleSystem;
@@ -34,9 +34,11 @@ struct RenderView {
     static RenderView of(const Camera& camera);
 };
 
-// One mesh to draw, for views that are not the scene's (previews).
+// One mesh to draw, for views that are not the scene's (previews). A primitive's `kind` lets
+// the view pick its level of detail by size; `mesh` is then any level of that kind.
 struct MeshDraw {
     std::shared_ptr<const Mesh> mesh;
+    MeshKind kind = MeshKind::Custom;
     glm::mat4 model{1.f};
     Color color;
     float shininess = 0.2f;
@@ -110,14 +112,16 @@ private:
         glm::mat4 model;
         glm::vec4 color;
         float shininess;
+        glm::mat3 normal; // the model's inverse transpose
     };
     struct Draw {
         const GpuMesh* mesh;
         bool flips;
+        bool background; // drawn after the rest (see isBackground)
         Instance instance;
     };
     static Draw drawOf(const GpuMesh& mesh, const glm::mat4& model, Color color, float shininess,
-                       bool viewFlips);
+                       bool viewFlips, bool background = false);
     // One instanced call for `count` draws of the same mesh and winding.
     void drawBatch(const Draw* first, std::size_t count);
     void drawInOrder(const std::vector<Draw>& draws);
@@ -138,7 +142,8 @@ private:
 
     unsigned shadowFbo_ = 0;
     unsigned shadowTexture_ = 0;
-    int shadowSize_ = 1024;
+    // With the 2x2 filter of the lookup this softens edges as a 5-texel box did at 1024.
+    int shadowSize_ = 640;
     bool shadowsValid_ = false;
     glm::mat4 lightViewProj_{1.f};
     std::vector<Caster> casters_;

@@ -525,7 +525,7 @@ void UiRenderer::drawPreview(const PreviewWidget& widget) {
             const std::shared_ptr<const Mesh>& mesh =
                 r->mesh == MeshKind::Custom ? r->customMesh : Mesh::primitive(r->mesh);
             if (shown && mesh) {
-                entry.meshes.push_back({mesh, toRoot * r->meshToWorld(), r->color, r->shininess});
+                entry.meshes.push_back({mesh, r->mesh, toRoot * r->meshToWorld(), r->color, r->shininess});
             }
         }
         world().destroy(root);

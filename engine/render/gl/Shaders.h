@@ -14,6 +14,9 @@ layout(location = 4) in vec4 aModel2;
 layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColor;
 layout(location = 7) in float aShininess;
+layout(location = 8) in vec3 aNormal0;
+layout(location = 9) in vec3 aNormal1;
+layout(location = 10) in vec3 aNormal2;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 out vec3 vNormal;
@@ -25,7 +28,7 @@ void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
     vColor = aColor;
     vShininess = aShininess;
     // A small push along the normal keeps lit faces from shadowing themselves.
@@ -58,31 +61,16 @@ float sunVisibility() {
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) {
         return 1.0;
     }
-    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
+    // Four bilinear comparisons half a texel apart: a 3x3-texel window with a flat top. One
+    // fixed set of lookups, no branch: a software rasteriser runs both sides of a branch for
+    // every block of pixels that straddles it, so a wider filter for shadow edges cost more
+    // than it saved.
+    vec2 o = 0.5 / vec2(textureSize(uShadowMap, 0));
     float ref = p.z - 0.0008;
-    // A 4x4 box of comparisons, each bilinear, softens the edges. Most of the screen is wholly lit
-    // or wholly in shadow: when the box's four corners agree, so does all of it (a caster is far
-    // wider than the box), and the other twelve are not needed. Without a GPU this is most of a
-    // frame's shading.
-    float c00 = texture(uShadowMap, vec3(p.xy + vec2(-1.5, -1.5) * texel * 1.25, ref));
-    float c30 = texture(uShadowMap, vec3(p.xy + vec2(1.5, -1.5) * texel * 1.25, ref));
-    float c03 = texture(uShadowMap, vec3(p.xy + vec2(-1.5, 1.5) * texel * 1.25, ref));
-    float c33 = texture(uShadowMap, vec3(p.xy + vec2(1.5, 1.5) * texel * 1.25, ref));
-    float corners = c00 + c30 + c03 + c33;
-    if (corners == 0.0 || corners == 4.0) {
-        return corners * 0.25;
-    }
-    float sum = corners;
-    for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 4; ++x) {
-            if ((x == 0 || x == 3) && (y == 0 || y == 3)) {
-                continue;
-            }
-            vec2 o = (vec2(float(x), float(y)) - 1.5) * texel * 1.25;
-            sum += texture(uShadowMap, vec3(p.xy + o, ref));
-        }
-    }
-    return sum / 16.0;
+    return 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), ref)) +
+                   texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), ref)) +
+                   texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), ref)) +
+                   texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), ref)));
 }
 
 void main() {

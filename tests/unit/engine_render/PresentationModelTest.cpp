@@ -66,7 +66,7 @@ TEST_P(Primitive, HasItsSizeAndOutwardWinding) {
     }
 }
 
-TEST_P(Primitive, CoarserLevelsKeepTheSizeWithAtMostHalfTheTriangles) {
+TEST_P(Primitive, CoarserLevelsKeepTheSizeWithFewerTriangles) {
     const MeshKind kind = GetParam().kind;
     for (int detail = 1; detail < engine::Mesh::PRIMITIVE_DETAILS; ++detail) {
         const auto& finer = engine::Mesh::primitive(kind, detail - 1);
@@ -75,22 +75,39 @@ TEST_P(Primitive, CoarserLevelsKeepTheSizeWithAtMostHalfTheTriangles) {
         if (kind == MeshKind::Box) {
             EXPECT_EQ(coarser, finer) << "a box is the same at every level";
         } else {
-            EXPECT_LE(coarser->triangleCount() * 2, finer->triangleCount()) << "level " << detail;
+            EXPECT_LT(coarser->triangleCount(), finer->triangleCount()) << "level " << detail;
         }
     }
     EXPECT_EQ(&engine::Mesh::primitive(kind, 99),
               &engine::Mesh::primitive(kind, engine::Mesh::PRIMITIVE_DETAILS - 1));
 }
 
+TEST(Mesh, RoundBodiesDrawNoSliversAtTheirPoles) {
+    // Every triangle of a sphere or capsule has an area: the rows at the poles meet in one point.
+    for (const MeshKind kind : {MeshKind::Sphere, MeshKind::Capsule}) {
+        for (int detail = 0; detail < engine::Mesh::PRIMITIVE_DETAILS; ++detail) {
+            const auto& mesh = engine::Mesh::primitive(kind, detail);
+            const auto& pos = mesh->positions();
+            const auto& idx = mesh->indices();
+            for (std::size_t t = 0; t < idx.size(); t += 3) {
+                const glm::vec3 a = pos[idx[t]], b = pos[idx[t + 1]], c = pos[idx[t + 2]];
+                ASSERT_GT(glm::length(glm::cross(b - a, c - a)), 1e-6f)
+                    << engine::meshKindName(kind) << " level " << detail << " triangle " << t / 3;
+            }
+        }
+    }
+}
+
 TEST(Mesh, TheLevelOfDetailFollowsTheSizeOnScreen) {
-    // The outline may stray half a pixel from the true circle: 8 segments up to 6.5 pixels of
-    // radius, 16 up to 26, the full 32 beyond.
+    // The outline may stray half a pixel from the true circle: 4 segments up to 1.7 pixels of
+    // radius, 8 up to 6.5, 12 up to 14.6, 16 up to 26, 24 up to 58, the full 32 beyond.
     struct Case {
         float radius;
         int detail;
     };
     for (const Case c :
-         {Case{0.f, 2}, Case{6.f, 2}, Case{7.f, 1}, Case{25.f, 1}, Case{27.f, 0}, Case{500.f, 0}}) {
+         {Case{0.f, 5}, Case{1.6f, 5}, Case{1.8f, 4}, Case{6.f, 4}, Case{7.f, 3}, Case{14.f, 3},
+          Case{15.f, 2}, Case{25.f, 2}, Case{27.f, 1}, Case{58.f, 1}, Case{59.f, 0}, Case{500.f, 0}}) {
         EXPECT_EQ(engine::Mesh::detailForSize(c.radius), c.detail) << c.radius;
     }
 }

@@ -174,8 +174,9 @@ TEST(WindowFrame, LikeMeshesShareADrawCallAndTheShadowMapIsRedrawnOnlyWhenACaste
     const SceneRenderer::Stats still = fx.window->sceneRenderer().stats();
     EXPECT_FALSE(still.shadowPass); // nothing moved: the map is kept
     EXPECT_EQ(still.drawCalls, 1);
-    // Each sphere covers 15 pixels of radius here: the middle level of detail is fine enough.
-    EXPECT_EQ(still.triangles, 50 * static_cast<int>(Mesh::primitive(MeshKind::Sphere, 1)->triangleCount()));
+    // Each sphere covers 15 pixels of radius here: 16 segments are fine enough, 12 are not.
+    EXPECT_EQ(Mesh::segmentsOf(2), 16);
+    EXPECT_EQ(still.triangles, 50 * static_cast<int>(Mesh::primitive(MeshKind::Sphere, 2)->triangleCount()));
 
     animals[7]->transform().setPosition({0.f, 0.5f, 4.f});
     fx.scoped.run(1);
