@@ -5,6 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Bounds.h"
@@ -162,6 +163,7 @@ SceneRenderer::SceneRenderer()
 }
 
 SceneRenderer::~SceneRenderer() {
+    releaseKept();
     meshes_.clear();
     DeleteBuffers(1, &instanceVbo_);
     DeleteBuffers(1, &fxVbo_);
@@ -396,25 +398,200 @@ void SceneRenderer::drawFrame(glm::ivec2 screen) {
     if (cameras_.empty()) {
         ClearColor(0.12f, 0.12f, 0.12f, 1.f);
         Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        kept_.valid = false;
         return;
     }
+    if (cameras_.size() == 1 && keepingWorks_) {
+        drawKeptOrFresh(*cameras_.front(), screen);
+        ++stats_.cameras;
+        return;
+    }
+    // Cameras drawn over each other interleave their meshes and effects: nothing is kept.
+    kept_.valid = false;
+    lastKey_ = {};
     for (const Camera* cam : cameras_) {
         const RenderView view = RenderView::of(*cam);
-        Viewport(view.viewport.x, view.viewport.y, view.viewport.z, view.viewport.w);
-        Enable(GL_SCISSOR_TEST);
-        Scissor(view.viewport.x, view.viewport.y, view.viewport.z, view.viewport.w);
-        DepthMask(GL_TRUE);
-        if (cam->clearFlags == CameraClearFlags::SolidColor) {
-            const Color c = cam->backgroundColor;
-            ClearColor(c.r, c.g, c.b, 1.f);
-            Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        } else if (cam->clearFlags == CameraClearFlags::DepthOnly) {
-            Clear(GL_DEPTH_BUFFER_BIT);
-        }
+        beginView(*cam, view);
         drawScene(view);
         Disable(GL_SCISSOR_TEST);
         ++stats_.cameras;
     }
+}
+
+void SceneRenderer::beginView(const Camera& camera, const RenderView& view) {
+    Viewport(view.viewport.x, view.viewport.y, view.viewport.z, view.viewport.w);
+    Enable(GL_SCISSOR_TEST);
+    Scissor(view.viewport.x, view.viewport.y, view.viewport.z, view.viewport.w);
+    DepthMask(GL_TRUE);
+    if (camera.clearFlags == CameraClearFlags::SolidColor) {
+        const Color c = camera.backgroundColor;
+        ClearColor(c.r, c.g, c.b, 1.f);
+        Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (camera.clearFlags == CameraClearFlags::DepthOnly) {
+        Clear(GL_DEPTH_BUFFER_BIT);
+    }
+}
+
+void SceneRenderer::keyOf(const Camera& camera, const RenderView& view, glm::ivec2 screen,
+                          ViewKey& key) const {
+    const Lighting light = lighting();
+    key.view = view.view;
+    key.projection = view.projection;
+    key.eye = view.eye;
+    key.forward = view.forward;
+    key.orthographic = view.orthographic;
+    key.cullingMask = view.cullingMask;
+    key.viewport = view.viewport;
+    key.clearFlags = static_cast<int>(camera.clearFlags);
+    key.background = camera.backgroundColor.vec4();
+    key.lightDirection = light.direction;
+    key.lightColor = light.color;
+    key.shadows = light.shadows;
+    key.ambient = RenderSettings::ambientLight.vec4();
+    key.shadowStrength = RenderSettings::shadowStrength;
+    key.lightViewProj = lightViewProj_;
+    key.screen = screen;
+    key.meshes.clear();
+    for (const MeshRenderer* r : MeshRenderer::all()) {
+        if (!inMask(view.cullingMask, r->layer) || r->color.a <= 0.f) {
+            continue;
+        }
+        const Mesh* mesh = meshOf(*r).get();
+        key.meshes.push_back(
+            {r, mesh ? mesh->id() : 0, r->meshToWorld(), r->color.vec4(), r->shininess, r->layer});
+    }
+}
+
+void SceneRenderer::drawKeptOrFresh(const Camera& camera, glm::ivec2 screen) {
+    const RenderView view = RenderView::of(camera);
+    keyOf(camera, view, screen, key_);
+    if (!stats_.shadowPass && kept_.valid && key_ == kept_.key) {
+        Viewport(view.viewport.x, view.viewport.y, view.viewport.z, view.viewport.w);
+        Enable(GL_SCISSOR_TEST);
+        Scissor(view.viewport.x, view.viewport.y, view.viewport.z, view.viewport.w);
+        restoreKept(view.viewport);
+        stats_.keptScene = true;
+        stats_.meshes = kept_.meshes;
+    } else {
+        beginView(camera, view);
+        drawMeshLayer(view);
+        // The second frame in a row with the same meshes is kept: a field that comes to rest
+        // pays for one copy, and frames that keep changing pay nothing.
+        kept_.valid = !stats_.shadowPass && key_ == lastKey_ && keep(view.viewport, screen);
+        if (kept_.valid) {
+            kept_.key = key_;
+            kept_.meshes = stats_.meshes;
+        }
+    }
+    std::swap(lastKey_, key_);
+    drawFx(view);
+    BindVertexArray(0);
+    Disable(GL_SCISSOR_TEST);
+}
+
+namespace {
+// GL errors raised before a check are not the check's.
+void forgetGlErrors() {
+    for (int i = 0; i < 16 && GetError() != GL_NO_ERROR; ++i) {
+    }
+}
+} // namespace
+
+bool SceneRenderer::makeKeptTarget(glm::ivec2 screen) {
+    if (kept_.fbo && kept_.size == screen) {
+        return true;
+    }
+    releaseKept();
+    // Depth is copied both ways between the screen and the kept picture, which takes the very
+    // same depth format on both sides and no multisampling.
+    forgetGlErrors();
+    BindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint sampleBuffers = 0, depthBits = 0, depthType = 0, stencilBits = 0;
+    GetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+    GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
+                                        &depthBits);
+    GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE,
+                                        &depthType);
+    GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+                                        &stencilBits);
+    forgetGlErrors(); // a missing stencil buffer may answer with an error
+    GLenum depthFormat = 0;
+    if (depthBits == 24 && stencilBits == 8) {
+        depthFormat = GL_DEPTH24_STENCIL8;
+    } else if (depthBits == 24 && stencilBits == 0) {
+        depthFormat = GL_DEPTH_COMPONENT24;
+    } else if (depthBits == 16 && stencilBits == 0) {
+        depthFormat = GL_DEPTH_COMPONENT16;
+    } else if (depthBits == 32 && stencilBits == 0) {
+        // Software rasterisers' screens may keep 32 bits.
+        depthFormat = depthType == GL_FLOAT ? GL_DEPTH_COMPONENT32F : GL_DEPTH_COMPONENT32;
+    }
+    if (sampleBuffers != 0 || depthFormat == 0) {
+        return false;
+    }
+    GenFramebuffers(1, &kept_.fbo);
+    GenRenderbuffers(1, &kept_.color);
+    GenRenderbuffers(1, &kept_.depth);
+    BindRenderbuffer(GL_RENDERBUFFER, kept_.color);
+    RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, screen.x, screen.y);
+    BindRenderbuffer(GL_RENDERBUFFER, kept_.depth);
+    RenderbufferStorage(GL_RENDERBUFFER, depthFormat, screen.x, screen.y);
+    BindRenderbuffer(GL_RENDERBUFFER, 0);
+    BindFramebuffer(GL_FRAMEBUFFER, kept_.fbo);
+    FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, kept_.color);
+    FramebufferRenderbuffer(GL_FRAMEBUFFER,
+                            depthFormat == GL_DEPTH24_STENCIL8 ? GL_DEPTH_STENCIL_ATTACHMENT
+                                                               : GL_DEPTH_ATTACHMENT,
+                            GL_RENDERBUFFER, kept_.depth);
+    const bool complete = CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete || GetError() != GL_NO_ERROR) {
+        releaseKept();
+        return false;
+    }
+    kept_.size = screen;
+    return true;
+}
+
+void SceneRenderer::releaseKept() {
+    if (kept_.fbo) {
+        DeleteFramebuffers(1, &kept_.fbo);
+        DeleteRenderbuffers(1, &kept_.color);
+        DeleteRenderbuffers(1, &kept_.depth);
+    }
+    kept_.fbo = kept_.color = kept_.depth = 0;
+    kept_.size = glm::ivec2(0);
+    kept_.valid = false;
+}
+
+namespace {
+void copyPixels(GLuint from, GLuint to, const glm::ivec4& r) {
+    BindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    BindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    BlitFramebuffer(r.x, r.y, r.x + r.z, r.y + r.w, r.x, r.y, r.x + r.z, r.y + r.w,
+                    GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+} // namespace
+
+bool SceneRenderer::keep(const glm::ivec4& viewport, glm::ivec2 screen) {
+    if (makeKeptTarget(screen)) {
+        forgetGlErrors();
+        copyPixels(0, kept_.fbo, viewport);
+        if (GetError() == GL_NO_ERROR) {
+            return true;
+        }
+    }
+    // This context cannot copy the screen (a depth format or multisampling the kept picture
+    // cannot match): every frame is drawn, as it was before there was a kept picture.
+    keepingWorks_ = false;
+    releaseKept();
+    log::info("The renderer draws every frame: this display's picture cannot be kept");
+    return false;
+}
+
+void SceneRenderer::restoreKept(const glm::ivec4& viewport) {
+    copyPixels(kept_.fbo, 0, viewport);
 }
 
 void SceneRenderer::beginMeshes(const RenderView& view, bool shadows) {
@@ -501,6 +678,12 @@ void SceneRenderer::drawSorted() {
 }
 
 void SceneRenderer::drawScene(const RenderView& view) {
+    drawMeshLayer(view);
+    drawFx(view);
+    BindVertexArray(0);
+}
+
+void SceneRenderer::drawMeshLayer(const RenderView& view) {
     const bool viewFlips = glm::determinant(glm::mat3(view.view)) < 0.f;
     beginMeshes(view, true);
     Disable(GL_BLEND);
@@ -541,8 +724,6 @@ void SceneRenderer::drawScene(const RenderView& view) {
         drawInOrder(draws_);
         DepthMask(GL_TRUE);
     }
-    drawFx(view);
-    BindVertexArray(0);
 }
 
 void SceneRenderer::drawMeshes(const RenderView& view, const std::vector<MeshDraw>& meshes) {
@@ -599,18 +780,35 @@ void SceneRenderer::drawFx(const RenderView& view) {
     Disable(GL_CULL_FACE);
     Enable(GL_BLEND);
     BindVertexArray(fxVao_);
-    for (const FxBatch& b : fxBatches_) {
-        fxVertices_.clear();
+    // Neighbours in the drawing order that look alike (pattern, tint, blending) share a call: a
+    // field's sparkles are one call, not one per animal.
+    struct Look {
+        int pattern;
+        Color tint;
+        bool additive;
+        bool operator==(const Look&) const = default;
+    };
+    const auto lookOf = [](const FxBatch& b) {
         if (b.line) {
-            buildLine(view, *b.line);
             const Material& m = *b.line->sharedMaterial();
-            flushFx(patternOf(m.texture), m.color, false);
-            ++stats_.lines;
-        } else {
-            buildParticles(view, *b.particles);
-            flushFx(patternOf(b.particles->texture), Color::white(), b.particles->additive);
-            stats_.particles += b.particles->particleCount();
+            return Look{patternOf(m.texture), m.color, false};
         }
+        return Look{patternOf(b.particles->texture), Color::white(), b.particles->additive};
+    };
+    for (std::size_t i = 0; i < fxBatches_.size();) {
+        const Look look = lookOf(fxBatches_[i]);
+        fxVertices_.clear();
+        for (; i < fxBatches_.size() && lookOf(fxBatches_[i]) == look; ++i) {
+            const FxBatch& b = fxBatches_[i];
+            if (b.line) {
+                buildLine(view, *b.line);
+                ++stats_.lines;
+            } else {
+                buildParticles(view, *b.particles);
+                stats_.particles += b.particles->particleCount();
+            }
+        }
+        flushFx(look.pattern, look.tint, look.additive);
     }
     DepthMask(GL_TRUE);
 }

@@ -65,7 +65,7 @@ public:
 
     // Counters of the last frame, for tests and the frame-time report.
     struct Stats {
-        int meshes = 0;
+        int meshes = 0; // shown, drawn or in the kept picture
         int lines = 0;
         int particles = 0;
         int cameras = 0;
@@ -74,6 +74,9 @@ public:
         int triangles = 0;
         // The shadow map was drawn this frame (it is kept while no caster moves).
         bool shadowPass = false;
+        // The meshes were copied from the picture kept of the last still frame instead of
+        // drawn: nothing that shows in them changed (lines and particles are drawn anew).
+        bool keptScene = false;
     };
     const Stats& stats() const { return stats_; }
 
@@ -103,8 +106,60 @@ private:
         bool operator==(const Caster&) const = default;
     };
 
+    // What a view's meshes were drawn from. While it stays the same, so does their picture: a
+    // field at rest is then copied, not drawn again.
+    struct DrawnMesh {
+        const MeshRenderer* renderer;
+        std::uint64_t mesh;
+        glm::mat4 model;
+        glm::vec4 color;
+        float shininess;
+        int layer;
+        bool operator==(const DrawnMesh&) const = default;
+    };
+    struct ViewKey {
+        glm::mat4 view{1.f}, projection{1.f};
+        glm::vec3 eye{0.f}, forward{0.f};
+        bool orthographic = false;
+        std::uint32_t cullingMask = 0;
+        glm::ivec4 viewport{0};
+        int clearFlags = 0;
+        glm::vec4 background{0.f};
+        glm::vec3 lightDirection{0.f}, lightColor{0.f};
+        bool shadows = false;
+        glm::vec4 ambient{0.f};
+        float shadowStrength = 0.f;
+        glm::mat4 lightViewProj{0.f};
+        glm::ivec2 screen{0};
+        std::vector<DrawnMesh> meshes;
+        bool operator==(const ViewKey&) const = default;
+    };
+    // The picture (colour and depth) of the meshes of the last still frame.
+    struct KeptScene {
+        unsigned fbo = 0;
+        unsigned color = 0;
+        unsigned depth = 0;
+        glm::ivec2 size{0};
+        bool valid = false;
+        ViewKey key;
+        int meshes = 0;
+    };
+
     const GpuMesh* gpuMesh(const std::shared_ptr<const Mesh>& mesh);
     void shadowPass();
+    // Viewport, scissor and the camera's clearing.
+    void beginView(const Camera& camera, const RenderView& view);
+    // The frame's only camera: its meshes drawn, or copied when they are as last time.
+    void drawKeptOrFresh(const Camera& camera, glm::ivec2 screen);
+    void keyOf(const Camera& camera, const RenderView& view, glm::ivec2 screen, ViewKey& key) const;
+    // Copies the view's pixels from the screen into the kept picture; false when it cannot be done
+    // (then no frame is kept again).
+    bool keep(const glm::ivec4& viewport, glm::ivec2 screen);
+    void restoreKept(const glm::ivec4& viewport);
+    bool makeKeptTarget(glm::ivec2 screen);
+    void releaseKept();
+    // The opaque then the transparent meshes of a view.
+    void drawMeshLayer(const RenderView& view);
     Lighting lighting() const;
     void beginMeshes(const RenderView& view, bool shadows);
     // What one instance of a mesh brings to the shaders.
@@ -150,6 +205,11 @@ private:
     std::vector<Caster> drawnCasters_;
     glm::vec3 shadowLightDirection_{0.f};
     bool shadowMapCurrent_ = false;
+
+    KeptScene kept_;
+    bool keepingWorks_ = true;
+    ViewKey lastKey_;
+    ViewKey key_;
 
     unsigned fxVao_ = 0;
     unsigned fxVbo_ = 0;

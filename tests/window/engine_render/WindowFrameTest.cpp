@@ -3,12 +3,14 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <new>
 
 #include "content/kit/Icons.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -188,4 +190,101 @@ TEST(WindowFrame, LikeMeshesShareADrawCallAndTheShadowMapIsRedrawnOnlyWhenACaste
     animals[3]->getComponent<MeshRenderer>()->castShadows = false;
     fx.scoped.run(1);
     EXPECT_TRUE(fx.window->sceneRenderer().stats().shadowPass);
+}
+
+TEST(WindowFrame, AStillSceneIsCopiedFromItsKeptPictureUntilAnythingShownChanges) {
+    WindowFixture fx;
+    std::string why;
+    if (!fx.open(270, 480, &why)) {
+        GTEST_SKIP() << "no display: " << why;
+    }
+    Camera& cam = topDownCamera(4.f);
+    auto& lightObj = createObject("Sun");
+    lightObj.transform().setEulerAngles({60.f, 30.f, 0.f});
+    lightObj.addComponent<Light>();
+    auto& ground = createObject("Ground");
+    ground.addComponent<MeshRenderer>(MeshKind::Box, Color(0.3f, 0.6f, 0.3f)).meshScale = {8.f, 0.2f, 8.f};
+    auto& ball = createObject("Ball");
+    ball.transform().setPosition({-1.f, 0.6f, 0.f});
+    MeshRenderer& ballLook = ball.addComponent<MeshRenderer>(MeshKind::Sphere, Color(0.9f, 0.2f, 0.2f));
+    auto& other = createObject("Other");
+    other.transform().setPosition({1.5f, 0.6f, 1.f});
+    other.addComponent<MeshRenderer>(MeshKind::Sphere, Color(0.2f, 0.2f, 0.9f));
+    const auto stats = [&] { return fx.window->sceneRenderer().stats(); };
+
+    // The first frame draws the shadow map, the second keeps what it drew, the third copies it.
+    fx.scoped.run(2);
+    EXPECT_FALSE(stats().keptScene);
+    fx.scoped.run(1);
+    EXPECT_TRUE(stats().keptScene);
+    EXPECT_EQ(stats().drawCalls, 0);
+    const Picture kept = fx.window->capture();
+    ASSERT_TRUE(stats().keptScene);
+
+    // Away and back: the same scene drawn afresh looks exactly like the copy.
+    ball.transform().setPosition({-1.f, 0.6f, 2.f});
+    fx.scoped.run(1);
+    ball.transform().setPosition({-1.f, 0.6f, 0.f});
+    fx.scoped.run(1);
+    const Picture fresh = fx.window->capture();
+    ASSERT_FALSE(stats().keptScene);
+    EXPECT_EQ(fresh.rgba, kept.rgba);
+
+    // Whatever shows in the meshes draws them again, and two frames without change keep them again.
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"moved",
+         [&] {
+             ball.transform().setPosition({-1.f, 0.6f, -1.f});
+         }},
+        {"colour", [&] { ballLook.color = Color(0.9f, 0.9f, 0.1f); }},
+        {"shininess", [&] { ballLook.shininess = 0.9f; }},
+        {"mesh", [&] { ballLook.mesh = MeshKind::Capsule; }},
+        {"switched off", [&] { other.getComponent<MeshRenderer>()->setEnabled(false); }},
+        {"added", [&] { createObject("New").addComponent<MeshRenderer>(MeshKind::Cone, Color::white()); }},
+        {"camera",
+         [&] {
+             cam.transform().setPosition({0.5f, 10.f, 0.f});
+         }},
+        {"light",
+         [&] {
+             lightObj.transform().setEulerAngles({50.f, 30.f, 0.f});
+         }},
+        {"ambient", [&] { RenderSettings::ambientLight = Color(0.3f, 0.3f, 0.3f); }},
+        {"shadow strength", [&] { RenderSettings::shadowStrength = 0.8f; }},
+    };
+    for (const Change& c : changes) {
+        c.apply();
+        fx.scoped.run(1);
+        EXPECT_FALSE(stats().keptScene) << c.what;
+        fx.scoped.run(2);
+        EXPECT_TRUE(stats().keptScene) << c.what;
+    }
+    RenderSettings::reset();
+
+    // The new colour shows in the very next frame.
+    ballLook.mesh = MeshKind::Sphere;
+    fx.scoped.run(3);
+    const glm::vec2 centre = glm::vec2(cam.worldToScreenPoint(ball.transform().position()));
+    ballLook.color = Color(0.1f, 0.9f, 0.1f);
+    const Color32 green = pixelAt(fx.window->capture(), centre);
+    EXPECT_GT(green.g, 2 * green.r) << describe(green);
+
+    // Lines and particles are drawn every frame over the copy.
+    auto& line = createObject("Aim").addComponent<LineRenderer>();
+    line.setWidth(0.3f);
+    line.material().color = Color(1.f, 1.f, 1.f, 1.f);
+    line.setPositions({{-3.f, 1.f, -3.f}, {3.f, 1.f, -3.f}});
+    fx.scoped.run(3);
+    line.setPositions({{-3.f, 1.f, 3.f}, {3.f, 1.f, 3.f}});
+    const Picture moved = fx.window->capture();
+    EXPECT_TRUE(stats().keptScene);
+    const auto white = [](Color32 c) { return c.r > 200 && c.g > 200 && c.b > 200; };
+    const Color32 now = pixelAt(moved, glm::vec2(cam.worldToScreenPoint({0.f, 1.f, 3.f})));
+    const Color32 before = pixelAt(moved, glm::vec2(cam.worldToScreenPoint({0.f, 1.f, -3.f})));
+    EXPECT_TRUE(white(now)) << describe(now);
+    EXPECT_FALSE(white(before)) << describe(before);
 }
