@@ -9,6 +9,7 @@
 #include "content/kit/Paths.h"
 #include "content/kit/Playfield.h"
 
+#include "Scripts/GameItems/LauncherController.h"
 #include "Scripts/GameItems/MergeObject.h"
 #include "Scripts/GameItems/Obstacle.h"
 #include "Scripts/GameSystem/GameDataManager.h"
@@ -18,6 +19,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -195,9 +197,20 @@ inline void fillLevelScene(int n, State state, float frameDelta, int warmUpFrame
     for (GameItems::Obstacle* o : engine::findObjectsOfType<GameItems::Obstacle>()) {
         o->destroysMergeObjects.clear();
     }
+    // A crowd rushing about fouls the launcher's gate at once, and the clean-up window would
+    // then pause the level for the whole run: the gate counts nobody here.
+    for (GameItems::LauncherController* l : engine::findObjectsOfType<GameItems::LauncherController>()) {
+        l->cleaningRange = 0.f;
+    }
     for (int f = 0; f < warmUpFrames; ++f) {
         engine::world().tick(frameDelta);
     }
+}
+
+// False when the level has paused itself (a window opened): a benchmark of a still game measures
+// nothing of the frame it names.
+inline bool stillPlaying() {
+    return engine::Time::timeScale() > 0.f;
 }
 
 inline std::size_t animalCount() {

@@ -167,6 +167,10 @@ void BM_LevelFrame(benchmark::State& state, State playfieldState) {
         manifolds += dispatcher.getNumManifolds();
     }
     const long allocs = testing_support::allocationCount() - before;
+    if (!level_bench::stillPlaying()) {
+        state.SkipWithError("the level paused itself (a window opened): no figure for a still game");
+        return;
+    }
     report(state, manifolds, allocs);
     state.counters["animals"] = static_cast<double>(Playfield::animalCount());
     // Placed apart, the animals stay inside the fences: this is the field the figure is for.

@@ -14,6 +14,8 @@
 //                previews in the HUD; the HUD's flat images and texts not counted)
 //   triangles    the triangles of those draw calls per frame
 //   shadow_passes  share of frames that redrew the shadow map (0 when nothing moves)
+//   scene_kept   share of frames whose meshes were copied from the picture kept of the last
+//                still frame (1 when nothing moves; their draw calls and triangles are then 0)
 //
 // The window is 540x960, the game's default, without vsync. Under Xvfb the GL driver is Mesa's
 // llvmpipe, so the figures are those of software rendering: a floor for a machine with a GPU.
@@ -112,6 +114,7 @@ void BM_WindowFrame(benchmark::State& state, State playfieldState) {
     double drawCalls = 0;
     double triangles = 0;
     double shadowPasses = 0;
+    double kept = 0;
     for (auto _ : state) {
         const double w = secondsOf(&tick);
         state.SetIterationTime(w);
@@ -120,9 +123,14 @@ void BM_WindowFrame(benchmark::State& state, State playfieldState) {
         drawCalls += drawn.drawCalls;
         triangles += drawn.triangles;
         shadowPasses += drawn.shadowPass ? 1 : 0;
+        kept += drawn.keptScene ? 1 : 0;
         window.detach();
         headless += secondsOf(&tick);
         window.attach();
+    }
+    if (!level_bench::stillPlaying()) {
+        state.SkipWithError("the level paused itself (a window opened): no figure for a still game");
+        return;
     }
     const double frames = static_cast<double>(state.iterations());
     state.counters["window_ms"] = windowed / frames * 1e3;
@@ -132,6 +140,7 @@ void BM_WindowFrame(benchmark::State& state, State playfieldState) {
     state.counters["draw_calls"] = drawCalls / frames;
     state.counters["triangles"] = triangles / frames;
     state.counters["shadow_passes"] = shadowPasses / frames;
+    state.counters["scene_kept"] = kept / frames;
     state.counters["animals"] = static_cast<double>(WindowedPlayfield::animalCount());
     state.counters["on_field"] = static_cast<double>(level_bench::animalsOnField());
     state.SetLabel(window.glRenderer());
