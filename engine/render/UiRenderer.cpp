@@ -333,6 +333,7 @@ void UiRenderer::quad(const UiRect& r, int kind, glm::vec4 color, float radius) 
     Program::set(u_->color, color);
     Program::set(u_->radius, radius);
     DrawArrays(GL_TRIANGLES, 0, 6);
+    ++stats_.quads;
 }
 
 void UiRenderer::texturedQuad(const UiRect& r, unsigned texture, glm::vec4 color, glm::vec4 uv) {

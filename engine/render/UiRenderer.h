@@ -44,6 +44,7 @@ public:
         int texts = 0;
         int previews = 0;
         int particles = 0;
+        int quads = 0; // the UI's draw calls, previews aside
     };
     const Stats& stats() const { return stats_; }
     // False when no DejaVu Sans was found (text labels are then not drawn; logged once).
