@@ -33,7 +33,7 @@ using namespace gl;
 namespace {
 
 constexpr int KIND_RECT = 0, KIND_ROUNDED = 1, KIND_ELLIPSE = 2, KIND_TEXTURE = 3, KIND_ICON = 4,
-              KIND_DOT = 5;
+              KIND_DOT = 5, KIND_OUTLINED_TEXT = 6;
 constexpr std::uint64_t FORGET_AFTER_FRAMES = 180;
 // Samples per side of an icon's distance field: finer than the screen's pixels for icons up to
 // a few hundred pixels, and the field interpolates well between samples.
@@ -60,10 +60,86 @@ unsigned uploadRgba(int w, int h, const void* pixels) {
     return tex;
 }
 
+// Outline widths go by quarter pixels: fine enough that a scaled width (1.5 pixels, say) keeps
+// its look, coarse enough that a label keeps its texture while its size stays.
+constexpr int OUTLINE_STEPS = 4;
+
+// An outline's width in quarter pixels: at least one pixel, so a thin one still shows.
+int outlineSteps(float width) {
+    return std::max(OUTLINE_STEPS, static_cast<int>(std::lround(width * OUTLINE_STEPS)));
+}
+
+// The padding an outline needs on every side, in whole pixels.
+int outlinePad(int steps) {
+    return (steps + OUTLINE_STEPS - 1) / OUTLINE_STEPS;
+}
+
+// An outlined text's texture, made once instead of drawing the glyphs nine times a frame: the
+// outline is the glyphs' coverage taken at 8 points on a circle of the outline's width, layered
+// as 8 blended copies would be (1 - the product of what each lets through) and read between
+// texels as the linear filter does; it goes in green, padded by the width on every side, and
+// the glyphs' own coverage in red. Both are coverage only, so the fill and the outline keep
+// their colours (and fades) per frame. rgba: w x h, tight, the coverage in alpha; d: the
+// outline's width in pixels, at most pad.
+std::vector<std::uint8_t> bakeOutline(const std::uint8_t* rgba, int w, int h, double d, int pad) {
+    // Zeros around the glyphs, wide enough that every tap below stays inside.
+    const int b = 2 * pad + 1;
+    const int gw = w + 2 * b + 1, gh = h + 2 * b + 1;
+    std::vector<float> a(static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh), 0.f);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            a[static_cast<std::size_t>(y + b) * gw + static_cast<std::size_t>(x + b)] =
+                static_cast<float>(
+                    rgba[(static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x)) * 4 + 3]) /
+                255.f;
+        }
+    }
+    struct Tap {
+        int dx, dy;
+        float fx, fy;
+    };
+    Tap taps[8];
+    for (int k = 0; k < 8; ++k) {
+        const double angle = static_cast<double>(k) * 0.7853981633974483;
+        // Rounded so the straight taps land on whole texels rather than a hair beside them.
+        const double ox = std::round(std::cos(angle) * d * 1e6) / 1e6;
+        const double oy = std::round(std::sin(angle) * d * 1e6) / 1e6;
+        const double u = -pad - ox, v = -pad - oy;
+        const double fu = std::floor(u), fv = std::floor(v);
+        taps[k] = {static_cast<int>(fu), static_cast<int>(fv), static_cast<float>(u - fu),
+                   static_cast<float>(v - fv)};
+    }
+    const int ow = w + 2 * pad, oh = h + 2 * pad;
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(ow) * static_cast<std::size_t>(oh) * 4);
+    auto toByte = [](float c) {
+        return static_cast<std::uint8_t>(std::lround(std::clamp(c, 0.f, 1.f) * 255.f));
+    };
+    for (int y = 0; y < oh; ++y) {
+        for (int x = 0; x < ow; ++x) {
+            float through = 1.f;
+            for (const Tap& t : taps) {
+                const std::size_t i =
+                    static_cast<std::size_t>(y + t.dy + b) * gw + static_cast<std::size_t>(x + t.dx + b);
+                const float top = a[i] + (a[i + 1] - a[i]) * t.fx;
+                const float bottom = a[i + gw] + (a[i + gw + 1] - a[i + gw]) * t.fx;
+                through *= 1.f - (top + (bottom - top) * t.fy);
+            }
+            const float fill =
+                a[static_cast<std::size_t>(y - pad + b) * gw + static_cast<std::size_t>(x - pad + b)];
+            std::uint8_t* p = &out[(static_cast<std::size_t>(y) * ow + static_cast<std::size_t>(x)) * 4];
+            p[0] = toByte(fill);
+            p[1] = toByte(1.f - through);
+            p[2] = 0;
+            p[3] = 255;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 struct UiRenderer::Uniforms {
-    GLint rect, screen, uvRect, kind, color, radius, texture;
+    GLint rect, screen, uvRect, kind, color, outlineColor, radius, texture;
 };
 
 UiRenderer::UiRenderer(SceneRenderer& scene)
@@ -74,6 +150,7 @@ UiRenderer::UiRenderer(SceneRenderer& scene)
     u_->uvRect = program_->uniform("uUvRect");
     u_->kind = program_->uniform("uKind");
     u_->color = program_->uniform("uColor");
+    u_->outlineColor = program_->uniform("uOutlineColor");
     u_->radius = program_->uniform("uRadius");
     u_->texture = program_->uniform("uTexture");
     GenVertexArrays(1, &vao_); // the quad comes from gl_VertexID; core profiles still want a VAO
@@ -107,16 +184,16 @@ const std::string& UiRenderer::fontPath() const {
 }
 
 const UiRenderer::TextEntry* UiRenderer::textTexture(const std::string& s, int pixelSize, int wrapWidth,
-                                                     int align, bool bold) {
+                                                     int align, bool bold, int outline) {
     std::uint64_t h = 1469598103934665603ull;
     h = fnv(h, s.data(), s.size());
-    const int params[4] = {pixelSize, wrapWidth, align, bold ? 1 : 0};
+    const int params[5] = {pixelSize, wrapWidth, align, bold ? 1 : 0, outline};
     h = fnv(h, params, sizeof params);
     auto it = texts_.find(h);
     if (it != texts_.end()) {
         TextEntry& e = it->second;
         if (e.text == s && e.pixelSize == pixelSize && e.wrapWidth == wrapWidth && e.align == align &&
-            e.bold == bold) {
+            e.bold == bold && e.outline == outline) {
             e.lastUsed = frame_;
             return e.texture ? &e : nullptr;
         }
@@ -141,6 +218,7 @@ const UiRenderer::TextEntry* UiRenderer::textTexture(const std::string& s, int p
     e.wrapWidth = wrapWidth;
     e.align = align;
     e.bold = bold;
+    e.outline = outline;
     e.lastUsed = frame_;
     if (rendered) {
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0);
@@ -159,7 +237,14 @@ const UiRenderer::TextEntry* UiRenderer::textTexture(const std::string& s, int p
             SDL_UnlockSurface(rgba);
             e.width = rgba->w;
             e.height = rgba->h;
-            e.texture = uploadRgba(e.width, e.height, tight.data());
+            if (outline > 0) {
+                const int pad = outlinePad(outline);
+                const std::vector<std::uint8_t> baked = bakeOutline(
+                    tight.data(), e.width, e.height, static_cast<double>(outline) / OUTLINE_STEPS, pad);
+                e.texture = uploadRgba(e.width + 2 * pad, e.height + 2 * pad, baked.data());
+            } else {
+                e.texture = uploadRgba(e.width, e.height, tight.data());
+            }
             SDL_FreeSurface(rgba);
         }
     }
@@ -248,6 +333,7 @@ void UiRenderer::quad(const UiRect& r, int kind, glm::vec4 color, float radius) 
     Program::set(u_->color, color);
     Program::set(u_->radius, radius);
     DrawArrays(GL_TRIANGLES, 0, 6);
+    ++stats_.quads;
 }
 
 void UiRenderer::texturedQuad(const UiRect& r, unsigned texture, glm::vec4 color, glm::vec4 uv) {
@@ -255,6 +341,20 @@ void UiRenderer::texturedQuad(const UiRect& r, unsigned texture, glm::vec4 color
     BindTexture(GL_TEXTURE_2D, texture);
     Program::set(u_->uvRect, uv);
     quad(r, KIND_TEXTURE, color);
+}
+
+void UiRenderer::textQuad(const TextEntry& e, float x, float y, glm::vec4 fill, glm::vec4 outline) {
+    const float w = static_cast<float>(e.width), h = static_cast<float>(e.height);
+    if (e.outline == 0) {
+        texturedQuad({x, y, w, h}, e.texture, fill);
+        return;
+    }
+    const float pad = static_cast<float>(outlinePad(e.outline));
+    ActiveTexture(GL_TEXTURE0);
+    BindTexture(GL_TEXTURE_2D, e.texture);
+    Program::set(u_->uvRect, glm::vec4(0.f, 1.f, 1.f, 0.f));
+    Program::set(u_->outlineColor, outline);
+    quad({x - pad, y - pad, w + 2.f * pad, h + 2.f * pad}, KIND_OUTLINED_TEXT, fill);
 }
 
 void UiRenderer::iconQuad(const UiRect& r, const std::string& name, glm::vec4 color) {
@@ -399,24 +499,17 @@ void UiRenderer::drawSprite(const UiDrawCommand& c) {
 
 void UiRenderer::drawTextTexture(const Text& text, const TextEntry& e, float x, float y, glm::vec4 color,
                                  float scale) {
-    const float w = static_cast<float>(e.width), h = static_cast<float>(e.height);
     const float alpha = color.a;
     if (text.shadow) {
+        // The glyphs' shape only, under the outline.
         glm::vec4 c = text.shadowColor;
         c.a *= alpha;
         const glm::vec2 o = text.shadowOffset * scale;
-        texturedQuad({x + std::round(o.x), y + std::round(o.y), w, h}, e.texture, c);
+        textQuad(e, x + std::round(o.x), y + std::round(o.y), c, glm::vec4(0.f));
     }
-    if (text.outline) {
-        glm::vec4 c = text.outlineColor;
-        c.a *= alpha;
-        const float d = std::max(1.f, text.outlineWidth * scale);
-        for (int k = 0; k < 8; ++k) {
-            const float a = static_cast<float>(k) * 0.7853982f;
-            texturedQuad({x + std::cos(a) * d, y + std::sin(a) * d, w, h}, e.texture, c);
-        }
-    }
-    texturedQuad({x, y, w, h}, e.texture, color);
+    glm::vec4 outline = text.outlineColor;
+    outline.a *= alpha;
+    textQuad(e, x, y, color, outline);
 }
 
 void UiRenderer::drawText(const UiDrawCommand& c) {
@@ -425,11 +518,12 @@ void UiRenderer::drawText(const UiDrawCommand& c) {
     }
     const Text& text = *c.text;
     const float scale = c.scale;
+    const int outline = text.outline ? outlineSteps(text.outlineWidth * scale) : 0;
     if (c.type == UiDrawCommand::Type::TextRun) {
         if (!c.string || c.string->empty()) {
             return;
         }
-        const TextEntry* e = textTexture(*c.string, c.fontSize, -1, 0, c.bold);
+        const TextEntry* e = textTexture(*c.string, c.fontSize, -1, 0, c.bold, outline);
         if (e) {
             // The run's glyphs hang from the top of its line.
             drawTextTexture(text, *e, c.rect.x, std::round(c.rect.yMax() - static_cast<float>(e->height)),
@@ -440,7 +534,7 @@ void UiRenderer::drawText(const UiDrawCommand& c) {
     const UiRect& r = c.rect;
     const int ha = horizontalOf(text.alignment), va = verticalOf(text.alignment);
     const int wrap = std::max(0, static_cast<int>(std::floor(r.width)));
-    const TextEntry* e = textTexture(text.displayText(), c.fontSize, wrap, ha, c.bold);
+    const TextEntry* e = textTexture(text.displayText(), c.fontSize, wrap, ha, c.bold, outline);
     if (!e) {
         return;
     }
@@ -472,13 +566,14 @@ void UiRenderer::drawWorldTexts() {
             continue;
         }
         const int pixelSize = std::clamp(static_cast<int>(std::lround(linePixels)), 4, 512);
-        const TextEntry* e = textTexture(label->text(), pixelSize, -1, 1, label->bold);
+        const int outline = label->outline ? outlineSteps(label->outlineWidth * linePixels) : 0;
+        const TextEntry* e = textTexture(label->text(), pixelSize, -1, 1, label->bold, outline);
         if (e && label->maxWorldWidth > 0.f) {
             const float widest = label->maxWorldWidth * linePixels / label->worldHeight;
             if (static_cast<float>(e->width) > widest) {
                 const int fitted = std::max(4, static_cast<int>(static_cast<float>(pixelSize) * widest /
                                                                 static_cast<float>(e->width)));
-                e = textTexture(label->text(), fitted, -1, 1, label->bold);
+                e = textTexture(label->text(), fitted, -1, 1, label->bold, outline);
             }
         }
         if (!e) {
@@ -487,15 +582,7 @@ void UiRenderer::drawWorldTexts() {
         const float w = static_cast<float>(e->width), h = static_cast<float>(e->height);
         const float x = std::round(centre.x - w * 0.5f), y = std::round(centre.y - h * 0.5f);
         ++stats_.texts;
-        if (label->outline) {
-            const float d = std::max(1.f, label->outlineWidth * linePixels);
-            for (int k = 0; k < 8; ++k) {
-                const float a = static_cast<float>(k) * 0.7853982f;
-                texturedQuad({x + std::cos(a) * d, y + std::sin(a) * d, w, h}, e->texture,
-                             label->outlineColor);
-            }
-        }
-        texturedQuad({x, y, w, h}, e->texture, label->color);
+        textQuad(*e, x, y, label->color, label->outlineColor);
     }
 }
 

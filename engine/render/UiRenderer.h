@@ -44,6 +44,7 @@ public:
         int texts = 0;
         int previews = 0;
         int particles = 0;
+        int quads = 0; // the UI's draw calls, previews aside
     };
     const Stats& stats() const { return stats_; }
     // False when no DejaVu Sans was found (text labels are then not drawn; logged once).
@@ -59,8 +60,12 @@ private:
         int wrapWidth = 0;
         int align = 0;
         bool bold = false;
+        // With an outline (its width in quarter pixels), the texture holds the glyphs' coverage
+        // (red) and the outline's around them (green), padded by the outline's width rounded up
+        // on every side; without, the glyphs in white.
+        int outline = 0;
         unsigned texture = 0;
-        int width = 0;
+        int width = 0; // the glyphs' size, without the padding
         int height = 0;
         std::uint64_t lastUsed = 0;
     };
@@ -88,9 +93,14 @@ private:
     void quad(const UiRect& rect, int kind, glm::vec4 color, float radius = 0.f);
     void texturedQuad(const UiRect& rect, unsigned texture, glm::vec4 color,
                       glm::vec4 uv = {0.f, 1.f, 1.f, 0.f});
+    // A text texture at the glyphs' place (x, y without the padding); an outlined one's fill
+    // and outline tinted apart, in one quad.
+    void textQuad(const TextEntry& e, float x, float y, glm::vec4 fill, glm::vec4 outline);
     void iconQuad(const UiRect& rect, const std::string& name, glm::vec4 color);
     unsigned iconTexture(const std::string& name);
-    const TextEntry* textTexture(const std::string& s, int pixelSize, int wrapWidth, int align, bool bold);
+    // outline: the outline's width in quarter pixels, 0 for none.
+    const TextEntry* textTexture(const std::string& s, int pixelSize, int wrapWidth, int align, bool bold,
+                                 int outline = 0);
     // The 3D scene's labels, facing the screen over the scene and under the canvases.
     void drawWorldTexts();
     const SpriteEntry& sprite(const std::string& name);

@@ -1,8 +1,9 @@
 #pragma once
 
 // The UI's one shader: a rectangle in screen pixels filled with a plain colour, a rounded
-// rectangle, an ellipse, a texture (sprites and text) or an icon from its distance-field
-// texture, all anti-aliased by distance fields. GLSL ES 3.00 compatible like the scene's shaders.
+// rectangle, an ellipse, a texture (sprites and text), an outlined text or an icon from its
+// distance-field texture, all anti-aliased by distance fields. GLSL ES 3.00 compatible like the
+// scene's shaders.
 namespace engine::gl::shaders {
 
 inline constexpr const char* UI_VS = R"(#version 330 core
@@ -27,8 +28,10 @@ precision highp float;
 in vec2 vLocal;
 in vec2 vUv;
 uniform vec4 uRect;
-uniform int uKind;     // 0 rect, 1 rounded rect, 2 ellipse, 3 texture, 4 icon, 5 soft dot
+uniform int uKind;     // 0 rect, 1 rounded rect, 2 ellipse, 3 texture, 4 icon, 5 soft dot,
+                       // 6 outlined text
 uniform vec4 uColor;
+uniform vec4 uOutlineColor; // kind 6: the outline's colour under the fill (uColor)
 uniform float uRadius; // corner radius in pixels
 uniform sampler2D uTexture;
 out vec4 fragColor;
@@ -66,6 +69,14 @@ void main() {
         float r = length(centred / (size * 0.5));
         float a = max(1.0 - r, 0.0);
         cover = min(a * 2.0, 1.0);
+    } else if (uKind == 6) {
+        // The glyphs' coverage (r) and their outline's (g), both tinted here: the outline under
+        // the fill, as one colour for the usual blend.
+        vec2 t = texture(uTexture, vUv).rg;
+        float fill = uColor.a * t.r;
+        float under = uOutlineColor.a * t.g * (1.0 - fill);
+        float a = fill + under;
+        c = vec4((uColor.rgb * fill + uOutlineColor.rgb * under) / max(a, 1e-5), a);
     }
     c.a *= cover;
     if (c.a <= 0.002) {

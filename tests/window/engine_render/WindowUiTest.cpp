@@ -205,3 +205,108 @@ TEST(WindowUi, ClipsToAMaskAndDrawsLinksInTheirColour) {
     const UiRect plainRect = text.linkRuns().front().rect;
     EXPECT_GT(countPixels(shot, plainRect, [](Color32 c) { return c.r < 40 && c.g < 40 && c.b < 40; }), 20);
 }
+
+namespace {
+
+// What one row of a capture shows: where its outline-coloured pixels and its fill-coloured ones
+// start and end (-1: none).
+struct RowSpan {
+    int firstOutline = -1, firstFill = -1, lastFill = -1, lastOutline = -1;
+};
+
+RowSpan rowSpan(const Picture& shot, const UiRect& r, float y, bool (*isOutline)(Color32),
+                bool (*isFill)(Color32)) {
+    RowSpan s;
+    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.xMax()); ++x) {
+        const Color32 c = pixelAt(shot, {static_cast<float>(x), y});
+        if (isOutline(c)) {
+            s.firstOutline = s.firstOutline < 0 ? x : s.firstOutline;
+            s.lastOutline = x;
+        }
+        if (isFill(c)) {
+            s.firstFill = s.firstFill < 0 ? x : s.firstFill;
+            s.lastFill = x;
+        }
+    }
+    return s;
+}
+
+bool isRed(Color32 c) {
+    return c.r > 230 && c.g < 25 && c.b < 25;
+}
+bool isYellow(Color32 c) {
+    return c.r > 230 && c.g > 230 && c.b < 25;
+}
+bool isGreen(Color32 c) {
+    return c.g > 240 && c.r < 15 && c.b < 15;
+}
+
+} // namespace
+
+TEST(WindowUi, DrawsAnOutlinedLabelInOneQuadWithItsOutlineAroundTheFill) {
+    WindowFixture fx;
+    std::string why;
+    if (!fx.open(270, 480, &why)) {
+        GTEST_SKIP() << "no display: " << why;
+    }
+    ASSERT_TRUE(fx.window->uiRenderer().hasFont()) << "DejaVu Sans (fonts-dejavu-core) is needed";
+    auto& camObj = createObject("Main Camera");
+    camObj.setTag("MainCamera");
+    camObj.addComponent<Camera>().backgroundColor = Color(0.f, 0.f, 0.f);
+    auto& canvasObj = createObject("Canvas");
+    canvasObj.addComponent<Canvas>();
+
+    // A bold green "I" with a red outline 4 pixels wide (16 canvas units at a quarter scale) on blue.
+    auto& back = element("Back", canvasObj, {0.5f, 0.5f}, {1000.f, 600.f});
+    back.addComponent<Image>().setColor({0.f, 0.f, 1.f, 1.f});
+    auto& label = element("Label", back, {0.5f, 0.5f}, {1000.f, 600.f});
+    auto& text = label.addComponent<Text>();
+    text.fontSize = 320;
+    text.bold = true;
+    text.setColor({0.f, 1.f, 0.f, 1.f});
+    text.outline = true;
+    text.outlineColor = {1.f, 0.f, 0.f, 1.f};
+    text.outlineWidth = 16.f;
+    text.setText("I");
+
+    const UiRect rect = label.getComponent<RectTransform>()->screenRect();
+    const float row = rect.center().y;
+    auto capture = [&](const char* name) {
+        fx.scoped.run(2);
+        const std::string path = outputDir() + "/" + name;
+        fx.window->saveScreenshot(path);
+        return Picture::readPng(path);
+    };
+
+    const Picture red = capture("engine_render_ui_outline.png");
+    EXPECT_EQ(fx.window->uiRenderer().stats().quads, 2) << "the panel and the label, outline and all";
+    const RowSpan outlined = rowSpan(red, rect, row, isRed, isGreen);
+    ASSERT_GE(outlined.firstFill, 0) << "the fill";
+    ASSERT_GE(outlined.firstOutline, 0) << "the outline";
+    // Outline, fill, outline along the row, the outline about its width on either side.
+    EXPECT_LT(outlined.firstOutline, outlined.firstFill);
+    EXPECT_GT(outlined.lastOutline, outlined.lastFill);
+    EXPECT_GE(outlined.firstFill - outlined.firstOutline, 3);
+    EXPECT_LE(outlined.firstFill - outlined.firstOutline, 6);
+    EXPECT_GE(outlined.lastOutline - outlined.lastFill, 3);
+    EXPECT_LE(outlined.lastOutline - outlined.lastFill, 6);
+    EXPECT_EQ(countPixels(red, rect, isYellow), 0);
+
+    // Another outline colour is drawn from the same texture.
+    const std::size_t cached = fx.window->uiRenderer().cachedTexts();
+    text.outlineColor = {1.f, 1.f, 0.f, 1.f};
+    const Picture yellow = capture("engine_render_ui_outline_yellow.png");
+    EXPECT_EQ(countPixels(yellow, rect, isRed), 0);
+    const RowSpan recoloured = rowSpan(yellow, rect, row, isYellow, isGreen);
+    EXPECT_EQ(recoloured.firstOutline, outlined.firstOutline);
+    EXPECT_EQ(recoloured.firstFill, outlined.firstFill);
+    EXPECT_EQ(fx.window->uiRenderer().cachedTexts(), cached);
+
+    // Without the outline the glyph stands where it stood with one.
+    text.outline = false;
+    const Picture plain = capture("engine_render_ui_no_outline.png");
+    EXPECT_EQ(countPixels(plain, rect, isYellow), 0);
+    const RowSpan bare = rowSpan(plain, rect, row, isYellow, isGreen);
+    EXPECT_EQ(bare.firstFill, outlined.firstFill);
+    EXPECT_EQ(bare.lastFill, outlined.lastFill);
+}
