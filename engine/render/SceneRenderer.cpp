@@ -336,9 +336,12 @@ void SceneRenderer::shadowPass() {
     const glm::mat4 lightProj = glm::ortho(llo.x - margin, lhi.x + margin, llo.y - margin, lhi.y + margin,
                                            -lhi.z - margin, -llo.z + margin);
     lightViewProj_ = lightProj * lightView;
-    // Casters are drawn as coarse as the map's texels allow.
+    // Casters are drawn as coarse as the map allows: the lookup's filter spans three texels, so
+    // an outline within a texel of the true one (detailForSize's half unit, at half the size)
+    // casts the same soft edge.
     const float texelsPerUnit =
         static_cast<float>(shadowSize_) / (std::max(lhi.x - llo.x, lhi.y - llo.y) + 2.f * margin);
+    const float standInScale = 0.5f;
 
     BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     Viewport(0, 0, shadowSize_, shadowSize_);
@@ -356,8 +359,9 @@ void SceneRenderer::shadowPass() {
     draws_.clear();
     for (const Caster& c : casters_) {
         const MeshRenderer& r = *c.renderer;
-        const int detail =
-            r.mesh == MeshKind::Custom ? 0 : Mesh::detailForSize(worldRadius(r) * texelsPerUnit);
+        const int detail = r.mesh == MeshKind::Custom
+                               ? 0
+                               : Mesh::detailForSize(worldRadius(r) * texelsPerUnit * standInScale);
         if (const GpuMesh* mesh = gpuMesh(meshOf(r, detail))) {
             // Culling is off here, so mirrored casters go with the rest.
             draws_.push_back({mesh, false, false, {c.model, glm::vec4(0.f), 0.f, glm::mat3(1.f)}});
