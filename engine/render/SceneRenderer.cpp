@@ -240,32 +240,42 @@ const std::shared_ptr<const Mesh>& meshOf(const MeshRenderer& r, int detail = 0)
     return r.mesh == MeshKind::Custom ? r.customMesh : Mesh::primitive(r.mesh, detail);
 }
 
-// The largest half-extent of a world box: the radius of a round part, a little more for a
-// stretched one, so the level of detail errs on the fine side.
-float radiusOf(const Bounds& worldBounds) {
-    const glm::vec3 e = worldBounds.extents;
-    return std::max({e.x, e.y, e.z});
+// Where a part is and the radius it covers: its mesh's largest half-extent under the model's
+// largest axis scale (exact for a sphere however it is stretched, a little more for the rest, so
+// the level of detail errs on the fine side). Unlike the half-extent of the part's world box it
+// does not grow as the part turns, which made a rolling animal up to 1.7 times as fine.
+struct PartSize {
+    glm::vec3 centre;
+    float radius;
+};
+
+PartSize sizeOf(const glm::mat4& model, const Bounds& local) {
+    const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                  glm::length(glm::vec3(model[2]))});
+    const glm::vec3 e = local.extents;
+    return {glm::vec3(model * glm::vec4(local.center, 1.f)), std::max({e.x, e.y, e.z}) * scale};
 }
 
-float worldRadius(const MeshRenderer& r) {
-    return radiusOf(r.bounds());
+PartSize sizeOf(const MeshRenderer& r, const glm::mat4& model) {
+    const Mesh* mesh = r.meshData();
+    return mesh ? sizeOf(model, mesh->bounds()) : PartSize{glm::vec3(model[3]), 0.f};
 }
 
-// How many pixels a world box's radius covers in a view.
-float pixelRadius(const RenderView& view, const Bounds& worldBounds) {
+// How many pixels a radius at a point covers in a view.
+float pixelRadius(const RenderView& view, glm::vec3 centre, float radius) {
     float pixelsPerUnit = static_cast<float>(view.viewport.w) * 0.5f * std::abs(view.projection[1][1]);
     if (!view.orthographic) {
-        pixelsPerUnit /= std::max(viewDepth(view, worldBounds.center), 0.01f);
+        pixelsPerUnit /= std::max(viewDepth(view, centre), 0.01f);
     }
-    return radiusOf(worldBounds) * pixelsPerUnit;
+    return radius * pixelsPerUnit;
 }
 
 // The level of detail of a primitive in a view: by how many pixels its radius covers.
-int detailIn(const RenderView& view, MeshKind kind, const Bounds& worldBounds) {
+int detailIn(const RenderView& view, MeshKind kind, const PartSize& size) {
     if (kind == MeshKind::Custom || kind == MeshKind::Box) {
         return 0;
     }
-    return Mesh::detailForSize(pixelRadius(view, worldBounds));
+    return Mesh::detailForSize(pixelRadius(view, size.centre, size.radius));
 }
 
 // Parts bigger than this share of the view's height (the ground, a pond, a wall) are the
@@ -274,7 +284,9 @@ int detailIn(const RenderView& view, MeshKind kind, const Bounds& worldBounds) {
 constexpr float BACKGROUND_SHARE = 0.25f;
 
 bool isBackground(const RenderView& view, const Bounds& worldBounds) {
-    return pixelRadius(view, worldBounds) > BACKGROUND_SHARE * static_cast<float>(view.viewport.w);
+    const glm::vec3 e = worldBounds.extents;
+    return pixelRadius(view, worldBounds.center, std::max({e.x, e.y, e.z})) >
+           BACKGROUND_SHARE * static_cast<float>(view.viewport.w);
 }
 } // namespace
 
@@ -359,9 +371,10 @@ void SceneRenderer::shadowPass() {
     draws_.clear();
     for (const Caster& c : casters_) {
         const MeshRenderer& r = *c.renderer;
-        const int detail = r.mesh == MeshKind::Custom
-                               ? 0
-                               : Mesh::detailForSize(worldRadius(r) * texelsPerUnit * standInScale);
+        const int detail =
+            r.mesh == MeshKind::Custom
+                ? 0
+                : Mesh::detailForSize(sizeOf(r, c.model).radius * texelsPerUnit * standInScale);
         if (const GpuMesh* mesh = gpuMesh(meshOf(r, detail))) {
             // Culling is off here, so mirrored casters go with the rest.
             draws_.push_back({mesh, false, false, {c.model, glm::vec4(0.f), 0.f, glm::mat3(1.f)}});
@@ -702,10 +715,11 @@ void SceneRenderer::drawMeshLayer(const RenderView& view) {
             transparent_.push_back({r, viewDepth(view, r->transform().position())});
             continue;
         }
-        const Bounds bounds = r->bounds();
-        if (const GpuMesh* mesh = gpuMesh(meshOf(*r, detailIn(view, r->mesh, bounds)))) {
-            draws_.push_back(drawOf(*mesh, r->meshToWorld(), r->color, r->shininess, viewFlips,
-                                    isBackground(view, bounds)));
+        const glm::mat4 model = r->meshToWorld();
+        const Mesh* local = r->meshData();
+        if (const GpuMesh* mesh = gpuMesh(meshOf(*r, detailIn(view, r->mesh, sizeOf(*r, model))))) {
+            draws_.push_back(drawOf(*mesh, model, r->color, r->shininess, viewFlips,
+                                    local && isBackground(view, transformBounds(local->bounds(), model))));
             ++stats_.meshes;
         }
     }
@@ -719,7 +733,8 @@ void SceneRenderer::drawMeshLayer(const RenderView& view) {
         draws_.clear();
         for (const Opaque& t : transparent_) {
             if (const GpuMesh* mesh =
-                    gpuMesh(meshOf(*t.renderer, detailIn(view, t.renderer->mesh, t.renderer->bounds())))) {
+                    gpuMesh(meshOf(*t.renderer, detailIn(view, t.renderer->mesh,
+                                                         sizeOf(*t.renderer, t.renderer->meshToWorld()))))) {
                 draws_.push_back(drawOf(*mesh, t.renderer->meshToWorld(), t.renderer->color,
                                         t.renderer->shininess, viewFlips));
                 ++stats_.meshes;
@@ -745,7 +760,7 @@ void SceneRenderer::drawMeshes(const RenderView& view, const std::vector<MeshDra
         const std::shared_ptr<const Mesh>& mesh =
             d.kind == MeshKind::Custom || !d.mesh
                 ? d.mesh
-                : Mesh::primitive(d.kind, detailIn(view, d.kind, transformBounds(d.mesh->bounds(), d.model)));
+                : Mesh::primitive(d.kind, detailIn(view, d.kind, sizeOf(d.model, d.mesh->bounds())));
         if (const GpuMesh* gpu = gpuMesh(mesh)) {
             draws_.push_back(drawOf(*gpu, d.model, d.color, d.shininess, viewFlips));
         }
