@@ -55,6 +55,18 @@ int patternOf(ParticleTexture t) {
     return 10 + static_cast<int>(t);
 }
 
+// Fills a buffer that one draw reads (and leaves it bound), growing its capacity (in elements)
+// by doubling. Orphaned for every fill, so the driver hands out fresh storage instead of waiting
+// on a draw that still reads the old.
+template <typename T> void streamInto(GLuint buffer, std::size_t& capacity, const std::vector<T>& items) {
+    BindBuffer(GL_ARRAY_BUFFER, buffer);
+    if (items.size() > capacity) {
+        capacity = std::max(items.size(), capacity * 2);
+    }
+    BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity * sizeof(T)), nullptr, GL_STREAM_DRAW);
+    BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(items.size() * sizeof(T)), items.data());
+}
+
 } // namespace
 
 RenderView RenderView::of(const Camera& camera) {
@@ -309,7 +321,9 @@ void SceneRenderer::shadowPass() {
         if (!r->castShadows || r->color.a < 0.5f) {
             continue;
         }
-        const Bounds b = r->bounds();
+        const glm::mat4 model = r->meshToWorld();
+        const Mesh* mesh = r->meshData();
+        const Bounds b = mesh ? transformBounds(mesh->bounds(), model) : r->bounds();
         if (!any) {
             lo = b.min();
             hi = b.max();
@@ -318,8 +332,7 @@ void SceneRenderer::shadowPass() {
             lo = glm::min(lo, b.min());
             hi = glm::max(hi, b.max());
         }
-        const Mesh* mesh = meshOf(*r).get();
-        casters_.push_back({r, mesh ? mesh->id() : 0, r->meshToWorld()});
+        casters_.push_back({r, mesh ? mesh->id() : 0, model});
     }
     if (!any || !light.shadows || !shadowsValid_) {
         lightViewProj_ = glm::mat4(0.f); // everything lands outside the map: fully lit
@@ -435,10 +448,16 @@ void SceneRenderer::drawFrame(glm::ivec2 screen) {
     }
 }
 
-void SceneRenderer::beginView(const Camera& camera, const RenderView& view) {
+namespace {
+void useViewport(const RenderView& view) {
     Viewport(view.viewport.x, view.viewport.y, view.viewport.z, view.viewport.w);
     Enable(GL_SCISSOR_TEST);
     Scissor(view.viewport.x, view.viewport.y, view.viewport.z, view.viewport.w);
+}
+} // namespace
+
+void SceneRenderer::beginView(const Camera& camera, const RenderView& view) {
+    useViewport(view);
     DepthMask(GL_TRUE);
     if (camera.clearFlags == CameraClearFlags::SolidColor) {
         const Color c = camera.backgroundColor;
@@ -473,7 +492,7 @@ void SceneRenderer::keyOf(const Camera& camera, const RenderView& view, glm::ive
         if (!inMask(view.cullingMask, r->layer) || r->color.a <= 0.f) {
             continue;
         }
-        const Mesh* mesh = meshOf(*r).get();
+        const Mesh* mesh = r->meshData();
         key.meshes.push_back(
             {r, mesh ? mesh->id() : 0, r->meshToWorld(), r->color.vec4(), r->shininess, r->layer});
     }
@@ -483,9 +502,7 @@ void SceneRenderer::drawKeptOrFresh(const Camera& camera, glm::ivec2 screen) {
     const RenderView view = RenderView::of(camera);
     keyOf(camera, view, screen, key_);
     if (!stats_.shadowPass && kept_.valid && key_ == kept_.key) {
-        Viewport(view.viewport.x, view.viewport.y, view.viewport.z, view.viewport.w);
-        Enable(GL_SCISSOR_TEST);
-        Scissor(view.viewport.x, view.viewport.y, view.viewport.z, view.viewport.w);
+        useViewport(view);
         restoreKept(view.viewport);
         stats_.keptScene = true;
         stats_.meshes = kept_.meshes;
@@ -652,15 +669,7 @@ void SceneRenderer::drawBatch(const Draw* first, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         instances_.push_back(first[i].instance);
     }
-    BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    if (instances_.size() > instanceCapacity_) {
-        instanceCapacity_ = std::max(instances_.size(), instanceCapacity_ * 2);
-    }
-    // Orphaned for every batch, as the effects' buffer is, so the driver never waits on it.
-    BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(Instance)), nullptr,
-               GL_STREAM_DRAW);
-    BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
-                  instances_.data());
+    streamInto(instanceVbo_, instanceCapacity_, instances_);
     FrontFace(first->flips ? GL_CW : GL_CCW);
     BindVertexArray(first->mesh->vao);
     DrawElementsInstanced(GL_TRIANGLES, first->mesh->count, GL_UNSIGNED_INT, nullptr,
@@ -732,11 +741,10 @@ void SceneRenderer::drawMeshLayer(const RenderView& view) {
         DepthMask(GL_FALSE);
         draws_.clear();
         for (const Opaque& t : transparent_) {
-            if (const GpuMesh* mesh =
-                    gpuMesh(meshOf(*t.renderer, detailIn(view, t.renderer->mesh,
-                                                         sizeOf(*t.renderer, t.renderer->meshToWorld()))))) {
-                draws_.push_back(drawOf(*mesh, t.renderer->meshToWorld(), t.renderer->color,
-                                        t.renderer->shininess, viewFlips));
+            const MeshRenderer& r = *t.renderer;
+            const glm::mat4 model = r.meshToWorld();
+            if (const GpuMesh* mesh = gpuMesh(meshOf(r, detailIn(view, r.mesh, sizeOf(r, model))))) {
+                draws_.push_back(drawOf(*mesh, model, r.color, r.shininess, viewFlips));
                 ++stats_.meshes;
             }
         }
@@ -746,9 +754,7 @@ void SceneRenderer::drawMeshLayer(const RenderView& view) {
 }
 
 void SceneRenderer::drawMeshes(const RenderView& view, const std::vector<MeshDraw>& meshes) {
-    Viewport(view.viewport.x, view.viewport.y, view.viewport.z, view.viewport.w);
-    Enable(GL_SCISSOR_TEST);
-    Scissor(view.viewport.x, view.viewport.y, view.viewport.z, view.viewport.w);
+    useViewport(view);
     DepthMask(GL_TRUE);
     Clear(GL_DEPTH_BUFFER_BIT);
     beginMeshes(view, false);
@@ -911,15 +917,7 @@ void SceneRenderer::flushFx(int pattern, Color tint, bool additive) {
     if (fxVertices_.empty()) {
         return;
     }
-    BindBuffer(GL_ARRAY_BUFFER, fxVbo_);
-    if (fxVertices_.size() > fxCapacity_) {
-        fxCapacity_ = std::max(fxVertices_.size(), fxCapacity_ * 2);
-    }
-    // Orphaning the buffer each batch lets the driver hand out fresh storage without a stall.
-    BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(fxCapacity_ * sizeof(FxVertex)), nullptr,
-               GL_STREAM_DRAW);
-    BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(fxVertices_.size() * sizeof(FxVertex)),
-                  fxVertices_.data());
+    streamInto(fxVbo_, fxCapacity_, fxVertices_);
     if (additive) {
         BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
     } else {

@@ -52,14 +52,11 @@ using namespace window_test;
 namespace {
 
 Camera& topDownCamera(float size) {
-    auto& camObj = createObject("Main Camera");
-    camObj.setTag("MainCamera");
-    camObj.transform().setPosition({0.f, 10.f, 0.f});
-    camObj.transform().setEulerAngles({90.f, 0.f, 0.f});
-    auto& cam = camObj.addComponent<Camera>();
+    Camera& cam = blackMainCamera();
+    cam.transform().setPosition({0.f, 10.f, 0.f});
+    cam.transform().setEulerAngles({90.f, 0.f, 0.f});
     cam.orthographic = true;
     cam.orthographicSize = size;
-    cam.backgroundColor = Color(0.f, 0.f, 0.f);
     return cam;
 }
 

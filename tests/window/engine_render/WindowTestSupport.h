@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Color.h"
 #include "engine/render/Picture.h"
 #include "engine/render/Window.h"
@@ -35,6 +37,15 @@ inline bool near(Color32 actual, Color expected, int tolerance) {
     const Color32 e = expected.toColor32();
     return std::abs(actual.r - e.r) <= tolerance && std::abs(actual.g - e.g) <= tolerance &&
            std::abs(actual.b - e.b) <= tolerance;
+}
+
+// The scene's main camera, clearing to black.
+inline Camera& blackMainCamera() {
+    SceneObject& o = createObject("Main Camera");
+    o.setTag("MainCamera");
+    Camera& camera = o.addComponent<Camera>();
+    camera.backgroundColor = Color(0.f, 0.f, 0.f);
+    return camera;
 }
 
 inline std::string describe(Color32 c) {

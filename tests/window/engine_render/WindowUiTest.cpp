@@ -56,10 +56,7 @@ TEST(WindowUi, DrawsPanelsTextPreviewsAndUiParticlesOverTheScene) {
     }
     ASSERT_TRUE(fx.window->uiRenderer().hasFont()) << "DejaVu Sans (fonts-dejavu-core) is needed";
 
-    auto& camObj = createObject("Main Camera");
-    camObj.setTag("MainCamera");
-    auto& cam = camObj.addComponent<Camera>();
-    cam.backgroundColor = Color(0.f, 0.f, 0.f);
+    blackMainCamera();
 
     auto& canvasObj = createObject("Canvas");
     canvasObj.addComponent<Canvas>();
@@ -163,9 +160,7 @@ TEST(WindowUi, ClipsToAMaskAndDrawsLinksInTheirColour) {
         GTEST_SKIP() << "no display: " << why;
     }
     ASSERT_TRUE(fx.window->uiRenderer().hasFont()) << "DejaVu Sans (fonts-dejavu-core) is needed";
-    auto& camObj = createObject("Main Camera");
-    camObj.setTag("MainCamera");
-    camObj.addComponent<Camera>().backgroundColor = Color(0.f, 0.f, 0.f);
+    blackMainCamera();
     auto& canvasObj = createObject("Canvas");
     canvasObj.addComponent<Canvas>();
 
@@ -250,9 +245,7 @@ TEST(WindowUi, DrawsAnOutlinedLabelInOneQuadWithItsOutlineAroundTheFill) {
         GTEST_SKIP() << "no display: " << why;
     }
     ASSERT_TRUE(fx.window->uiRenderer().hasFont()) << "DejaVu Sans (fonts-dejavu-core) is needed";
-    auto& camObj = createObject("Main Camera");
-    camObj.setTag("MainCamera");
-    camObj.addComponent<Camera>().backgroundColor = Color(0.f, 0.f, 0.f);
+    blackMainCamera();
     auto& canvasObj = createObject("Canvas");
     canvasObj.addComponent<Canvas>();
 

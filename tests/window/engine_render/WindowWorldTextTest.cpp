@@ -37,10 +37,7 @@ TEST(WindowWorldText, StandsAtItsPlaceInTheSceneAndShrinksWithDistance) {
     }
     ASSERT_TRUE(fx.window->uiRenderer().hasFont()) << "DejaVu Sans (fonts-dejavu-core) is needed";
 
-    auto& camObj = createObject("Main Camera");
-    camObj.setTag("MainCamera");
-    auto& cam = camObj.addComponent<Camera>();
-    cam.backgroundColor = Color(0.f, 0.f, 0.f);
+    Camera& cam = blackMainCamera();
 
     // Two labels of the same height, one near the camera on the left, one far away on the right.
     const auto label = [](const char* name, glm::vec3 at) -> WorldText& {
