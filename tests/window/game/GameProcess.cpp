@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -153,6 +155,19 @@ GameRun runToEnd(const std::vector<std::string>& args, const std::string& logFil
             return run;
         }
     }
+}
+
+std::optional<std::string> xdotool(const std::string& args) {
+    FILE* pipe = popen(("timeout 30 xdotool " + args + " 2>/dev/null").c_str(), "r");
+    if (!pipe) {
+        return std::nullopt;
+    }
+    std::string out;
+    std::array<char, 256> buffer{};
+    while (fgets(buffer.data(), buffer.size(), pipe)) {
+        out += buffer.data();
+    }
+    return pclose(pipe) == 0 ? std::optional<std::string>(out) : std::nullopt;
 }
 
 } // namespace game_window_test

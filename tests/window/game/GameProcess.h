@@ -61,4 +61,7 @@ struct GameRun {
 // naming the display) is tried once more: that is the shared test server being busy, not the game.
 GameRun runToEnd(const std::vector<std::string>& args, const std::string& logFile);
 
+// Runs xdotool with `args` (at most 30 s); its output when it succeeds.
+std::optional<std::string> xdotool(const std::string& args);
+
 } // namespace game_window_test

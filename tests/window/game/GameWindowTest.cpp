@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +25,7 @@ using namespace std::chrono_literals;
 using engine::Color32;
 using engine::Picture;
 using game_window_test::GameProcess;
+using game_window_test::xdotool;
 
 namespace {
 
@@ -40,20 +40,6 @@ bool haveDisplayAndXdotool(std::string& why) {
         return false;
     }
     return true;
-}
-
-// Runs xdotool; the output when it succeeds.
-std::optional<std::string> xdotool(const std::string& args) {
-    FILE* pipe = popen(("timeout 30 xdotool " + args + " 2>/dev/null").c_str(), "r");
-    if (!pipe) {
-        return std::nullopt;
-    }
-    std::string out;
-    std::array<char, 256> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe)) {
-        out += buffer.data();
-    }
-    return pclose(pipe) == 0 ? std::optional<std::string>(out) : std::nullopt;
 }
 
 // The game's window, once it is mapped (events for a window that is not viewable are lost).

@@ -7,29 +7,15 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
 using namespace std::chrono_literals;
 using game_window_test::GameProcess;
+using game_window_test::xdotool;
 
 namespace {
-
-std::optional<std::string> xdo(const std::string& args) {
-    FILE* pipe = popen(("timeout 30 xdotool " + args + " 2>/dev/null").c_str(), "r");
-    if (!pipe) {
-        return std::nullopt;
-    }
-    std::string out;
-    std::array<char, 256> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe)) {
-        out += buffer.data();
-    }
-    return pclose(pipe) == 0 ? std::optional<std::string>(out) : std::nullopt;
-}
 
 // The game's own lines: what the window and the sound device say of themselves, and the note
 // that the replay was written, are the frontend's, not the game's.
@@ -63,16 +49,16 @@ TEST(ReplayWindow, ARecordedWindowRunReplayedHeadlessGivesTheSameLog) {
         ASSERT_TRUE(game.waitForLine("[Event triggered]: Level is loaded!", 60s)) << game.output();
         std::string window;
         for (int attempt = 0; attempt < 5 && window.empty(); ++attempt) {
-            if (auto out = xdo("search --sync --onlyvisible --pid " + std::to_string(game.pid()))) {
+            if (auto out = xdotool("search --sync --onlyvisible --pid " + std::to_string(game.pid()))) {
                 window = out->substr(0, out->find('\n'));
             }
         }
         ASSERT_FALSE(window.empty()) << game.output();
-        ASSERT_TRUE(xdo("windowfocus --sync " + window));
+        ASSERT_TRUE(xdotool("windowfocus --sync " + window));
         // A press and release low in the middle of the window: a straight kick into level 0's egg.
-        ASSERT_TRUE(xdo("mousemove --window " + window + " 270 800 mousedown 1"));
+        ASSERT_TRUE(xdotool("mousemove --window " + window + " 270 800 mousedown 1"));
         std::this_thread::sleep_for(300ms);
-        ASSERT_TRUE(xdo("mousemove --window " + window + " 270 800 mouseup 1"));
+        ASSERT_TRUE(xdotool("mousemove --window " + window + " 270 800 mouseup 1"));
         ASSERT_EQ(game.waitForExit(120s), 0) << game.output();
         lines = game.lines();
     }
