@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -41,7 +42,7 @@ bool partOfField(Color32 c) {
 }
 
 // Where the heads-up display draws, in the canvas units of the level scene (1080 x 1920 design,
-// scaled by the geometric mean of the width and height ratios): the labels' row across the top;
+// scaled by the smaller of the width and height ratios): the labels' row across the top;
 // below it the first level's goal counter and merge hint, in the middle over the field or, in a
 // window of 16:10 and wider, in a column on the left.
 struct HudCover {
@@ -110,7 +111,7 @@ TEST(Framing, EveryWindowShapeShowsTheWholeField) {
         const Picture p = Picture::readPng(shot);
         ASSERT_EQ(p.width, W);
         ASSERT_EQ(p.height, H);
-        const HudCover hud{std::sqrt((W / 1080.f) * (H / 1920.f)), W, W >= 1.6f * H};
+        const HudCover hud{std::min(W / 1080.f, H / 1920.f), W, W >= 1.6f * H};
 
         // The launcher: a brown disc in the middle, whole (not cut by the bottom edge).
         const Found launcher = findOutsideHud(p, hud, launcherBrown);
