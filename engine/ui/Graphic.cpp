@@ -144,8 +144,9 @@ int Text::drawnPixelSize(float scale) const {
     const int least = std::min(px, fonts::pixelSize(minFontSize, scale));
     // Room for the outline on every side, so that it does not stand out either.
     const float rim = outline ? 2.f * std::ceil(outlineWidth * scale) : 0.f;
-    const UiRect rect = rt->screenRect();
-    const glm::vec2 box(rect.width - rim, rect.height - rim);
+    // The rectangle's laid-out size, without the scale an opening window's animation gives it: the
+    // font stays one size while the window grows.
+    const glm::vec2 box = rt->rect().size() * scale - glm::vec2(rim);
     if (fitVersion_ != version_ || fitBox_ != box || fitFrom_ != px || fitMin_ != least || fitBold_ != bold) {
         fitPixels_ = fitPixelSize(displayText(), px, least, bold, box.x, box.y);
         fitVersion_ = version_;
