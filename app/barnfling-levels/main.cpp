@@ -120,7 +120,7 @@ float median(std::vector<float> values) {
 // aiming must pay: the random kicker wins at most RANDOM_GAP of the plays fewer than the person.
 constexpr int TEACHING_LEVELS = 5;
 constexpr int FIRST_AIMING_LEVEL = 3;
-constexpr double RANDOM_GAP = 0.25;
+constexpr double RANDOM_GAP = 0.30;
 
 int sharePlays(double share, int plays) {
     return static_cast<int>(std::ceil(share * plays - 1e-9));
