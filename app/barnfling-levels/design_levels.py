@@ -145,8 +145,12 @@ def pool(angle, dist, sx, sz):
     return obstacle(WATER, *[round(v, 2) for v in polar(angle, dist)], sx=sx, sz=sz)
 
 
-def shoves(name, pairs, hazards=()):
+def shoves(name, pairs, hazards=(), hatchlings=0):
+    """A shove level; with `hatchlings`, that many hatchlings to breed from kicked eggs as well,
+    which is what the eggs of a level go on."""
     goals, animals, obstacles = shove_level(pairs, hazards)
+    if hatchlings:
+        goals = [(HATCHLING, hatchlings)] + goals
     return (name, goals, animals, obstacles)
 
 
@@ -155,8 +159,8 @@ def fanned(angles, dist):
 
 
 TIMES = {
-    0: 90, 1: 90, 2: 90, 3: 25, 4: 75, 5: 40, 6: 75, 7: 90, 8: 40, 9: 45, 10: 45, 11: 40, 12:
-    65, 13: 65, 14: 40, 15: 70, 16: 35, 17: 75, 18: 70, 19: 55, 20: 40, 21: 50, 22: 55, 23: 65,
+    0: 90, 1: 90, 2: 90, 3: 25, 4: 75, 5: 40, 6: 75, 7: 85, 8: 40, 9: 55, 10: 50, 11: 30, 12:
+    80, 13: 85, 14: 45, 15: 80, 16: 35, 17: 75, 18: 70, 19: 65, 20: 40, 21: 50, 22: 55, 23: 65,
     24: 45, 25: 85, 26: 50, 27: 35, 28: 90, 29: 65,
 }
 
@@ -182,30 +186,30 @@ DESIGNS = [
     # 6 two shoves, one each side.
     shoves("two sides", [(CHICKEN, -26, 14, 7.0, 0.75), (GOAT, 24, -12, 7.6, 0.75)], fanned([0, 45], 4.8)),
     # 7 geese further up, anvils fanned in front.
-    shoves("geese", [(GOOSE, 4, 18, 8.4, 0.6)], fanned([-14, 26, -40], 4.8)),
+    shoves("geese", [(GOOSE, 4, 18, 8.4, 0.6)], fanned([-14, 26, -40], 4.8), hatchlings=2),
     # 8 top-level merge to avoid: the two geese bred must not meet each other.
     shoves("top-level merge", [(CHICKEN, -28, 14, 7.0, 0.75), (CHICKEN, 28, -14, 7.0, 0.75)],
            fanned([0], 4.8) + [pool(0, 11.5, 2.0, 1.2)]),
     # 9 shove heavy: goats move less far than chickens.
-    shoves("goats", [(GOAT, -10, 14, 7.6, 0.75)], fanned([10, -38, 38], 4.8)),
+    shoves("goats", [(GOAT, -10, 14, 7.6, 0.75)], fanned([10, -38, 38], 4.8), hatchlings=2),
     # 10 a goat from geese, past the water.
-    shoves("goat", [(GOOSE, 26, -16, 7.0, 0.75)], [pool(-6, 7.5, 2.0, 1.6)] + fanned([-36], 4.8)),
+    shoves("goat", [(GOOSE, 26, -16, 7.0, 0.75)], [pool(-6, 7.5, 2.0, 1.6)] + fanned([-36], 4.8), hatchlings=2),
     # 11 a goat and a sheep, one each side, a log between.
     shoves("logs", [(GOOSE, -28, 14, 7.0, 0.75), (PIG, 26, -12, 7.4, 0.75)],
-           fanned([0, 44], 4.8) + [obstacle(LOG, 0.0, 3.0, sx=0.8)]),
+           fanned([0, 44], 4.8) + [obstacle(LOG, 0.0, 3.0, sx=0.8)], hatchlings=2),
     # 12 two goats to breed, anvils between.
-    shoves("two goats", [(GOOSE, -22, 16, 7.4, 0.75), (GOOSE, 22, -16, 7.4, 0.75)], fanned([0, -44, 44], 4.8)),
+    shoves("two goats", [(GOOSE, -22, 16, 7.4, 0.75), (GOOSE, 22, -16, 7.4, 0.75)], fanned([0, -44, 44], 4.8), hatchlings=2),
     # 13 a pig from goats, round a barrel.
     shoves("pig", [(GOAT, 16, -20, 7.6, 0.75)],
-           fanned([-10, -38], 4.8) + [obstacle(BARREL, -2.5, 3.0), obstacle(POT, 3.6, 4.5)]),
+           fanned([-10, -38], 4.8) + [obstacle(BARREL, -2.5, 3.0), obstacle(POT, 3.6, 4.5)], hatchlings=2),
     # 14 two pigs, the water between them.
     shoves("two pigs", [(GOAT, -26, 16, 7.0, 0.75), (GOAT, 26, -16, 7.0, 0.75)],
-           [pool(0, 8.5, 1.6, 1.6)] + fanned([0], 4.8)),
+           [pool(0, 8.5, 1.6, 1.6)] + fanned([0], 4.8), hatchlings=2),
     # 15 a sheep from pigs: the heaviest shove yet, the line still finer.
-    shoves("sheep", [(PIG, -4, 22, 7.8, 0.9)], fanned([16, -30, 40], 4.8) + [obstacle(TIRE, -3.8, 4.5)]),
+    shoves("sheep", [(PIG, -4, 22, 7.8, 0.9)], fanned([16, -30, 40], 4.8) + [obstacle(TIRE, -3.8, 4.5)], hatchlings=3),
     # 16 a fenced yard: two goats to breed below the fence.
     shoves("yard", [(GOOSE, -20, -16, 7.0, 0.75), (GOOSE, 20, 16, 7.0, 0.75)],
-           fanned([0], 4.8) + [obstacle(FENCE, 0.0, 5.6, sx=6.0)]),
+           fanned([0], 4.8) + [obstacle(FENCE, 0.0, 5.6, sx=6.0)], hatchlings=3),
     # 17 three shoves across the field.
     shoves("crowd", [(CHICKEN, -34, 16, 6.6, 0.6), (GOAT, 0, 18, 9.0, 0.6), (CHICKEN, 34, -16, 6.6, 0.6)],
            fanned([-17, 17], 4.6)),
@@ -213,7 +217,7 @@ DESIGNS = [
     shoves("pig and geese", [(GOAT, -20, 18, 7.4, 0.75), (CHICKEN, 26, -14, 7.0, 0.75)],
            fanned([2, 44], 4.8) + [pool(-30, 11.5, 1.6, 1.2)]),
     # 19 a sheep behind the water.
-    shoves("sheep pond", [(PIG, 18, -18, 8.0, 0.75)], [pool(-10, 7.5, 2.4, 0.75)] + fanned([-38, 42], 4.8)),
+    shoves("sheep pond", [(PIG, 18, -18, 8.0, 0.75)], [pool(-10, 7.5, 2.4, 1.2)] + fanned([-38, 42], 4.8), hatchlings=3),
     # 20 the cow: two sheep.
     shoves("cow", [(SHEEP, -8, 24, 7.8, 0.9)], fanned([12, -36, 36], 4.8) + [obstacle(HAYSTACK, 3.5, 5.5)]),
     # 21 a fence bars the top: the portals take kicks round it to two geese.
@@ -229,7 +233,7 @@ DESIGNS = [
     # 23 a goose, a pig and the anvils.
     shoves("farmyard", [(CHICKEN, -30, 16, 6.8, 0.75), (GOAT, 22, -18, 7.8, 0.75)], fanned([-4, 46], 4.8)),
     # 24 a cow past the water.
-    shoves("cow pond", [(SHEEP, 22, -24, 7.8, 0.9)], [pool(-12, 7.5, 2.0, 1.6)] + fanned([-40], 4.8)),
+    shoves("cow pond", [(SHEEP, 22, -24, 7.8, 0.9)], [pool(-12, 7.5, 2.0, 1.6)] + fanned([-40], 4.8), hatchlings=3),
     # 25 sheep and pigs in a crowd.
     ("herd", [(PIG, 2), (SHEEP, 1)],
      [animal(PIG, -3.0, 4.5), animal(GOAT, -1.2, 3.0), animal(GOAT, 0.4, 3.6), animal(GOAT, 2.2, 2.6),
@@ -241,7 +245,7 @@ DESIGNS = [
      [obstacle(FENCE, -2.5, 3.4, sx=4.0), obstacle(ANVIL, 1.0, -1.0)]
      + portals((-3.5, -2.5, 0.0), (0.6, 5.6, 90.0))),
     # 27 two cows.
-    shoves("two cows", [(SHEEP, -24, 22, 7.4, 0.9), (SHEEP, 24, -22, 7.4, 0.9)], fanned([0], 4.8)),
+    shoves("two cows", [(SHEEP, -24, 22, 7.4, 0.9), (SHEEP, 24, -22, 7.4, 0.9)], fanned([0], 4.8), hatchlings=3),
     # 28 the fair: a goat, a sheep and a goose.
     shoves("fair", [(GOOSE, -32, 16, 6.6, 0.75), (PIG, 0, -20, 8.6, 0.75), (CHICKEN, 32, -16, 6.6, 0.75)],
            fanned([-16, 16], 4.6)),
