@@ -159,8 +159,8 @@ def fanned(angles, dist):
 
 
 TIMES = {
-    0: 90, 1: 90, 2: 90, 3: 25, 4: 75, 5: 40, 6: 75, 7: 85, 8: 40, 9: 55, 10: 50, 11: 30, 12:
-    80, 13: 85, 14: 45, 15: 80, 16: 35, 17: 75, 18: 70, 19: 65, 20: 40, 21: 50, 22: 55, 23: 65,
+    0: 45, 1: 45, 2: 45, 3: 25, 4: 50, 5: 40, 6: 55, 7: 85, 8: 40, 9: 60, 10: 50, 11: 30, 12:
+    80, 13: 75, 14: 40, 15: 80, 16: 35, 17: 75, 18: 70, 19: 65, 20: 40, 21: 50, 22: 55, 23: 55,
     24: 45, 25: 85, 26: 50, 27: 35, 28: 90, 29: 65,
 }
 
@@ -186,25 +186,25 @@ DESIGNS = [
     # 6 two shoves, one each side.
     shoves("two sides", [(CHICKEN, -26, 14, 7.0, 0.75), (GOAT, 24, -12, 7.6, 0.75)], fanned([0, 45], 4.8)),
     # 7 geese further up, anvils fanned in front.
-    shoves("geese", [(GOOSE, 4, 18, 8.4, 0.6)], fanned([-14, 26, -40], 4.8), hatchlings=2),
+    shoves("geese", [(GOOSE, 4, 18, 8.4, 0.6)], fanned([-14, 26, -40], 4.8), hatchlings=3),
     # 8 top-level merge to avoid: the two geese bred must not meet each other.
     shoves("top-level merge", [(CHICKEN, -28, 14, 7.0, 0.75), (CHICKEN, 28, -14, 7.0, 0.75)],
            fanned([0], 4.8) + [pool(0, 11.5, 2.0, 1.2)]),
     # 9 shove heavy: goats move less far than chickens.
-    shoves("goats", [(GOAT, -10, 14, 7.6, 0.75)], fanned([10, -38, 38], 4.8), hatchlings=2),
+    shoves("goats", [(GOAT, -10, 14, 7.6, 0.75)], fanned([10, -38, 38], 4.8), hatchlings=3),
     # 10 a goat from geese, past the water.
-    shoves("goat", [(GOOSE, 26, -16, 7.0, 0.75)], [pool(-6, 7.5, 2.0, 1.6)] + fanned([-36], 4.8), hatchlings=2),
+    shoves("goat", [(GOOSE, 26, -16, 7.0, 0.75)], [pool(-6, 7.5, 2.0, 1.6)] + fanned([-36], 4.8), hatchlings=3),
     # 11 a goat and a sheep, one each side, a log between.
     shoves("logs", [(GOOSE, -28, 14, 7.0, 0.75), (PIG, 26, -12, 7.4, 0.75)],
            fanned([0, 44], 4.8) + [obstacle(LOG, 0.0, 3.0, sx=0.8)], hatchlings=2),
     # 12 two goats to breed, anvils between.
-    shoves("two goats", [(GOOSE, -22, 16, 7.4, 0.75), (GOOSE, 22, -16, 7.4, 0.75)], fanned([0, -44, 44], 4.8), hatchlings=2),
+    shoves("two goats", [(GOOSE, -22, 16, 7.4, 0.75), (GOOSE, 22, -16, 7.4, 0.75)], fanned([0, -44, 44], 4.8), hatchlings=3),
     # 13 a pig from goats, round a barrel.
     shoves("pig", [(GOAT, 16, -20, 7.6, 0.75)],
-           fanned([-10, -38], 4.8) + [obstacle(BARREL, -2.5, 3.0), obstacle(POT, 3.6, 4.5)], hatchlings=2),
+           fanned([-10, -38], 4.8) + [obstacle(BARREL, -2.5, 3.0), obstacle(POT, 3.6, 4.5)], hatchlings=3),
     # 14 two pigs, the water between them.
     shoves("two pigs", [(GOAT, -26, 16, 7.0, 0.75), (GOAT, 26, -16, 7.0, 0.75)],
-           [pool(0, 8.5, 1.6, 1.6)] + fanned([0], 4.8), hatchlings=2),
+           [pool(0, 8.5, 1.6, 1.6)] + fanned([0], 4.8), hatchlings=3),
     # 15 a sheep from pigs: the heaviest shove yet, the line still finer.
     shoves("sheep", [(PIG, -4, 22, 7.8, 0.9)], fanned([16, -30, 40], 4.8) + [obstacle(TIRE, -3.8, 4.5)], hatchlings=3),
     # 16 a fenced yard: two goats to breed below the fence.

@@ -7,16 +7,22 @@
 
 A play's result does not depend on the limit until the limit ends it, so the seconds each won
 play took (winSeconds) tell who would win under any shorter limit. For each level the longest
-limit (in steps of 5 s, up to LONGEST) is taken that keeps the bars of barnfling-levels with a
-margin: the person and the aiming player win often enough, and from level 3 on the random kicker
-wins clearly less than the person. Longer is better for people: more room to think, and more
-coins for the time left. A level that no limit fits is named on standard error.
+limit (in steps of 5 s) is taken that leaves the person room to think, twice the time of its
+slowest win but one in ten (ROOM), and keeps the bars of barnfling-levels with a margin: the
+person and the aiming player win often enough, and from level 3 on the random kicker wins
+clearly less than the person. Shorter than that is not needed: the time left is paid in coins,
+and coins that come too easily make the egg shop and the doubled coins of the win window mean
+nothing. Without a fitting limit past the room, the longest that fits; a level that no limit
+fits is named on standard error.
 """
 import json
+import math
 import sys
 
 TEACHING, FIRST_AIMING = 5, 3
 SHORTEST, LONGEST, STEP = 25, 90, 5
+ROOM = 2.0
+FIRST_LEVELS = 45
 MARGIN = 0.04      # over each bar, so that other seeds pass too
 RANDOM_GAP = 0.30  # the tool's gap between the person and the random kicker
 SLACK = 0.5        # seconds between the scene's start and the timer's
@@ -44,10 +50,14 @@ def main():
         levels = json.load(f)["levels"]
     times = {}
     for entry in levels:
-        chosen = None
-        for limit in range(SHORTEST, LONGEST + 1, STEP):
-            if fits(entry, limit):
-                chosen = limit
+        won = sorted(entry["person"]["winSeconds"])
+        slow = won[min(len(won) - 1, int(0.9 * len(won)))] if won else LONGEST
+        room = max(SHORTEST, STEP * math.ceil(ROOM * slow / STEP))
+        if entry["level"] < FIRST_AIMING:
+            room = max(room, FIRST_LEVELS)  # a newcomer reads the hints first
+        fitting = [limit for limit in range(SHORTEST, LONGEST + 1, STEP) if fits(entry, limit)]
+        roomy = [limit for limit in fitting if limit >= room]
+        chosen = roomy[0] if roomy else (fitting[-1] if fitting else None)
         if chosen is None:
             print(f"level {entry['level']}: no limit keeps the bars", file=sys.stderr)
             chosen = LONGEST
