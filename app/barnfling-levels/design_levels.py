@@ -2,13 +2,17 @@
 """Writes content/assets/LevelConfigs/levels.json from the level designs below.
 
 Coordinates are the playfield's (x across, -5 .. 5; z up the screen, -9 .. 7.6 dry, water
-beyond); the launcher stands at (0, -7.5) and its gate reaches 2.5 around it.
+beyond); the launcher stands at (0, -7.5) and its gate reaches 3 around it.
 
-Time limits (TIMES below) come from the plays of barnfling-levels --plays 50 --json: the aiming
-player's 95th percentile of the seconds it needed (its slowest win for the first five levels),
-times 1.3, plus 10 s, rounded up to 5 s, at least 60 s for the first ten levels and 45 s after;
-from level 5 on, up to 30 s more, as long as the random player would still win no more than
-40 % of its plays (more time left pays more coins, see the egg economy in the level notes).
+From level 4 on most levels are shoves (shove_level): pairs of placed animals that an egg on
+the right line pushes together, with anvils and water to catch the kicks that go elsewhere and
+hatchlings to breed from the eggs beside them; the higher the level, the heavier the animals,
+the more pairs and the finer the line. A person needs aim for them; kicks at random mostly feed
+the anvils.
+
+Time limits (TIMES below) come from plays of barnfling-levels --plays 50 --json with long limits,
+through tune_times.py: twice the person's slowest win but one in ten, as far as the random kicker
+stays clearly below the person (see that script).
 
     python3 app/barnfling-levels/design_levels.py [TIMES.json]
 

@@ -462,7 +462,7 @@ int main(int argc, char** argv) {
     CLI::App app{"Checks a level configuration of Barnfling; optionally plays every level.",
                  "barnfling-levels"};
     app.add_option("file", file, "Level configuration JSON (default: the packaged LevelConfigs/levels)");
-    app.add_option("--plays", plays, "Play every level this many times with random kicks")
+    app.add_option("--plays", plays, "Play every level this many times with each of the three players")
         ->check(CLI::Range(0, 1000));
     app.add_option("--seed", seed, "Seed of the plays");
     int workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
