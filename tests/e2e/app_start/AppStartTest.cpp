@@ -145,10 +145,10 @@ TEST(AppStart, UnusableFilesStopTheStartWithOneLineAndAreLeftAsTheyWere) {
             EXPECT_EQ(readAll(save), saveBefore);
         }
         EXPECT_EQ(readAll(dir.path() / "assets/LevelConfigs/levels.json"), levelsBefore);
-        // Nothing new next to the save.
+        // Nothing new next to the save but the lock that keeps a second game off the folder.
         int files = 0;
-        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.file("data"))) {
-            ++files;
+        for (const auto& entry : fs::directory_iterator(dir.file("data"))) {
+            files += entry.path().filename() == DATA_FOLDER_LOCK ? 0 : 1;
         }
         EXPECT_LE(files, 1);
     }
