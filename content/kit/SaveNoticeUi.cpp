@@ -26,7 +26,12 @@ void addSaveNotice() {
 
     // Below the heads-up bar, where it covers neither the counters nor the field's lower half.
     engine::SceneObject& panel = engine::createUiObject("SaveNoticePanel", &root);
-    rect(panel, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -330.f}, {960.f, 230.f});
+    engine::RectTransform& placed = engine::rectTransformOf(panel);
+    placed.setAnchorMin({0.5f, 1.f});
+    placed.setAnchorMax({0.5f, 1.f});
+    placed.setPivot({0.5f, 1.f});
+    placed.setAnchoredPosition({0.f, -330.f});
+    placed.setSizeDelta({960.f, 270.f});
     auto& background = panel.addComponent<engine::Image>();
     background.shape = engine::ImageShape::RoundedRect;
     background.cornerRadius = 36.f;
@@ -35,7 +40,7 @@ void addSaveNotice() {
 
     engine::SceneObject& text = engine::createUiObject("SaveNoticeLabel", &panel);
     engine::rectTransformOf(text).stretch({40.f, 20.f}, {-40.f, -20.f});
-    engine::Text& label = content::label(text, 46, engine::TextAnchor::MiddleCenter);
+    engine::Text& label = content::label(text, 42, engine::TextAnchor::MiddleCenter);
 
     auto& notice = root.addComponent<Ui::SaveNotice>();
     notice.panel = engine::Ref<engine::SceneObject>(&panel);
