@@ -35,7 +35,8 @@ void registerContent() {
                                content::withSaveNotice(&content::buildLevelScene));
     // The farm answers to its short name as well (the consent screen loads "Farm"); one builder,
     // so both names load the same scene.
-    engine::SceneRegistry::add(std::string(content::paths::FARM_SCENE), content::withSaveNotice(&content::buildFarmScene));
+    engine::SceneRegistry::add(std::string(content::paths::FARM_SCENE),
+                               content::withSaveNotice(&content::buildFarmScene));
     engine::SceneRegistry::add(std::string(content::paths::FARM_SCENE_SHORT),
                                content::withSaveNotice(&content::buildFarmScene));
     if (!registered) {

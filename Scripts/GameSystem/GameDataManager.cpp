@@ -89,7 +89,8 @@ bool GameDataManager::finishSaving() {
     const engine::SaveWriter::Outcome outcome = writer.lastOutcome(saveFilePath());
     if (outcome.ticket != 0) {
         processSaveOutcome(outcome.ok, outcome.ticket,
-                           outcome.ok ? std::string() : engine::files::plainReason(outcome.code), outcome.message);
+                           outcome.ok ? std::string() : engine::files::plainReason(outcome.code),
+                           outcome.message);
     }
     return m_lastTicket == 0 || (outcome.ok && outcome.ticket >= m_lastTicket);
 }

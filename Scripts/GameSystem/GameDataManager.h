@@ -79,7 +79,8 @@ public:
 private:
     GameDataManager();
     void loadState();
-    void processSaveOutcome(bool ok, std::uint64_t ticket, const std::string& reason, const std::string& message);
+    void processSaveOutcome(bool ok, std::uint64_t ticket, const std::string& reason,
+                            const std::string& message);
 
     static std::unique_ptr<GameDataManager> m_instance;
     // Tells the outcomes of this instance's saves from those of an instance that went before.

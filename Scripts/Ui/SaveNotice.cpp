@@ -42,7 +42,8 @@ void SaveNotice::awake() {
     show();
 }
 
-void SaveNotice::processSaveProblem(Aspects::Aspect<std::string>&, std::string oldValue, std::string newValue) {
+void SaveNotice::processSaveProblem(Aspects::Aspect<std::string>&, std::string oldValue,
+                                    std::string newValue) {
     if (oldValue == newValue) {
         return;
     }

@@ -395,8 +395,8 @@ int AppRunner::run() {
     // progress than the player made: said, and the run fails.
     SaveWriter::instance().flush();
     for (const SaveWriter::Outcome& failed : SaveWriter::instance().failures()) {
-        const std::string message = "progress not saved (" + files::plainReason(failed.code) +
-                                    "): " + oneLine(failed.message);
+        const std::string message =
+            "progress not saved (" + files::plainReason(failed.code) + "): " + oneLine(failed.message);
         log::error(message);
         std::fprintf(stderr, "%s: %s\n", options_.programName.c_str(), message.c_str());
         code = 1;

@@ -133,8 +133,7 @@ std::filesystem::path resolvedLinks(std::filesystem::path path) {
         }
         path = to.is_absolute() ? to : path.parent_path() / to;
     }
-    throw FileError("cannot write " + path.string() + ": too many levels of symbolic links",
-                    codeOf(ELOOP));
+    throw FileError("cannot write " + path.string() + ": too many levels of symbolic links", codeOf(ELOOP));
 }
 
 std::filesystem::path folderOf(const std::filesystem::path& path) {

@@ -39,8 +39,8 @@ class RunningGame {
 public:
     RunningGame(const TestDir& dir, const std::string& name) : log_(dir.file(name + ".log")) {
         const std::string program = std::string(BARNFLING_BINARY_DIR) + "/barnfling";
-        std::vector<std::string> args = {program, "--headless", "--scene", "Scenes/Farm", "--data-dir",
-                                         dir.file("data"), "--config-dir", dir.file("config")};
+        std::vector<std::string> args = {program,      "--headless",     "--scene",      "Scenes/Farm",
+                                         "--data-dir", dir.file("data"), "--config-dir", dir.file("config")};
         pid_ = fork();
         if (pid_ == 0) {
             const int out = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -191,8 +191,8 @@ TEST(DataFolder, AFolderThatCannotBeUsedStopsTheStartWithOneLine) {
     if (::geteuid() != 0) {
         // Root writes whatever the mode says; the folder's mode stops everyone else.
         fs::permissions(dir.file("readonly"), fs::perms::owner_read | fs::perms::owner_exec);
-        cases.push_back({"a folder that is not writable", "", "--data-dir " + dir.file("readonly") +
-                                                                   " --config-dir " + dir.file("config"),
+        cases.push_back({"a folder that is not writable", "",
+                         "--data-dir " + dir.file("readonly") + " --config-dir " + dir.file("config"),
                          "barnfling: The data folder " + dir.file("readonly") + " is not writable"});
     }
     for (const Case& c : cases) {
@@ -206,14 +206,43 @@ TEST(DataFolder, AFolderThatCannotBeUsedStopsTheStartWithOneLine) {
     EXPECT_FALSE(fs::exists(dir.file("readonly/barnfling.lock")));
 }
 
+TEST(DataFolder, AWindowedSecondGameIsRefusedTooWithoutDrawingAFrame) {
+    TestDir dir;
+    fs::create_directories(dir.file("data"));
+    // Held here as a running game holds it.
+    const engine::files::FileLock held =
+        engine::files::FileLock::tryAcquire(dir.file(std::string("data/") + DATA_FOLDER_LOCK));
+    ASSERT_TRUE(held.held());
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string env = "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen";
+#else
+    const std::string env = "SDL_VIDEODRIVER=offscreen";
+#endif
+    const std::string shot = dir.file("shot.png");
+    const std::string command = "env " + env + " " + std::string(BARNFLING_BINARY_DIR) +
+                                "/barnfling --seconds 2 " + folders(dir) + " --screenshot " + shot + " >" +
+                                dir.file("out.txt") + " 2>" + dir.file("err.txt");
+    const int status = std::system(command.c_str());
+    const std::string errors = readAll(dir.file("err.txt"));
+    if (errors.find("run it with --headless") != std::string::npos) {
+        GTEST_SKIP() << "no offscreen rendering here: " << errors;
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << errors;
+    EXPECT_NE(errors.find("barnfling: Barnfling is already running with the data folder"), std::string::npos)
+        << errors;
+    EXPECT_FALSE(fs::exists(shot));
+    EXPECT_FALSE(fs::exists(dir.file("data/stats.dat")));
+}
+
 TEST(DataFolder, TheLockIsTheProcesssAndAStartAfreshKeepsIt) {
     TestDir dir;
     engine::paths::setDataDir(dir.file("data"));
     checkDataFolder();
     EXPECT_NO_THROW(checkDataFolder()); // the start runs its checks again after a start afresh
     // Any other holder is refused, this process's own other descriptors included.
-    engine::files::FileLock other = engine::files::FileLock::tryAcquire(dir.file(std::string("data/") +
-                                                                                 DATA_FOLDER_LOCK));
+    engine::files::FileLock other =
+        engine::files::FileLock::tryAcquire(dir.file(std::string("data/") + DATA_FOLDER_LOCK));
     EXPECT_FALSE(other.held());
     // A lock is made only for a folder that can be written.
     EXPECT_THROW(engine::files::FileLock::tryAcquire(dir.file("missing/barnfling.lock")), engine::FileError);

@@ -59,8 +59,8 @@ protected:
                  bool writesFail = false) {
         const std::string command =
             std::string(writesFail ? "trap '' XFSZ; ulimit -f 0; exec " : "") + BARNFLING_BINARY_DIR +
-            "/barnfling --headless --scene Scenes/Level --seed 7 --ads " +
-            ads + " --ad-seconds 1 --data-dir " + (dir / "data").string() + " --config-dir " +
+            "/barnfling --headless --scene Scenes/Level --seed 7 --ads " + ads +
+            " --ad-seconds 1 --data-dir " + (dir / "data").string() + " --config-dir " +
             (dir / "config").string() + " --script " +
             (fs::path(BARNFLING_SOURCE_DIR) / "tests/e2e/level_windows" / script).string() + " --seconds " +
             std::to_string(seconds) + " 2>&1";

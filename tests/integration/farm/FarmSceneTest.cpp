@@ -405,7 +405,8 @@ TEST_F(FarmSceneTest, WithSavesFailingTheFarmStartsWholeTheStateIsKeptAndThePlay
     EXPECT_EQ(Ui::SaveNotice::current(), "Your progress is saved again.");
     EXPECT_EQ(GameDataManager::getInstance().saveProblem.value(), "");
     EXPECT_EQ(saved().eggs.value(), GameDataManager::getInstance().eggs().value());
-    EXPECT_TRUE(saved().farmConfig.sectionConfigs.at(manager.getFirstIncompleteSection()->sectionName)
+    EXPECT_TRUE(saved()
+                    .farmConfig.sectionConfigs.at(manager.getFirstIncompleteSection()->sectionName)
                     .itemConfigs.at(item.itemName)
                     .isActive);
 }

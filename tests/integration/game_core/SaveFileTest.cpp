@@ -298,7 +298,8 @@ TEST_F(SaveFile, AFailedWriteKeepsTheOldFileAndTheStateAndTheNextSaveWritesIt) {
         std::errc error;
         const char* reason;
     } faults[] = {
-        {"full disk half way", engine::files::WriteStage::PartWritten, std::errc::no_space_on_device, "disk full"},
+        {"full disk half way", engine::files::WriteStage::PartWritten, std::errc::no_space_on_device,
+         "disk full"},
         {"read-only folder", engine::files::WriteStage::TempCreated, std::errc::read_only_file_system,
          "folder not writable"},
         {"sync fails", engine::files::WriteStage::Written, std::errc::io_error, "disk error"},
@@ -308,7 +309,8 @@ TEST_F(SaveFile, AFailedWriteKeepsTheOldFileAndTheStateAndTheNextSaveWritesIt) {
         manager.coins().setValue(manager.coins().value() + 1);
         engine::files::setWriteHook([&fault](engine::files::WriteStage stage) {
             if (stage == fault.stage) {
-                throw engine::FileError("cannot write stats.dat: injected", std::make_error_code(fault.error));
+                throw engine::FileError("cannot write stats.dat: injected",
+                                        std::make_error_code(fault.error));
             }
         });
         engine::log::Capture capture;
