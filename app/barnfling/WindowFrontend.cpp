@@ -176,8 +176,8 @@ bool WindowFrontend::showStartupError(const std::string& message, const std::str
     // The box is as wide as its longest line: wrapped, it fits a small laptop's screen.
     const std::string wrapped = wrapText(message, MESSAGE_BOX_COLUMNS);
     box.message = wrapped.c_str();
-    // Over the game's window, as its dialog.
-    box.window = window_->sdlWindow();
+    // No parent window: SDL 2.26 places a box with one off by the parent's own position (cut off
+    // at the screen's edge); without one it is centred on the screen.
     box.numbuttons = count;
     box.buttons = buttons;
     int chosen = QUIT;

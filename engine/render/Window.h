@@ -85,8 +85,6 @@ public:
     // Into the data directory as "screenshot-<date>-<time>[-n].png"; returns the path.
     std::string saveScreenshotToDataDir();
 
-    // The SDL window itself, for what the app does with SDL directly (its message box's parent).
-    SDL_Window* sdlWindow() const { return window_; }
     const std::string& videoDriver() const { return driver_; }
     const std::string& glRenderer() const { return glRenderer_; }
     std::uint64_t framesPresented() const { return frames_; }

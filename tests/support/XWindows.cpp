@@ -27,7 +27,6 @@ struct Xlib {
     int (*getWindowProperty)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
                              unsigned long*, unsigned char**) = nullptr;
     Status (*getWindowAttributes)(Display*, Window, XWindowAttributes*) = nullptr;
-    Status (*getTransientForHint)(Display*, Window, Window*) = nullptr;
     Bool (*translateCoordinates)(Display*, Window, Window, int, int, int*, int*, Window*) = nullptr;
     Status (*sendEvent)(Display*, Window, Bool, long, XEvent*) = nullptr;
     int (*setInputFocus)(Display*, Window, int, Time) = nullptr;
@@ -51,7 +50,7 @@ struct Xlib {
                    load(x.free, "XFree") && load(x.internAtom, "XInternAtom") &&
                    load(x.getWindowProperty, "XGetWindowProperty") &&
                    load(x.getWindowAttributes, "XGetWindowAttributes") &&
-                   load(x.getTransientForHint, "XGetTransientForHint") &&
+
                    load(x.translateCoordinates, "XTranslateCoordinates") && load(x.sendEvent, "XSendEvent") &&
                    load(x.setInputFocus, "XSetInputFocus") && load(x.sync, "XSync") &&
                    load(x.setErrorHandler, "XSetErrorHandler");
@@ -123,6 +122,23 @@ public:
         return value;
     }
 
+    std::string text(Window w, const char* property) const {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::string value;
+        if (x_.getWindowProperty(display_, w, x_.internAtom(display_, property, False), 0, 1024, False,
+                                 AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+            data && format == 8) {
+            value.assign(reinterpret_cast<const char*>(data), count);
+        }
+        if (data) {
+            x_.free(data);
+        }
+        return value;
+    }
+
 private:
     const Xlib& x_;
     Display* display_ = nullptr;
@@ -182,15 +198,16 @@ std::vector<XWindow> windowsOfProcess(pid_t pid) {
     return found;
 }
 
-std::vector<XWindow> transientsOf(XWindow owner) {
+std::vector<XWindow> windowsTitled(const std::string& title) {
     Connection c;
     std::vector<XWindow> found;
     if (!c) {
         return found;
     }
     for (Window w : c.children(c.x().defaultRootWindow(c.display()))) {
-        Window to = 0;
-        if (w != owner && c.x().getTransientForHint(c.display(), w, &to) && to == owner && c.viewable(w)) {
+        // The raw bytes of either name: SDL writes WM_NAME in the locale's encoding (which
+        // XFetchName does not read back) and _NET_WM_NAME in UTF-8.
+        if ((c.text(w, "WM_NAME") == title || c.text(w, "_NET_WM_NAME") == title) && c.viewable(w)) {
             found.push_back(w);
         }
     }

@@ -26,9 +26,9 @@ std::optional<std::string> xdotool(const std::string& args,
 // The viewable windows whose _NET_WM_PID is `pid` (SDL sets it on every window it makes).
 std::vector<XWindow> windowsOfProcess(pid_t pid);
 
-// The viewable top-level windows that name `owner` as the window they are transient for (a
-// dialog over it, such as SDL's message box).
-std::vector<XWindow> transientsOf(XWindow owner);
+// The viewable top-level windows titled `title` (WM_NAME), for the windows that carry no pid: SDL's
+// message box is drawn by a child process of SDL's own and names no process.
+std::vector<XWindow> windowsTitled(const std::string& title);
 
 // Polls `find` every 100 ms until it gives a window, `keepGoing` says no (the process ended) or
 // `timeout` has passed; `betweenPolls` runs between polls (a test that owns the window pumps its

@@ -303,8 +303,8 @@ TEST_F(GameWindow, SizeFlagSetsTheWindow) {
 
 // Waits (at most a minute) until the game shows why it cannot start: SDL's message box where the
 // X server has the core fonts it draws with, the game's own error screen in its window where it
-// has not. The box is a dialog over the game's window, made by a child process of the game, so
-// it is found as the window transient for the game's.
+// has not. The box is drawn by a child process of SDL's that names no pid on it, so it is found by
+// its title.
 struct StartError {
     unsigned long gameWindow = 0;
     unsigned long box = 0; // 0: the game's own screen shows the message
@@ -325,7 +325,7 @@ std::optional<StartError> waitForStartError(GameProcess& game) {
         if (game.output().find("the window shows the message") != std::string::npos) {
             return shown;
         }
-        const auto boxes = testing_support::transientsOf(shown.gameWindow);
+        const auto boxes = testing_support::windowsTitled("Barnfling cannot start");
         if (!boxes.empty()) {
             shown.box = boxes.front();
             return shown;
@@ -350,8 +350,11 @@ TEST_F(GameWindow, ADamagedSaveIsShownAndStartANewGameStartsOne) {
     if (shown->box) {
         const auto box = testing_support::windowBox(shown->box);
         ASSERT_TRUE(box);
-        EXPECT_LE(box->width, 1366) << "the message box is wider than a laptop's screen";
-        EXPECT_LE(box->height, 768) << "the message box is taller than a laptop's screen";
+        EXPECT_LE(box->width, 1366 * 3 / 4) << "the message box is too wide for a laptop's screen";
+        EXPECT_LE(box->height, 768 / 2) << "the message box is too tall for a laptop's screen";
+        // Whole on the test's screen (1280x1024).
+        EXPECT_GE(box->x, 0);
+        EXPECT_LE(box->x + box->width, 1280) << "the message box is cut off at the right";
         // Its default button (Return) starts a new game.
         ASSERT_TRUE(testing_support::focusWindow(shown->box));
         ASSERT_TRUE(xdotool("key Return"));
@@ -378,7 +381,8 @@ TEST_F(GameWindow, ADamagedSaveIsShownAndStartANewGameStartsOne) {
         }
     }
     EXPECT_EQ(aside, 1);
-    EXPECT_TRUE(testing_support::transientsOf(shown->gameWindow).empty()) << "the message box stayed up";
+    EXPECT_TRUE(testing_support::windowsTitled("Barnfling cannot start").empty())
+        << "the message box stayed up";
     ASSERT_TRUE(testing_support::requestClose(game.window()));
     const auto code = game.waitForExit(60s);
     ASSERT_TRUE(code) << game.output();
