@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/Resources.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -53,6 +54,14 @@ WindowFrontend::WindowFrontend(const engine::AppOptions& options) : unattended_(
         setenv("SDL_VIDEODRIVER", drivers.c_str(), 1);
     }
     window_ = std::make_unique<engine::Window>(window);
+    // The desktop's picture of the window: the game's icon, when the resources have it.
+    if (const auto icon = engine::Resources::findFile("Sprites/icon", {".png"})) {
+        try {
+            window_->setIcon(engine::Picture::readPng(icon->string()));
+        } catch (const std::exception& e) {
+            engine::log::info(std::string("no window icon: ") + e.what());
+        }
+    }
     // Only once the window is there: a run that cannot open one leaves the sound device alone.
     engine::Audio::openDevice();
 }

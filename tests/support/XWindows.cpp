@@ -69,8 +69,16 @@ int ignoreXError(Display*, XErrorEvent*) {
 // A connection of its own for one look at the server, with X errors ignored meanwhile.
 class Connection {
 public:
+    // A busy server refuses new clients for a moment (its queue of connections is full): tried
+    // again for up to 5 s.
     Connection() : x_(Xlib::get()) {
-        if (x_.ok && (display_ = x_.openDisplay(nullptr))) {
+        for (int attempt = 0; x_.ok && attempt < 50 && !display_; ++attempt) {
+            if (attempt > 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            display_ = x_.openDisplay(nullptr);
+        }
+        if (display_) {
             previous_ = x_.setErrorHandler(&ignoreXError);
         }
     }
@@ -161,19 +169,29 @@ bool haveXServerAndXdotool(std::string& why) {
 }
 
 std::optional<std::string> xdotool(const std::string& args, std::chrono::seconds limit) {
-    // `timeout -k`: xdotool that does not end on TERM is killed a moment later.
+    // `timeout -k`: xdotool that does not end on TERM is killed a moment later. One that could not
+    // connect (a busy server refusing new clients for a moment) has done nothing yet, and is run
+    // again, a few times.
     const std::string command =
-        "timeout -k 2 " + std::to_string(limit.count()) + " xdotool " + args + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        return std::nullopt;
+        "timeout -k 2 " + std::to_string(limit.count()) + " xdotool " + args + " 2>&1";
+    for (int attempt = 0;; ++attempt) {
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) {
+            return std::nullopt;
+        }
+        std::string out;
+        std::array<char, 256> buffer{};
+        while (fgets(buffer.data(), buffer.size(), pipe)) {
+            out += buffer.data();
+        }
+        if (pclose(pipe) == 0) {
+            return out;
+        }
+        if (out.find("an't open display") == std::string::npos || attempt == 20) {
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
-    std::string out;
-    std::array<char, 256> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe)) {
-        out += buffer.data();
-    }
-    return pclose(pipe) == 0 ? std::optional<std::string>(out) : std::nullopt;
 }
 
 std::vector<XWindow> windowsOfProcess(pid_t pid) {
@@ -230,6 +248,28 @@ XWindow waitForWindow(const std::function<std::vector<XWindow>()>& find, std::ch
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+}
+
+std::string describeWindows() {
+    Connection c;
+    if (!c) {
+        const char* display = std::getenv("DISPLAY");
+        return std::string("cannot open the display ") + (display ? display : "(DISPLAY not set)");
+    }
+    std::string text;
+    for (Window w : c.children(c.x().defaultRootWindow(c.display()))) {
+        XWindowAttributes a{};
+        const bool known = c.x().getWindowAttributes(c.display(), w, &a);
+        const auto pid = c.cardinal(w, "_NET_WM_PID");
+        const std::string name = c.text(w, "WM_NAME");
+        if (!known || (a.map_state != IsViewable && !pid && name.empty())) {
+            continue; // the unnamed, unmapped helper windows every client makes
+        }
+        text += "window " + std::to_string(w) + " pid " + (pid ? std::to_string(*pid) : "-") + " \"" + name +
+                "\" " + std::to_string(a.width) + "x" + std::to_string(a.height) +
+                (a.map_state == IsViewable ? " viewable" : " not viewable") + "\n";
+    }
+    return text.empty() ? "no windows\n" : text;
 }
 
 bool isViewable(XWindow window) {

@@ -37,6 +37,10 @@ XWindow waitForWindow(const std::function<std::vector<XWindow>()>& find, std::ch
                       const std::function<bool()>& keepGoing = {},
                       const std::function<void()>& betweenPolls = {});
 
+// The server's top-level windows, one line each (id, pid, title, mapped or not), for a test's
+// failure message; or why the server cannot be reached.
+std::string describeWindows();
+
 // Whether the window is there and mapped.
 bool isViewable(XWindow window);
 

@@ -67,7 +67,9 @@ TEST(WindowInput, XEventsReachInputAndF12SavesAScreenshot) {
     const unsigned long id =
         testing_support::waitForWindow([] { return testing_support::windowsOfProcess(::getpid()); },
                                        std::chrono::seconds(60), {}, [&] { fx.scoped.run(1); });
-    ASSERT_NE(id, 0u) << "the test's window was not found";
+    ASSERT_NE(id, 0u) << "the test's window (pid " << ::getpid() << ", " << fx.window->videoDriver()
+                      << ") was not found among\n"
+                      << testing_support::describeWindows();
     const std::string window = std::to_string(id);
     ASSERT_TRUE(testing_support::focusWindow(id));
     ASSERT_TRUE(xdotoolDevice("mousemove --sync --window " + window + " 100 50"));
