@@ -93,7 +93,7 @@ void Replay::write(const std::filesystem::path& path) const {
         list.push_back(events.empty() ? Json::array({frame.delta}) : Json::array({frame.delta, events}));
     }
     json["frames"] = list;
-    files::writeAtomic(path, json.dump() + "\n");
+    files::writeExport(path, json.dump() + "\n");
 }
 
 Replay Replay::read(const std::filesystem::path& path, const std::string& build) {
