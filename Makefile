@@ -64,15 +64,16 @@ screenshots: build
 fuzz: setup
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBARNFLING_FUZZ=ON \
 	  -DBARNFLING_BENCHMARKS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_save fuzz_levels fuzz_script fuzz_settings
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_save fuzz_levels fuzz_script fuzz_settings fuzz_replay
 	./scripts/run-fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 bench: build
 	./scripts/run-benchmarks.sh $(BUILD_DIR)
 
-# Every shipped level played 50 times by the random and the aiming player; fails when a level is
-# below the bar (the aiming player wins 80 %, 95 % of the first five). The table goes to the
-# terminal and to $(BUILD_DIR)/levels-plays.json.
+# Every shipped level played 50 times by the random, the aiming and the person-like player, on
+# every core; fails when a level is below a bar (the aiming player wins 80 %, 95 % of the first
+# five; the person 70 %, 90 % of the first five; from level 3 on random kicks win 30 % of the
+# plays fewer than the person). The table goes to the terminal and to $(BUILD_DIR)/levels-plays.json.
 levels: build
 	./$(BUILD_DIR)/barnfling-levels --plays 50 --json $(BUILD_DIR)/levels-plays.json
 
