@@ -9,8 +9,8 @@
 #include <vector>
 
 // What the window tests need of the X server they run on. That server (Xvfb) has no window
-// manager: windows are found by the process that made them or by what they are transient for,
-// never by title and never through a window manager's activation; input goes through XTEST
+// manager: windows are found by the process that made them (SDL's message box, which names no
+// process, by its title), never through a window manager's activation; input goes through XTEST
 // (xdotool) to the window holding the focus, which a test sets itself. Every call is bounded.
 namespace testing_support {
 
