@@ -27,7 +27,7 @@ build: configure
 
 play: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target barnfling
-	./$(BUILD_DIR)/barnfling $(ARGS)
+	$(abspath $(BUILD_DIR))/barnfling $(ARGS)
 
 test: build
 	./scripts/run-tests.sh $(BUILD_DIR)

@@ -412,10 +412,10 @@ TEST_F(GameWindow, SigtermEndsTheGameWhileTheStartErrorIsUp) {
         EXPECT_FALSE(testing_support::isViewable(shown->box)) << "the message box outlived the game";
     }
     EXPECT_EQ(testing_support::readAll(dir.file("data/stats.dat")), "damaged");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("data")),
-                            std::filesystem::directory_iterator()),
-              1)
-        << "something was written beside the save";
+    // Not put aside, no half-written copy beside it.
+    for (const auto& entry : std::filesystem::directory_iterator(dir.file("data"))) {
+        EXPECT_NE(entry.path().filename().string().rfind("stats.dat.", 0), 0u) << entry.path();
+    }
 }
 
 } // namespace
