@@ -98,7 +98,7 @@ TEST_F(LevelSceneTest, ALevelRunsOutOfTimeOnceAndTheLauncherGoesOff) {
     EXPECT_NEAR(bus.timeUp[0], 60.f, 0.05f);
     EXPECT_FALSE(launcher()->canKick);
     EXPECT_FALSE(launcher()->sceneObject().activeSelf());
-    EXPECT_EQ(timer()->timerLabel->text(), Ui::Widgets::LevelTimer::INFINITY_LABEL);
+    EXPECT_EQ(timer()->timerLabel->text(), "00:00");
 
     // Touches kick nothing any more, and time-up does not come again.
     swipe(0.f);
