@@ -7,6 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 
 #include <algorithm>
 
@@ -70,9 +71,15 @@ void AdButton::refresh() {
         text->fontSize = readyFontSize_;
         text->setText(readyText_);
     } else {
-        // Two short lines in the room of the label.
-        text->fontSize = std::max(readyFontSize_ * 6 / 10, 20);
-        text->setText(tryAgain ? TRY_AGAIN_NOTE : NO_AD_NOTE);
+        const engine::RectTransform* rect = text->rectTransform();
+        if (rect && rect->rect().width >= ONE_LINE_WIDTH) {
+            text->fontSize = std::max(readyFontSize_ * 3 / 4, 20);
+            text->setText(tryAgain ? TRY_AGAIN_LINE : NO_AD_LINE);
+        } else {
+            // Two short lines in the room of the label.
+            text->fontSize = std::max(readyFontSize_ * 6 / 10, 20);
+            text->setText(tryAgain ? TRY_AGAIN_NOTE : NO_AD_NOTE);
+        }
     }
 }
 

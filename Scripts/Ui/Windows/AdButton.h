@@ -14,8 +14,13 @@ namespace Ui::Windows {
 // does nothing. Needs a button (and a ButtonLook for the grey) on its object.
 class AdButton : public engine::Component {
 public:
+    // On two short lines in a small button, on one in a wide one.
     static constexpr const char* NO_AD_NOTE = "No ad\nright now";
     static constexpr const char* TRY_AGAIN_NOTE = "Try again\nsoon";
+    static constexpr const char* NO_AD_LINE = "No ad right now";
+    static constexpr const char* TRY_AGAIN_LINE = "Try again soon";
+    // A label at least this wide (canvas units) takes the note on one line.
+    static constexpr float ONE_LINE_WIDTH = 400.f;
     // How long the answer to a tap stays, in real seconds.
     static constexpr float TRY_AGAIN_SECONDS = 2.f;
 

@@ -302,14 +302,14 @@ TEST_F(LevelWindowsTest, AdButtonsShowWhetherAnAdIsReadyAndAdsComeBack) {
     ASSERT_TRUE(watch) << "offered without an ad too, with its note";
     const engine::Text& label = *watch->sceneObject().find("Face/Label")->getComponent<engine::Text>();
     const auto* look = watch->getComponent<Ui::Windows::ButtonLook>();
-    EXPECT_EQ(label.text(), Ui::Windows::AdButton::NO_AD_NOTE);
+    EXPECT_EQ(label.text(), Ui::Windows::AdButton::NO_AD_LINE);
     EXPECT_TRUE(look->dimmed);
     ASSERT_TRUE(tap("WatchAdButton"));
-    EXPECT_EQ(label.text(), Ui::Windows::AdButton::TRY_AGAIN_NOTE);
+    EXPECT_EQ(label.text(), Ui::Windows::AdButton::TRY_AGAIN_LINE);
     EXPECT_FALSE(adCard());
     EXPECT_TRUE(log.contains("No rewarded ad is ready; the player is asked to try again soon."));
     runFor(Ui::Windows::AdButton::TRY_AGAIN_SECONDS + 0.1f);
-    EXPECT_EQ(label.text(), Ui::Windows::AdButton::NO_AD_NOTE);
+    EXPECT_EQ(label.text(), Ui::Windows::AdButton::NO_AD_LINE);
 
     engine::AdNetworkConfig config = engine::RewardedAdNetwork::instance().config();
     config.mode = engine::AdNetworkMode::Ready;
