@@ -1,6 +1,7 @@
 // Playing the shipped level scene with real physics, through touches only.
 #include "tests/integration/level_scene/LevelSceneFixture.h"
 
+#include "Scripts/Effects/Sounds/BgMusicSource.h"
 #include "Scripts/GameItems/Portal.h"
 #include "Scripts/GameSystem/Level/RewardManager.h"
 
@@ -296,6 +297,38 @@ TEST_F(LevelSceneTest, AWaitingAnimalMovedOffTheLauncherJoinsThePlayAndTheNextFo
     runFor(1.1f);
     ASSERT_TRUE(launcher()->spawnedObject);
     EXPECT_NE(launcher()->spawnedObject, egg);
+}
+
+// The music is the app's: a new start of the level (which reads the sound setting again) goes on
+// with the piece that played, where it was, and so does the way to the farm.
+TEST_F(LevelSceneTest, TheMusicGoesOnAcrossSceneLoads) {
+    Effects::Sounds::BgMusicSource::forgetPlayingPiece();
+    startLevel(0);
+    const auto music = [] {
+        auto* source = engine::findObjectOfType<Effects::Sounds::BgMusicSource>(true);
+        return source ? source->audioSource.get() : nullptr;
+    };
+    ASSERT_TRUE(music());
+    const engine::AudioClipPtr piece = music()->clip();
+    ASSERT_TRUE(piece);
+    runFor(3.f);
+    const float at = music()->time();
+    EXPECT_GT(at, 2.f);
+    GameSystem::GameSceneManager::getInstance().loadLevelScene();
+    frame();
+    ASSERT_TRUE(music());
+    EXPECT_EQ(music()->clip(), piece);
+    EXPECT_TRUE(music()->isPlaying());
+    EXPECT_NEAR(music()->time(), at, 0.1f);
+    EXPECT_EQ(music()->playCount(), 1u);
+
+    stats().termsOfUseAccepted.setValue(true); // the farm stays, with no consent screen
+    GameSystem::GameSceneManager::getInstance().loadFarmScene();
+    frame();
+    ASSERT_TRUE(engine::world().activeScene().name().ends_with("Farm"));
+    ASSERT_TRUE(music());
+    EXPECT_EQ(music()->clip(), piece);
+    EXPECT_NEAR(music()->time(), at + 2.f * DT, 0.1f);
 }
 
 } // namespace level_scene_tests
