@@ -130,7 +130,7 @@ void EggShopItem::takeGift() {
         return;
     }
     GameDataManager& data = GameDataManager::getInstance();
-    data.eggs().setValue(data.eggs().value() + amount);
+    data.eggs().add(amount);
     finishPurchase(amount);
     refreshGiftButton();
 }
