@@ -94,6 +94,16 @@ TEST_F(LevelWindowsCli, TheLastEggWinsTheLevel) {
     EXPECT_EQ(saved.eggs.value(), 0);
 }
 
+// The window losing the focus pauses the level with the pause dialog: its stay button is there to
+// tap (once: the second tap finds the dialog gone).
+TEST_F(LevelWindowsCli, LosingTheFocusOpensThePauseDialog) {
+    const GameRun run = play("focus_lost.json", 5.0);
+    ASSERT_EQ(run.code, 0) << run.all();
+    EXPECT_EQ(run.count("[error] script: no active, interactable button named \"StayButton\" to tap"), 1u)
+        << run.all();
+    EXPECT_EQ(run.countStarting("[error] script: "), 1u) << run.all();
+}
+
 // Two kicks that miss, the time runs out, and the retry starts the same level again.
 TEST_F(LevelWindowsCli, LoseOnTimeAndRetryStartsTheLevelAgain) {
     const GameRun run = play("lose_retry.json", 64.0);
