@@ -177,7 +177,7 @@ TEST_F(LevelWindowsCli, EveryWayOnWorksWhenNoSaveCanBeWritten) {
         {"win_continue.json", 6.0, 100},
         {"lose_retry.json", 64.0, 100},
         {"lose_farm.json", 64.0, 100},
-        {"eggs_ad.json", 6.5, 1},
+        {"eggs_ad.json", 10.5, 1},
     };
     for (const auto& p : plays) {
         SCOPED_TRACE(p.script);
