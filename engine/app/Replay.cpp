@@ -20,7 +20,7 @@ using Type = Input::FedEvent::Type;
 
 constexpr const char* TYPE_NAMES[] = {"touchDown", "touchMove", "touchUp", "touchCancel",
                                       "mouseMove", "mouseDown", "mouseUp", "mouseWheel",
-                                      "keyDown",   "keyUp",     "text"};
+                                      "keyDown",   "keyUp",     "text",    "focus"};
 constexpr int TYPE_COUNT = static_cast<int>(sizeof TYPE_NAMES / sizeof TYPE_NAMES[0]);
 
 // The longest file name the usual Linux file systems take, in bytes.

@@ -8,6 +8,8 @@
 #include "content/Content.h"
 #include "content/kit/Paths.h"
 
+#include "Scripts/Ads/AdPlayer.h"
+#include "Scripts/GameSystem/EggShop/EggGift.h"
 #include "Scripts/GameSystem/Events/LevelEventBus.h"
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/GameSystem/GameSceneManager.h"
@@ -21,6 +23,7 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/Resources.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/services/RewardedAdNetwork.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 
@@ -29,6 +32,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -183,6 +187,51 @@ TEST_F(LevelWindowsWindow, ARealClickOpensTheExitDialogAndAnotherClosesIt) {
     ASSERT_TRUE(click("StayButton"));
     ASSERT_TRUE(frameUntil([&] { return !exit.sceneObject().activeSelf(); }));
     EXPECT_FALSE(GameSystem::GameSceneManager::getInstance().isGamePaused());
+}
+
+// Without an ad to show the ad buttons are greyed with a note, and a player without eggs or coins
+// finds the egg shop's gift in the coin row's place, green and pressable (pictures kept in
+// tests/window-output).
+TEST_F(LevelWindowsWindow, WithoutAdsTheAdButtonsAreGreyAndTheShopOffersItsGift) {
+    Ads::AdPlayer::discardCurrent();
+    engine::RewardedAdNetwork::instance().reset();
+    engine::AdNetworkConfig offline;
+    offline.mode = engine::AdNetworkMode::Offline;
+    engine::RewardedAdNetwork::instance().configure(offline);
+    GameSystem::EggShop::EggGift::forget();
+    auto& data = GameSystem::GameDataManager::getInstance();
+    data.eggs().setValue(0);
+    data.coins().setValue(0);
+    const auto centreOf = [&](const engine::Picture& p, const char* name) {
+        engine::Button* b = button(name);
+        EXPECT_TRUE(b) << name;
+        if (!b) {
+            return engine::Color32{};
+        }
+        const engine::UiRect r = b->rectTransform()->screenRect();
+        // Near the right end of the face, clear of the icon and the label.
+        return pixelAt(p, {r.x + r.width * 0.94f, r.y + r.height * 0.5f});
+    };
+    const auto grey = [](engine::Color32 c) {
+        return std::abs(int(c.r) - int(c.b)) < 30 && std::abs(int(c.g) - int(c.b)) < 30;
+    };
+
+    LevelEventBus::getInstance().triggerNeedsCleanup();
+    fx.scoped.runFor(1.3f);
+    engine::Picture picture = fx.window->capture();
+    picture.writePng(outputDir() + "/level-window-CleanupWindow-no-ad.png");
+    EXPECT_TRUE(grey(centreOf(picture, "WatchAdButton")));
+    engine::findObjectOfType<Ui::Windows::Modal::AnimatedModalWindow>(false)->hide();
+    fx.scoped.runFor(0.4f);
+
+    engine::findObjectOfType<Ui::Windows::EggShop::EggShopWindow>(true)->show();
+    fx.scoped.runFor(1.3f);
+    picture = fx.window->capture();
+    picture.writePng(outputDir() + "/level-window-EggShopWindow-gift.png");
+    EXPECT_TRUE(grey(centreOf(picture, "BuyWithAdButton")));
+    const engine::Color32 gift = centreOf(picture, "TakeGiftButton");
+    EXPECT_GT(gift.g, gift.r + 40) << int(gift.r) << "," << int(gift.g) << "," << int(gift.b);
+    GameSystem::EggShop::EggGift::forget();
 }
 
 } // namespace
