@@ -170,6 +170,7 @@ void LauncherController::kickObject() {
     spawnedObject = nullptr;
     waiting_ = false;
     scheduleSpawn();
+    onKicked.raise(*spawned);
 }
 
 void LauncherController::scheduleSpawn() {
