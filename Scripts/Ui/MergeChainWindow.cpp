@@ -40,9 +40,10 @@ void MergeChainWindow::showForGoal(MergeObjectLevel goal) {
     }
     if (engine::Text* text = caption.get()) {
         const int index = static_cast<int>(goal);
-        std::string line = "Your goal: " + std::string(kindName(goal));
+        std::string line = "Goal: " + std::string(kindName(goal));
         if (index > 0) {
-            line += std::string(", from two of ") + kindName(static_cast<MergeObjectLevel>(index - 1));
+            const char* below = kindName(static_cast<MergeObjectLevel>(index - 1));
+            line += std::string(" = ") + below + " + " + below;
         }
         text->setText(line);
     }
