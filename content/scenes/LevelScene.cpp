@@ -409,7 +409,8 @@ void buildLevelScene(engine::Scene&) {
     if (auto* underlay = engine::findObjectOfType<Ui::Windows::Modal::ModalWindowUnderlay>(true)) {
         windows::buildMergeChainWindow(underlay->sceneObject());
     }
-    windows::buildObstacleHints(hud.sceneObject(), hud.sceneObject().find("Tutorial"));
+    windows::buildObstacleHints(hud.sceneObject(), hud.sceneObject().find("Tutorial"),
+                                wideScreen() ? HUD_TOP_BAR + 20.f : HUD_BOTTOM + hintHeight + 20.f);
 
     // The demo overlay stays off unless a recording turns it on.
     SceneObject& demo = object("DemoTouch");

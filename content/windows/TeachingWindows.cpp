@@ -71,7 +71,7 @@ Ui::MergeChainWindow& buildMergeChainWindow(engine::SceneObject& underlay) {
     // The second row goes on from the end of the first.
     icon(body, "arrow_right", {-1.5f * STEP - STEP / 2.f + 10.f, 230.f - 320.f}, 48.f, TEXT_BROWN);
 
-    chain.caption = engine::Ref<engine::Text>(&bodyText(body, "Caption", "", {0.f, -315.f}, {900.f, 70.f}, 46));
+    chain.caption = engine::Ref<engine::Text>(&bodyText(body, "Caption", "", {0.f, -305.f}, {920.f, 70.f}, 40));
 
     engine::Button& ok = bigButton(body, "ChainOkButton", "Got it", "check", BUTTON_GREEN, {-200.f, -445.f},
                                    {420.f, 140.f});
@@ -88,15 +88,15 @@ Ui::MergeChainWindow& buildMergeChainWindow(engine::SceneObject& underlay) {
     return chain;
 }
 
-Ui::ObstacleHints& buildObstacleHints(engine::SceneObject& hud, engine::SceneObject* tutorial) {
+Ui::ObstacleHints& buildObstacleHints(engine::SceneObject& hud, engine::SceneObject* tutorial, float top) {
     engine::SceneObject& root = object("ObstacleHints", &hud);
     rect(root, {0.5f, 0.f}, {0.5f, 0.5f}, {0.f, 0.f}, {10.f, 10.f});
     auto& hints = root.addComponent<Ui::ObstacleHints>();
 
-    // A dark plate over the lower field, above the launcher, where the eye is while aiming; it
-    // lets touches through, so a swipe that starts on it still aims.
+    // A dark plate across the top of the field, under the heads-up bar, clear of the aiming line's
+    // usual path; it lets touches through, so a swipe that starts on it still aims.
     engine::SceneObject& banner = object("Banner", &hud);
-    rect(banner, {0.5f, 0.24f}, {0.5f, 0.5f}, {0.f, 0.f}, {960.f, 150.f});
+    rect(banner, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -top}, {1000.f, 150.f});
     auto& plate = banner.addComponent<engine::Image>();
     plate.shape = engine::ImageShape::RoundedRect;
     plate.cornerRadius = 48.f;
@@ -105,10 +105,11 @@ Ui::ObstacleHints& buildObstacleHints(engine::SceneObject& hud, engine::SceneObj
     engine::SceneObject& pictureObject = object("Picture", &banner);
     rect(pictureObject, {0.f, 0.5f}, {0.5f, 0.5f}, {120.f, 0.f}, {170.f, 170.f});
     auto& picture = pictureObject.addComponent<engine::PreviewWidget>();
-    picture.objectRotation = {35.f, 20.f, 0.f};
+    // Seen from above and a little from the front, as on the field.
+    picture.objectRotation = {65.f, 20.f, 0.f};
     engine::SceneObject& line = object("Text", &banner);
-    rect(line, {0.5f, 0.5f}, {0.5f, 0.5f}, {100.f, 0.f}, {720.f, 130.f});
-    auto& text = label(line, 42, engine::TextAnchor::MiddleCenter);
+    rect(line, {0.5f, 0.5f}, {0.5f, 0.5f}, {85.f, 0.f}, {770.f, 130.f});
+    auto& text = label(line, 40, engine::TextAnchor::MiddleCenter);
     auto& pop = banner.addComponent<Effects::ScalePunch>();
     pop.shape = Effects::ScalePunch::Shape::PopIn;
     pop.amount = 0.6f;
