@@ -30,10 +30,10 @@ const char* ObstacleHints::hintFor(ObstacleObjects kind) {
     case ObstacleObjects::wateringPot:
         return "Watering pots knock animals aside";
     case ObstacleObjects::water:
-        return "Ponds sink eggs, hatchlings and chickens";
+        return "Ponds sink all smaller than geese";
     case ObstacleObjects::portalBlue:
     case ObstacleObjects::portalOrange:
-        return "Portals send animals out of their twin";
+        return "In one portal, out of the other";
     case ObstacleObjects::fence:
         return nullptr;
     }

@@ -108,8 +108,8 @@ Ui::ObstacleHints& buildObstacleHints(engine::SceneObject& hud, engine::SceneObj
     // Seen from above and a little from the front, as on the field.
     picture.objectRotation = {65.f, 20.f, 0.f};
     engine::SceneObject& line = object("Text", &banner);
-    rect(line, {0.5f, 0.5f}, {0.5f, 0.5f}, {85.f, 0.f}, {770.f, 130.f});
-    auto& text = label(line, 40, engine::TextAnchor::MiddleCenter);
+    rect(line, {0.5f, 0.5f}, {0.5f, 0.5f}, {75.f, 0.f}, {820.f, 130.f});
+    auto& text = label(line, 36, engine::TextAnchor::MiddleCenter);
     auto& pop = banner.addComponent<Effects::ScalePunch>();
     pop.shape = Effects::ScalePunch::Shape::PopIn;
     pop.amount = 0.6f;

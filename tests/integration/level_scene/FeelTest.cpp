@@ -262,7 +262,7 @@ TEST_F(Feel, EachObstacleIsExplainedOnceWhenItFirstTurnsUp) {
     EXPECT_EQ(shownText(), "Hay stops animals dead");
     EXPECT_TRUE(hints()->banner->activeInHierarchy());
     runFor(hints()->showSeconds + 0.1f);
-    EXPECT_EQ(shownText(), "Ponds sink eggs, hatchlings and chickens");
+    EXPECT_EQ(shownText(), "Ponds sink all smaller than geese");
     runFor(hints()->showSeconds + 0.1f);
     EXPECT_FALSE(hints()->isShowing());
     EXPECT_FALSE(hints()->banner->activeInHierarchy());
@@ -271,7 +271,7 @@ TEST_F(Feel, EachObstacleIsExplainedOnceWhenItFirstTurnsUp) {
     engine::SettingsStore::resetInstance();
     startLevel(3);
     EXPECT_EQ(hints()->queued() + hints()->isShowing(), 2);
-    EXPECT_EQ(shownText(), "Portals send animals out of their twin");
+    EXPECT_EQ(shownText(), "In one portal, out of the other");
     runFor(hints()->showSeconds + 0.1f);
     EXPECT_EQ(shownText(), "Anvils break eggs and hatchlings");
     runFor(hints()->showSeconds + 0.1f);
