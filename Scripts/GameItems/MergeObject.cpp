@@ -115,9 +115,9 @@ void MergeObject::instantiateNextLevelObject(glm::vec3 coordinates) {
 
     if (mergeEffectPrefab) {
         static const std::vector<engine::AudioClipPtr> none;
-        engine::SceneObject& effect = SpecialEffect::spawn(*mergeEffectPrefab, created, std::nullopt,
-                                                           createdMerge ? &createdMerge->nativeSounds : &none,
-                                                           0.f, 1.f, 1.f);
+        engine::SceneObject& effect =
+            SpecialEffect::spawn(*mergeEffectPrefab, created, std::nullopt,
+                                 createdMerge ? &createdMerge->nativeSounds : &none, 0.f, 1.f, 1.f);
         if (auto* chime = effect.getComponentInChildren<Effects::KindChime>()) {
             chime->play(static_cast<int>(next));
         }

@@ -84,7 +84,8 @@ void TrajectoryPath::update() {
         const auto* otherMerge = other.getComponent<GameItems::MergeObject>();
         if (hit.collider->isTrigger()) {
             outcome_ = Outcome::Enter;
-        } else if (otherMerge && otherMerge->isDeployed && static_cast<int>(otherMerge->objectLevelLevel) == kind_) {
+        } else if (otherMerge && otherMerge->isDeployed &&
+                   static_cast<int>(otherMerge->objectLevelLevel) == kind_) {
             outcome_ = Outcome::Merge;
         } else {
             outcome_ = Outcome::Bounce;
@@ -107,7 +108,9 @@ void TrajectoryPath::update() {
         engine::Transform& placed = ring->transform();
         placed.setPosition(touchPoint_);
         placed.setLocalScale(glm::vec3(radius_, 1.f, radius_));
-        ring->color = outcome_ == Outcome::Merge ? mergeColor : outcome_ == Outcome::Rest ? restColor : hitColor;
+        ring->color = outcome_ == Outcome::Merge  ? mergeColor
+                      : outcome_ == Outcome::Rest ? restColor
+                                                  : hitColor;
         if (!ring->enabled()) {
             ring->setEnabled(true);
         }

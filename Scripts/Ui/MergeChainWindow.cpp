@@ -10,7 +10,7 @@ namespace Ui {
 using GameSystem::MergeObjectLevel;
 
 const char* MergeChainWindow::kindName(MergeObjectLevel kind) {
-    static constexpr const char* names[KINDS] = {"egg", "hatchling", "chicken", "goose",
+    static constexpr const char* names[KINDS] = {"egg",  "hatchling", "chicken", "goose",
                                                  "goat", "pig",       "sheep",   "cow"};
     const int index = static_cast<int>(kind);
     return index >= 0 && index < KINDS ? names[index] : "animal";

@@ -52,7 +52,8 @@ void ObstacleHints::awake() {
     if (engine::SceneObject* shown = banner.get()) {
         shown->setActive(false);
     }
-    listen(GameSystem::Events::LevelEventBus::getInstance().onLevelStarted, &ObstacleHints::processLevelStarted);
+    listen(GameSystem::Events::LevelEventBus::getInstance().onLevelStarted,
+           &ObstacleHints::processLevelStarted);
 }
 
 void ObstacleHints::enqueue(ObstacleObjects kind) {

@@ -18,7 +18,8 @@ void ReducedMotion::set(bool on) {
     try {
         store.flush();
     } catch (const std::exception& e) {
-        engine::log::error(std::string("cannot save the motion setting, it holds for this run only: ") + e.what());
+        engine::log::error(std::string("cannot save the motion setting, it holds for this run only: ") +
+                           e.what());
     }
 }
 

@@ -26,11 +26,11 @@
 #include "Scripts/ObstacleProvider.h"
 #include "Scripts/Tutorial/TrajectoryHelper.h"
 #include "Scripts/Ui/Tutorial.h"
-#include "Scripts/Ui/Windows/Modal/ModalWindowUnderlay.h"
 #include "Scripts/Ui/Widgets/EggCounter.h"
 #include "Scripts/Ui/Widgets/LevelLabel.h"
 #include "Scripts/Ui/Widgets/LevelTimer.h"
 #include "Scripts/Ui/Widgets/MergeInfoBlock.h"
+#include "Scripts/Ui/Windows/Modal/ModalWindowUnderlay.h"
 
 #include "_Packages/Quillfen/DemoMode/Scripts/DemoTouch.h"
 
@@ -168,7 +168,8 @@ void addAimPreview(SceneObject& aim, engine::LineRenderer& line) {
     SceneObject& ringObject = object("Touch", &aim);
     // A ghost of the animal's footprint on the grass under its centre; the path scales it to the
     // animal's radius.
-    auto& ring = ringObject.addComponent<engine::MeshRenderer>(MeshKind::Cylinder, Color(1.f, 1.f, 1.f, 0.6f));
+    auto& ring =
+        ringObject.addComponent<engine::MeshRenderer>(MeshKind::Cylinder, Color(1.f, 1.f, 1.f, 0.6f));
     ring.meshOffset = {0.f, pf::GROUND_TOP - pf::PLAY_HEIGHT + 0.03f, 0.f};
     ring.meshScale = {2.f, 0.02f, 2.f};
     ring.castShadows = false;

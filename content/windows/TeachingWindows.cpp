@@ -38,8 +38,10 @@ Ui::MergeChainWindow& buildMergeChainWindow(engine::SceneObject& underlay) {
     for (int k = 0; k < Ui::MergeChainWindow::KINDS; ++k) {
         const int row = k / 4;
         const int column = k % 4;
-        const glm::vec2 at{(static_cast<float>(column) - 1.5f) * STEP, 230.f - static_cast<float>(row) * 320.f};
-        engine::SceneObject& cell = object(Ui::MergeChainWindow::kindName(static_cast<GameSystem::MergeObjectLevel>(k)), &body);
+        const glm::vec2 at{(static_cast<float>(column) - 1.5f) * STEP,
+                           230.f - static_cast<float>(row) * 320.f};
+        engine::SceneObject& cell =
+            object(Ui::MergeChainWindow::kindName(static_cast<GameSystem::MergeObjectLevel>(k)), &body);
         rect(cell, {0.5f, 0.5f}, {0.5f, 0.5f}, at, {CELL_SIZE, CELL_SIZE});
 
         // The goal's ring, behind the plate; only the marked kind shows it.
@@ -71,10 +73,11 @@ Ui::MergeChainWindow& buildMergeChainWindow(engine::SceneObject& underlay) {
     // The second row goes on from the end of the first.
     icon(body, "arrow_right", {-1.5f * STEP - STEP / 2.f + 10.f, 230.f - 320.f}, 48.f, TEXT_BROWN);
 
-    chain.caption = engine::Ref<engine::Text>(&bodyText(body, "Caption", "", {0.f, -305.f}, {920.f, 70.f}, 40));
+    chain.caption =
+        engine::Ref<engine::Text>(&bodyText(body, "Caption", "", {0.f, -305.f}, {920.f, 70.f}, 40));
 
-    engine::Button& ok = bigButton(body, "ChainOkButton", "Got it", "check", BUTTON_GREEN, {-200.f, -445.f},
-                                   {420.f, 140.f});
+    engine::Button& ok =
+        bigButton(body, "ChainOkButton", "Got it", "check", BUTTON_GREEN, {-200.f, -445.f}, {420.f, 140.f});
     ok.onClick.subscribe(&chain, &Ui::MergeChainWindow::hide);
     ok.sceneObject().addComponent<Ui::DefaultButton>(); // Enter
     engine::Button& motion = bigButton(body, "MotionButton", "Motion: full", nullptr, BUTTON_BLUE,

@@ -899,8 +899,8 @@ bool Physics::raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, fl
     return PhysicsWorld::instance().raycast(origin, direction, hit, maxDistance);
 }
 
-bool Physics::sphereCast(glm::vec3 origin, float radius, glm::vec3 direction, RaycastHit& hit, float maxDistance,
-                         const SphereCastFilter& filter) {
+bool Physics::sphereCast(glm::vec3 origin, float radius, glm::vec3 direction, RaycastHit& hit,
+                         float maxDistance, const SphereCastFilter& filter) {
     return PhysicsWorld::instance().sphereCast(origin, radius, direction, hit, maxDistance, filter);
 }
 

@@ -66,7 +66,8 @@ void GoalCounter::updateLabel() {
 }
 
 int GoalCounter::flightsInAir() const {
-    return static_cast<int>(std::count_if(flights_.begin(), flights_.end(), [](const Flight& f) { return f.active; }));
+    return static_cast<int>(
+        std::count_if(flights_.begin(), flights_.end(), [](const Flight& f) { return f.active; }));
 }
 
 bool GoalCounter::launchFlight() {
@@ -110,7 +111,8 @@ void GoalCounter::update() {
         const glm::vec2 straight = flight.from + (to - flight.from) * eased;
         const glm::vec2 side(-(to - flight.from).y, (to - flight.from).x);
         rect->setPivotScreenPosition(straight + side * (0.18f * 4.f * t * (1.f - t)));
-        rect->transform().setLocalScale(glm::vec3(1.f + 0.6f * 4.f * t * (1.f - t), 1.f + 0.6f * 4.f * t * (1.f - t), 1.f));
+        rect->transform().setLocalScale(
+            glm::vec3(1.f + 0.6f * 4.f * t * (1.f - t), 1.f + 0.6f * 4.f * t * (1.f - t), 1.f));
         if (t >= 1.f) {
             flight.active = false;
             rect->sceneObject().setActive(false);

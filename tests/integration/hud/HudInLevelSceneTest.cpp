@@ -125,7 +125,8 @@ TEST_F(HudInLevelScene, TheFirstLevelSlidesTheFingerHintToAQuarterOfTheScreen) {
 // The aiming line and its bounce segment pulse alike, each within its own bounds.
 TEST_F(HudInLevelScene, TheAimingLinePulsesWithinTheScenesBoundsWhileATouchLasts) {
     startLevel(1);
-    const std::vector<Tutorial::TrajectoryHelper*> pulses = engine::findObjectsOfType<Tutorial::TrajectoryHelper>(true);
+    const std::vector<Tutorial::TrajectoryHelper*> pulses =
+        engine::findObjectsOfType<Tutorial::TrajectoryHelper>(true);
     ASSERT_EQ(pulses.size(), 2u) << "the aiming line and its bounce";
     const engine::LineRenderer& aim = *launcher()->trajectory;
     frame([] { Input::touchDown(0, {540.f, 300.f}); });

@@ -20,10 +20,10 @@
 
 namespace {
 
-using level_scene_tests::LevelSceneTest;
+using engine::Input;
 using GameSystem::MergeObjectLevel;
 using GameSystem::TrajectoryPath;
-using engine::Input;
+using level_scene_tests::LevelSceneTest;
 
 class Feel : public LevelSceneTest {
 protected:
@@ -100,7 +100,8 @@ TEST_F(Feel, TheAimingLineForetellsTheFirstTouchAndTheBounce) {
     const glm::vec3 target{2.f, content::playfield::PLAY_HEIGHT, 1.f};
     holdAimAt(aimAt(target));
     EXPECT_EQ(path().outcome(), TrajectoryPath::Outcome::Merge);
-    EXPECT_NEAR(glm::length(path().touchPoint() - target), 2.f * radius, 0.08f) << "the two eggs' surfaces meet";
+    EXPECT_NEAR(glm::length(path().touchPoint() - target), 2.f * radius, 0.08f)
+        << "the two eggs' surfaces meet";
     EXPECT_FALSE(path().bounceLine->enabled()) << "a merge does not bounce";
     release();
 }
