@@ -1,8 +1,8 @@
-#include "content/kit/Looks.h"
-#include "content/kit/Lookups.h"
 #include "content/kit/Paths.h"
-#include "content/kit/Playfield.h"
+#include "content/kit/Lookups.h"
+#include "content/kit/Looks.h"
 #include "content/templates/Templates.h"
+#include "content/kit/Playfield.h"
 
 #include "Scripts/Effects/ScalePunch.h"
 #include "Scripts/GameItems/MergeObject.h"
