@@ -22,7 +22,7 @@ const char* ObstacleHints::hintFor(ObstacleObjects kind) {
     case ObstacleObjects::barrel:
         return "Barrels bounce animals back";
     case ObstacleObjects::haystack:
-        return "Hay stops animals dead";
+        return "Hay soaks up the bounce";
     case ObstacleObjects::tire:
         return "Tyres bounce animals back hard";
     case ObstacleObjects::log:

@@ -260,7 +260,7 @@ TEST_F(Feel, EachObstacleIsExplainedOnceWhenItFirstTurnsUp) {
     EXPECT_EQ(hints()->queued(), 2);
     kickAt(-40.f); // off to the side: no merge, so no win window pauses the hints
 
-    EXPECT_EQ(shownText(), "Hay stops animals dead");
+    EXPECT_EQ(shownText(), "Hay soaks up the bounce");
     EXPECT_TRUE(hints()->banner->activeInHierarchy());
     runFor(hints()->showSeconds + 0.1f);
     EXPECT_EQ(shownText(), "Ponds sink all smaller than geese");
