@@ -411,7 +411,7 @@ void buildLevelScene(engine::Scene&) {
         windows::buildMergeChainWindow(underlay->sceneObject());
     }
     windows::buildObstacleHints(hud.sceneObject(), hud.sceneObject().find("Tutorial"),
-                                wideScreen() ? HUD_TOP_BAR + 20.f : HUD_BOTTOM + hintHeight + 20.f);
+                                wideScreen() ? HUD_TOP_BAR : HUD_BOTTOM + hintHeight + 20.f, wideScreen());
 
     // The demo overlay stays off unless a recording turns it on.
     SceneObject& demo = object("DemoTouch");

@@ -91,15 +91,19 @@ Ui::MergeChainWindow& buildMergeChainWindow(engine::SceneObject& underlay) {
     return chain;
 }
 
-Ui::ObstacleHints& buildObstacleHints(engine::SceneObject& hud, engine::SceneObject* tutorial, float top) {
+Ui::ObstacleHints& buildObstacleHints(engine::SceneObject& hud, engine::SceneObject* tutorial, float top,
+                                      bool besideField) {
     engine::SceneObject& root = object("ObstacleHints", &hud);
     rect(root, {0.5f, 0.f}, {0.5f, 0.5f}, {0.f, 0.f}, {10.f, 10.f});
     auto& hints = root.addComponent<Ui::ObstacleHints>();
 
     // A dark plate across the top of the field, under the heads-up bar, clear of the aiming line's
-    // usual path; it lets touches through, so a swipe that starts on it still aims.
+    // usual path (in a wide window, in the empty column right of the field); it lets touches
+    // through, so a swipe that starts on it still aims.
     engine::SceneObject& banner = object("Banner", &hud);
-    rect(banner, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -top}, {1000.f, 150.f});
+    const glm::vec2 corner = besideField ? glm::vec2(1.f, 1.f) : glm::vec2(0.5f, 1.f);
+    const glm::vec2 size = besideField ? glm::vec2(640.f, 230.f) : glm::vec2(1000.f, 150.f);
+    rect(banner, corner, corner, {besideField ? -40.f : 0.f, -top}, size);
     auto& plate = banner.addComponent<engine::Image>();
     plate.shape = engine::ImageShape::RoundedRect;
     plate.cornerRadius = 48.f;
@@ -111,7 +115,8 @@ Ui::ObstacleHints& buildObstacleHints(engine::SceneObject& hud, engine::SceneObj
     // Seen from above and a little from the front, as on the field.
     picture.objectRotation = {65.f, 20.f, 0.f};
     engine::SceneObject& line = object("Text", &banner);
-    rect(line, {0.5f, 0.5f}, {0.5f, 0.5f}, {75.f, 0.f}, {820.f, 130.f});
+    // Right of the picture; two lines where the column is narrow.
+    rect(line, {1.f, 0.5f}, {1.f, 0.5f}, {-30.f, 0.f}, {size.x - 250.f, size.y - 20.f});
     auto& text = label(line, 36, engine::TextAnchor::MiddleCenter);
     auto& pop = banner.addComponent<Effects::ScalePunch>();
     pop.shape = Effects::ScalePunch::Shape::PopIn;

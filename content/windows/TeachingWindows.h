@@ -16,8 +16,10 @@ namespace content::windows {
 // The merge chain window under `underlay` (the one buildWindowLayer gave the level's windows).
 Ui::MergeChainWindow& buildMergeChainWindow(engine::SceneObject& underlay);
 
-// The obstacle hints' banner on the heads-up display `hud`, `top` canvas units below its top edge,
-// waiting for `tutorial` (may be null).
-Ui::ObstacleHints& buildObstacleHints(engine::SceneObject& hud, engine::SceneObject* tutorial, float top);
+// The obstacle hints' banner on the heads-up display `hud`, `top` canvas units below its top edge
+// (over the field, or right of it when the window is wide enough), waiting for `tutorial` (may be
+// null).
+Ui::ObstacleHints& buildObstacleHints(engine::SceneObject& hud, engine::SceneObject* tutorial, float top,
+                                      bool besideField);
 
 } // namespace content::windows
