@@ -67,6 +67,22 @@ void registerHudTemplates() {
         counter.tickClip = sound("ui_click");
         counter.doneClip = sound("merge_chime");
 
+        // A small "?" on the plate's other corner says that it opens something.
+        auto& help = engine::createObject("Help", &o);
+        rect(help, {0.f, 1.f}, {0.5f, 0.5f}, {16.f, -16.f}, {58.f, 58.f});
+        auto& helpDisc = help.addComponent<engine::Image>();
+        helpDisc.shape = engine::ImageShape::Circle;
+        helpDisc.setColor({1.f, 0.96f, 0.86f, 0.9f});
+        helpDisc.raycastTarget = false;
+        auto& helpMark = engine::createObject("Mark", &help);
+        rectOf(helpMark, {58.f, 58.f});
+        auto& helpText = helpMark.addComponent<engine::Text>();
+        helpText.fontSize = 44;
+        helpText.bold = true;
+        helpText.setColor({0.36f, 0.22f, 0.1f, 1.f});
+        helpText.raycastTarget = false;
+        helpText.setText("?");
+
         // The goal met: a green check on the plate's corner.
         auto& check = engine::createObject("Check", &o);
         rect(check, {1.f, 1.f}, {0.5f, 0.5f}, {-18.f, -18.f}, {104.f, 104.f});
