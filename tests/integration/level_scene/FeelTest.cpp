@@ -4,6 +4,7 @@
 #include "tests/integration/level_scene/LevelSceneFixture.h"
 
 #include "Scripts/Effects/CameraShake.h"
+#include "Scripts/Effects/KickFeedback.h"
 #include "Scripts/Effects/KindChime.h"
 #include "Scripts/Effects/ScalePunch.h"
 #include "Scripts/GameSystem/TrajectoryPath.h"
@@ -14,6 +15,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Button.h"
 
 #include <gtest/gtest.h>
@@ -106,8 +108,9 @@ TEST_F(Feel, TheAimingLineForetellsTheFirstTouchAndTheBounce) {
     release();
 }
 
-// A kick that meets nothing within its reach ends where the drag stops it.
-TEST_F(Feel, AKickIntoTheOpenShowsWhereTheAnimalComesToRest) {
+// A kick that meets nothing within its reach ends where the drag stops it; one into a pond ends
+// at the water's edge.
+TEST_F(Feel, AKickIntoTheOpenShowsWhereTheAnimalComesToRestAndIntoAPondWhereItGoesIn) {
     startLevel(10); // two goats in the middle and no obstacles
     holdAimAt(15.f);
     EXPECT_EQ(path().outcome(), TrajectoryPath::Outcome::Rest);
@@ -117,6 +120,32 @@ TEST_F(Feel, AKickIntoTheOpenShowsWhereTheAnimalComesToRest) {
     EXPECT_NEAR(path().touchPoint().x, rest.x, 0.05f);
     EXPECT_NEAR(path().touchPoint().z, rest.z, 0.05f);
     EXPECT_FALSE(path().bounceLine->enabled());
+    release();
+
+    // A pond in the way: the line ends at its edge, with no bounce (water lets the animal in).
+    engine::World::reset();
+    registerContent();
+    startLevel(12); // a pond across the middle at z 3
+    holdAimAt(0.f);
+    EXPECT_EQ(path().outcome(), TrajectoryPath::Outcome::Enter);
+    EXPECT_LT(path().touchPoint().z, 3.f);
+    EXPECT_GT(path().touchPoint().z, content::playfield::LAUNCHER_POSITION.z);
+    EXPECT_FALSE(path().bounceLine->enabled());
+}
+
+// Every kick leaves a puff of dust behind the animal, gone once it has played.
+TEST_F(Feel, AKickLeavesAShortPuff) {
+    startLevel(1);
+    auto& feedback = *engine::findObjectOfType<Effects::KickFeedback>(true);
+    const glm::vec3 from = launcher()->transform().position();
+    EXPECT_EQ(feedback.sceneObject().childCount(), 0u);
+    kickAt(-20.f);
+    ASSERT_EQ(feedback.sceneObject().childCount(), 1u);
+    const engine::SceneObject& puff = feedback.sceneObject().child(0);
+    EXPECT_LT(glm::length(puff.transform().position() - from), 1.f) << "at the launcher";
+    EXPECT_NE(puff.getComponent<engine::ParticleSystem>(), nullptr);
+    runFor(1.f);
+    EXPECT_EQ(feedback.sceneObject().childCount(), 0u);
 }
 
 // The new animal pops out small and is back to its exact look a moment later, its body's
@@ -149,7 +178,8 @@ TEST_F(Feel, ANewAnimalPopsInAndSettlesBackExactly) {
         << "six kinds up is an octave higher";
 }
 
-// Mid-pop the new animal is smaller than at rest, and the pop plays while motion is full only.
+// Mid-pop the new animal is smaller than at rest, and the pop plays while motion is full only;
+// its sound plays either way.
 TEST_F(Feel, TheMergePopIsSmallerMidwayAndOffWithReducedMotion) {
     for (const bool reduced : {false, true}) {
         SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
@@ -166,6 +196,11 @@ TEST_F(Feel, TheMergePopIsSmallerMidwayAndOffWithReducedMotion) {
         ASSERT_EQ(hatchlings.size(), 1u);
         const auto& punch = *hatchlings[0]->getComponent<Effects::ScalePunch>();
         EXPECT_EQ(punch.isPlaying(), !reduced);
+        // The pop sounds either way, pitched for a hatchling.
+        const auto* chime = hatchlings[0]->sceneObject().getComponentInChildren<Effects::KindChime>();
+        ASSERT_NE(chime, nullptr);
+        EXPECT_FLOAT_EQ(chime->lastPitch(),
+                        Effects::KindChime::pitchFor(chime->basePitch, chime->semitonesPerKind, 1));
         GameItems::MergeObject& reference = place(MergeObjectLevel::hatchling, {3.f, 1.f, -3.f}, false);
         const float now = hatchlings[0]->getComponents<engine::MeshRenderer>()[0]->meshScale.x;
         const float rest = reference.sceneObject().getComponents<engine::MeshRenderer>()[0]->meshScale.x;
