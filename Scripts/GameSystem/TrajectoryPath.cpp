@@ -2,6 +2,7 @@
 
 #include "Scripts/GameItems/LauncherController.h"
 #include "Scripts/GameItems/MergeObject.h"
+#include "Scripts/GameItems/Portal.h"
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -38,6 +39,31 @@ void TrajectoryPath::hideExtras() {
     if (engine::MeshRenderer* ring = marker.get(); ring && ring->enabled()) {
         ring->setEnabled(false);
     }
+}
+
+bool TrajectoryPath::followPortal(const engine::SceneObject& entry, glm::vec3 direction, float reachLeft,
+                                  const engine::SceneObject* waiting) {
+    const auto* portal = entry.getComponent<GameItems::Portal>();
+    const GameItems::Portal* exit = portal ? portal->getLinkedPortal() : nullptr;
+    if (!exit) {
+        return false;
+    }
+    // As the portal turns a velocity: in the entry's own axes, laid along the exit's, reversed.
+    const glm::vec3 local = portal->transform().inverseTransformDirection(direction);
+    glm::vec3 out = -exit->transform().transformDirection(local);
+    out.y = 0.f;
+    if (!(glm::length(out) > 1e-4f)) {
+        return false;
+    }
+    out = glm::normalize(out);
+    exitPoint_ = exit->transform().position();
+    engine::RaycastHit hit;
+    const engine::SphereCastFilter filter{waiting, false, &exit->sceneObject()};
+    const float left = std::max(reachLeft, 0.f);
+    const bool touches =
+        left > 0.f && engine::Physics::sphereCast(exitPoint_, radius_, out, hit, left, filter);
+    bounceEnd_ = exitPoint_ + out * (touches ? hit.distance : left);
+    return true;
 }
 
 void TrajectoryPath::update() {
@@ -83,7 +109,8 @@ void TrajectoryPath::update() {
         const engine::SceneObject& other = hit.collider->sceneObject();
         const auto* otherMerge = other.getComponent<GameItems::MergeObject>();
         if (hit.collider->isTrigger()) {
-            outcome_ = Outcome::Enter;
+            outcome_ = followPortal(other, direction, reach - travelled, waiting) ? Outcome::Through
+                                                                                  : Outcome::Enter;
         } else if (otherMerge && otherMerge->isDeployed &&
                    static_cast<int>(otherMerge->objectLevelLevel) == kind_) {
             outcome_ = Outcome::Merge;
@@ -96,7 +123,9 @@ void TrajectoryPath::update() {
             bounceLength = std::min(maxBounceLength, (reach - travelled) * restitution);
         }
     }
-    bounceEnd_ = touchPoint_ + bounceDirection * bounceLength;
+    if (outcome_ != Outcome::Through) {
+        bounceEnd_ = touchPoint_ + bounceDirection * bounceLength;
+    }
 
     // The aiming line's points are its own object's: it hangs under the launcher and turns with it.
     const engine::Transform& own = aim->transform();
@@ -106,7 +135,8 @@ void TrajectoryPath::update() {
 
     if (engine::MeshRenderer* ring = marker.get()) {
         engine::Transform& placed = ring->transform();
-        placed.setPosition(touchPoint_);
+        // Through a portal, the ghost waits where the way out ends.
+        placed.setPosition(outcome_ == Outcome::Through ? bounceEnd_ : touchPoint_);
         placed.setLocalScale(glm::vec3(radius_, 1.f, radius_));
         ring->color = outcome_ == Outcome::Merge  ? mergeColor
                       : outcome_ == Outcome::Rest ? restColor
@@ -116,9 +146,10 @@ void TrajectoryPath::update() {
         }
     }
     if (engine::LineRenderer* bounce = bounceLine.get()) {
-        const bool show = outcome_ == Outcome::Bounce && bounceLength > 0.05f;
+        const bool through = outcome_ == Outcome::Through;
+        const bool show = through || (outcome_ == Outcome::Bounce && bounceLength > 0.05f);
         if (show) {
-            bounce->setPosition(0, touchPoint_);
+            bounce->setPosition(0, through ? exitPoint_ : touchPoint_);
             bounce->setPosition(bounce->positionCount() - 1, bounceEnd_);
         }
         if (bounce->enabled() != show) {

@@ -18,7 +18,8 @@ namespace GameSystem {
 // physics world as the sphere it is, runs along the launcher's forward direction until the first
 // fence, obstacle, pond, portal or animal it would touch, or until its drag stops it. The line
 // ends there, a ring of the animal's size marks where it touches, and a short second line shows
-// the bounce off a solid thing. Shown with the aiming line, nothing of it changes the kick.
+// the bounce off a solid thing, or the way out of a portal's partner. Shown with the aiming line,
+// nothing of it changes the kick.
 class TrajectoryPath : public engine::Component {
 public:
     // The fields below come with the scene's setup.
@@ -39,10 +40,14 @@ public:
     engine::Color restColor{1.f, 1.f, 1.f, 0.35f};
 
     // What the last update found, for tests and for the look.
-    enum class Outcome { None, Rest, Bounce, Merge, Enter };
+    // Enter: a pond or a portal without a partner; Through: a portal, the second line then shows
+    // the way out of its partner, and bounceEnd() is where that way ends.
+    enum class Outcome { None, Rest, Bounce, Merge, Enter, Through };
     Outcome outcome() const { return outcome_; }
     glm::vec3 touchPoint() const { return touchPoint_; }
     glm::vec3 bounceEnd() const { return bounceEnd_; }
+    // Where the way out of a portal's partner starts (Through only).
+    glm::vec3 exitPoint() const { return exitPoint_; }
 
     // The direction after a bounce off a surface of `normal`, kept in the playing plane.
     static glm::vec3 reflectFlat(glm::vec3 direction, glm::vec3 normal);
@@ -52,10 +57,15 @@ protected:
 
 private:
     void hideExtras();
+    // The way out of a portal's partner, as the portal turns the motion; false for a pond, or a
+    // portal without a live partner.
+    bool followPortal(const engine::SceneObject& entry, glm::vec3 direction, float reachLeft,
+                      const engine::SceneObject* waiting);
 
     Outcome outcome_ = Outcome::None;
     glm::vec3 touchPoint_{0.f};
     glm::vec3 bounceEnd_{0.f};
+    glm::vec3 exitPoint_{0.f};
     // Of the last animal that waited, for the second between a kick and the next one.
     float radius_ = 0.35f;
     float drag_ = 1.35f;

@@ -842,7 +842,8 @@ bool PhysicsWorld::sphereCast(glm::vec3 origin, float radius, glm::vec3 directio
             if (!r || !r->collider) {
                 return false;
             }
-            if (filter->ignore && r->object == filter->ignore) {
+            if ((filter->ignore && r->object == filter->ignore) ||
+                (filter->ignoreToo && r->object == filter->ignoreToo)) {
                 return false;
             }
             return filter->hitTriggers || !r->trigger;

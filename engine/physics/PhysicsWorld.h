@@ -28,11 +28,13 @@ struct RaycastHit {
     Transform* transform = nullptr;
 };
 
-// What a sphere cast leaves out: the colliders of one object (the body that is about to move,
-// whose own collider surrounds the cast's start) and, unless asked for, trigger volumes.
+// What a sphere cast leaves out: the colliders of up to two objects (the body that is about to
+// move, whose own collider surrounds the cast's start; a volume the cast starts in) and, unless
+// asked for, trigger volumes.
 struct SphereCastFilter {
     const SceneObject* ignore = nullptr;
     bool hitTriggers = false;
+    const SceneObject* ignoreToo = nullptr;
 };
 
 // The physics of the process: one Bullet dynamics world, gravity (0, -9.81, 0), stepped once per

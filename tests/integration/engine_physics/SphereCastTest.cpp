@@ -71,6 +71,10 @@ TEST_F(PhysicsTest, ASphereCastLeavesOutWhatItIsToldTo) {
     ASSERT_TRUE(Physics::sphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, hit, 20.0f, withTriggers));
     EXPECT_EQ("Pond", hit.collider->sceneObject().name());
     EXPECT_NEAR(3.5f, hit.distance, 1e-2f);
+    auto& pond = *engine::world().find("Pond");
+    const SphereCastFilter skipBoth{&self, true, &pond};
+    ASSERT_TRUE(Physics::sphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, hit, 20.0f, skipBoth));
+    EXPECT_EQ("Wall", hit.collider->sceneObject().name()) << "a second object left out";
 
     // Without the filter, the sphere's own collider is there from the start.
     ASSERT_TRUE(Physics::sphereCast({0, 0, -3}, 0.5f, {0, 0, 1}, hit, 20.0f));

@@ -133,6 +133,34 @@ TEST_F(Feel, AKickIntoTheOpenShowsWhereTheAnimalComesToRestAndIntoAPondWhereItGo
     EXPECT_FALSE(path().bounceLine->enabled());
 }
 
+// Aimed into a portal, the second line shows the way out of its partner, and the kicked animal
+// takes it.
+TEST_F(Feel, AimedIntoAPortalTheLineGoesOnOutOfItsPartner) {
+    startLevel(3); // the blue portal at (-3, -1) sends to the orange one at (3.5, 2), turned 90
+    holdAimAt(aimAt({-3.f, 1.f, -1.f}));
+    ASSERT_EQ(path().outcome(), TrajectoryPath::Outcome::Through);
+    const glm::vec3 exit = path().exitPoint();
+    EXPECT_NEAR(exit.x, 3.5f, 1e-3f);
+    EXPECT_NEAR(exit.z, 2.f, 1e-3f);
+    EXPECT_TRUE(path().bounceLine->enabled());
+    const glm::vec3 way = glm::normalize(path().bounceEnd() - exit);
+
+    engine::SceneObject* egg = launcher()->spawnedObject.get();
+    ASSERT_NE(egg, nullptr);
+    release();
+    bool arrived = false;
+    for (int i = 0; i < 120 && !arrived; ++i) {
+        frame();
+        arrived = glm::length(egg->transform().position() - exit) < 0.3f;
+    }
+    ASSERT_TRUE(arrived) << "the egg never came out of the orange portal";
+    const glm::vec3 from = egg->transform().position();
+    runFor(0.15f);
+    const glm::vec3 moved = egg->transform().position() - from;
+    ASSERT_GT(glm::length(moved), 0.3f);
+    EXPECT_GT(glm::dot(glm::normalize(moved), way), 0.97f) << "the egg left another way than the line showed";
+}
+
 // Every kick leaves a puff of dust behind the animal, gone once it has played.
 TEST_F(Feel, AKickLeavesAShortPuff) {
     startLevel(1);
