@@ -228,28 +228,19 @@ void AppRunner::setUpReplay(std::string& firstScene) {
     options_.width = replay_->width;
     options_.height = replay_->height;
     // The recorded save and settings, in folders of the replay's own.
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / (options_.programName + "-replay-XXXXXX")).string();
-    if (!mkdtemp(pattern.data())) {
-        throw ReplayError("cannot make a folder for the replay's save in " +
-                          std::filesystem::temp_directory_path().string());
-    }
-    replayDir_ = pattern;
-    for (const auto& [sub, files] :
-         {std::pair{"data", &replay_->dataFiles}, std::pair{"config", &replay_->configFiles}}) {
-        const std::filesystem::path dir = std::filesystem::path(replayDir_) / sub;
-        std::filesystem::create_directories(dir);
-        for (const auto& [name, contents] : *files) {
-            files::writeAtomic(dir / name, contents);
-        }
-    }
-    options_.dataDir = replayDir_ + "/data";
-    options_.configDir = replayDir_ + "/config";
+    replayFolders_.emplace(*replay_, options_.programName);
+    options_.dataDir = replayFolders_->dataDir();
+    options_.configDir = replayFolders_->configDir();
 }
 
 int AppRunner::run() {
     std::vector<ScriptEvent> script;
     std::string firstScene;
+    // A replay's folders go whichever way the run ends.
+    struct RemoveReplayFolders {
+        std::optional<ReplayFolders>& folders;
+        ~RemoveReplayFolders() { folders.reset(); }
+    } removeReplayFolders{replayFolders_};
     try {
         setUp(script, firstScene);
     } catch (const ReplayError& e) {
@@ -286,8 +277,14 @@ int AppRunner::run() {
         record.scene = firstScene;
         record.width = options_.width;
         record.height = options_.height;
-        record.dataFiles = filesIn(paths::dataDir());
-        record.configFiles = filesIn(paths::configDir());
+        try {
+            record.dataFiles = filesNamed(paths::dataDir(), options_.recordedDataFiles);
+            record.configFiles = filesNamed(paths::configDir(), {SettingsStore::FILE_NAME});
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s: --record: %s\n", options_.programName.c_str(),
+                         oneLine(e.what()).c_str());
+            return 1;
+        }
         Input::setFeedListener([&record](const Input::FedEvent& e) {
             if (!record.frames.empty()) {
                 record.frames.back().events.push_back(e);
@@ -409,10 +406,6 @@ int AppRunner::run() {
             log::error(std::string("cannot write the replay: ") + e.what());
             code = 1;
         }
-    }
-    if (!replayDir_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(replayDir_, ignored);
     }
     // The window goes while the scene it draws is still there.
     frontend.reset();
