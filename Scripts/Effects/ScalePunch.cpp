@@ -85,7 +85,15 @@ void ScalePunch::apply(float scale) {
 }
 
 void ScalePunch::restore() {
-    apply(1.f);
+    // The saved values themselves: scaling back by 1 about the pivot would round off.
+    if (target == Target::Meshes) {
+        for (const MeshPose& pose : meshes_) {
+            pose.renderer->meshOffset = pose.offset;
+            pose.renderer->meshScale = pose.scale;
+        }
+    } else {
+        transform().setLocalScale(baseScale_);
+    }
     playing_ = false;
 }
 

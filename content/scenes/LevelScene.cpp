@@ -437,7 +437,8 @@ void buildLevelScene(engine::Scene&) {
         windows::buildMergeChainWindow(underlay->sceneObject());
     }
     windows::buildObstacleHints(hud.sceneObject(), hud.sceneObject().find("Tutorial"),
-                                wideScreen() ? HUD_TOP_BAR : HUD_BOTTOM + hintHeight + 20.f, wideScreen());
+                                HUD_BOTTOM + (hint ? MERGE_HINT_HEIGHT : 0.f) + 20.f, HUD_TOP_BAR,
+                                WIDE_ASPECT);
 
     // The demo overlay stays off unless a recording turns it on.
     SceneObject& demo = object("DemoTouch");

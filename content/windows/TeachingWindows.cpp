@@ -15,6 +15,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PreviewWidget.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScreenShapeSwitch.h"
 
 namespace content::windows {
 
@@ -92,7 +93,7 @@ Ui::MergeChainWindow& buildMergeChainWindow(engine::SceneObject& underlay) {
 }
 
 Ui::ObstacleHints& buildObstacleHints(engine::SceneObject& hud, engine::SceneObject* tutorial, float top,
-                                      bool besideField) {
+                                      float wideTop, float wideAspect) {
     engine::SceneObject& root = object("ObstacleHints", &hud);
     rect(root, {0.5f, 0.f}, {0.5f, 0.5f}, {0.f, 0.f}, {10.f, 10.f});
     auto& hints = root.addComponent<Ui::ObstacleHints>();
@@ -101,9 +102,7 @@ Ui::ObstacleHints& buildObstacleHints(engine::SceneObject& hud, engine::SceneObj
     // usual path (in a wide window, in the empty column right of the field); it lets touches
     // through, so a swipe that starts on it still aims.
     engine::SceneObject& banner = object("Banner", &hud);
-    const glm::vec2 corner = besideField ? glm::vec2(1.f, 1.f) : glm::vec2(0.5f, 1.f);
-    const glm::vec2 size = besideField ? glm::vec2(640.f, 230.f) : glm::vec2(1000.f, 150.f);
-    rect(banner, corner, corner, {besideField ? -40.f : 0.f, -top}, size);
+    auto& bannerRect = engine::rectTransformOf(banner);
     auto& plate = banner.addComponent<engine::Image>();
     plate.shape = engine::ImageShape::RoundedRect;
     plate.cornerRadius = 48.f;
@@ -115,9 +114,34 @@ Ui::ObstacleHints& buildObstacleHints(engine::SceneObject& hud, engine::SceneObj
     // Seen from above and a little from the front, as on the field.
     picture.objectRotation = {65.f, 20.f, 0.f};
     engine::SceneObject& line = object("Text", &banner);
-    // Right of the picture; two lines where the column is narrow.
-    rect(line, {1.f, 0.5f}, {1.f, 0.5f}, {-30.f, 0.f}, {size.x - 250.f, size.y - 20.f});
+    auto& lineRect = engine::rectTransformOf(line);
     auto& text = label(line, 36, engine::TextAnchor::MiddleCenter);
+
+    // The banner follows the window's shape, as the goal counters do.
+    auto& shape = root.addComponent<engine::ScreenShapeSwitch>();
+    shape.wideAspect = wideAspect;
+    shape.apply = [bannerRef = engine::Ref<engine::RectTransform>(&bannerRect),
+                   lineRef = engine::Ref<engine::RectTransform>(&lineRect), top, wideTop](bool wide) {
+        engine::RectTransform* b = bannerRef.get();
+        engine::RectTransform* l = lineRef.get();
+        if (!b || !l) {
+            return;
+        }
+        const glm::vec2 corner = wide ? glm::vec2(1.f, 1.f) : glm::vec2(0.5f, 1.f);
+        const glm::vec2 size = wide ? glm::vec2(640.f, 230.f) : glm::vec2(1000.f, 150.f);
+        b->setAnchorMin(corner);
+        b->setAnchorMax(corner);
+        b->setPivot(corner);
+        b->setAnchoredPosition({wide ? -40.f : 0.f, wide ? -wideTop : -top});
+        b->setSizeDelta(size);
+        // Right of the picture; two lines where the column is narrow.
+        l->setAnchorMin({1.f, 0.5f});
+        l->setAnchorMax({1.f, 0.5f});
+        l->setPivot({1.f, 0.5f});
+        l->setAnchoredPosition({-30.f, 0.f});
+        l->setSizeDelta({size.x - 250.f, size.y - 20.f});
+    };
+    shape.reapply();
     auto& pop = banner.addComponent<Effects::ScalePunch>();
     pop.shape = Effects::ScalePunch::Shape::PopIn;
     pop.amount = 0.6f;

@@ -17,9 +17,9 @@ namespace content::windows {
 Ui::MergeChainWindow& buildMergeChainWindow(engine::SceneObject& underlay);
 
 // The obstacle hints' banner on the heads-up display `hud`, `top` canvas units below its top edge
-// (over the field, or right of it when the window is wide enough), waiting for `tutorial` (may be
-// null).
+// over the field, or `wideTop` right of the field in a window of `wideAspect` or wider (it follows
+// the window's shape); the hints wait for `tutorial` (may be null).
 Ui::ObstacleHints& buildObstacleHints(engine::SceneObject& hud, engine::SceneObject* tutorial, float top,
-                                      bool besideField);
+                                      float wideTop, float wideAspect);
 
 } // namespace content::windows
