@@ -181,7 +181,8 @@ std::string Replay::toText() const {
 }
 
 void Replay::write(const std::filesystem::path& path) const {
-    files::writeAtomic(path, toText());
+    // A recording is for the user to attach to a report: it follows the umask.
+    files::writeExport(path, toText());
 }
 
 Replay Replay::parse(std::string_view text, const std::string& source, const std::string& build) {

@@ -3,6 +3,8 @@
 // works as it does for a player.
 #include "tests/window/engine_render/WindowTestSupport.h"
 
+#include "tests/support/XWindows.h"
+
 #include "content/Content.h"
 #include "content/kit/Paths.h"
 
@@ -26,6 +28,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -136,9 +139,16 @@ TEST_F(LevelWindowsWindow, EveryWindowDimsTheFieldBehindIt) {
 
 // The pause button and the exit dialog's stay button, clicked with the X server's mouse.
 TEST_F(LevelWindowsWindow, ARealClickOpensTheExitDialogAndAnotherClosesIt) {
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "needs xdotool";
+    std::string why;
+    if (!testing_support::haveXServerAndXdotool(why)) {
+        GTEST_SKIP() << why;
     }
+    // This test's own window, found by this process's id.
+    const unsigned long window =
+        testing_support::waitForWindow([] { return testing_support::windowsOfProcess(::getpid()); },
+                                       std::chrono::seconds(60), {}, [&] { fx.scoped.run(1); });
+    ASSERT_NE(window, 0u) << "the test's window was not found";
+    ASSERT_TRUE(testing_support::focusWindow(window));
     const auto click = [&](const std::string& name) {
         engine::Button* b = button(name);
         if (!b) {
@@ -148,13 +158,15 @@ TEST_F(LevelWindowsWindow, ARealClickOpensTheExitDialogAndAnotherClosesIt) {
         // X counts from the top left, the game from the bottom left.
         const int x = static_cast<int>(r.x + r.width / 2.f);
         const int y = HEIGHT - static_cast<int>(r.y + r.height / 2.f);
-        const std::string move = "xdotool search --sync --onlyvisible --name '^" + title +
-                                 "$' windowfocus --sync %1 mousemove --sync --window %1 " +
-                                 std::to_string(x) + " " + std::to_string(y) + " >/dev/null 2>&1";
-        return std::system(move.c_str()) == 0 && std::system("xdotool click 1 >/dev/null 2>&1") == 0;
+        return testing_support::focusWindow(window) &&
+               testing_support::xdotool("mousemove --sync --window " + std::to_string(window) + " " +
+                                        std::to_string(x) + " " + std::to_string(y)) &&
+               testing_support::xdotool("click 1");
     };
+    // Frames until the condition holds (the X server's events take a moment), at most 20 s.
     const auto frameUntil = [&](const std::function<bool()>& condition) {
-        for (int i = 0; i < 180; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
             fx.scoped.run(1);
             if (condition()) {
                 return true;
