@@ -36,6 +36,9 @@ public:
 
     static const char* kindName(GameSystem::MergeObjectLevel kind);
 
+    // A window to read, not a choice: the back key closes it.
+    void onBackKey() override { hide(); }
+
 private:
     void showMotionSetting();
 

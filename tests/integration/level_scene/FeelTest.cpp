@@ -310,6 +310,16 @@ TEST_F(Feel, TappingAGoalCounterOpensTheMergeChainWithTheGoalMarked) {
     EXPECT_FALSE(chain.isWindowActive());
     EXPECT_FALSE(paused());
     EXPECT_EQ(stats().eggs.value(), eggs);
+
+    // It holds no choice, so the back key closes it as well.
+    tapAt(*counter().getComponent<engine::RectTransform>());
+    runFor(0.6f);
+    ASSERT_TRUE(chain.isWindowActive());
+    frame([] { Input::keyDown("Escape"); });
+    frame([] { Input::keyUp("Escape"); });
+    runFor(0.6f);
+    EXPECT_FALSE(chain.isWindowActive());
+    EXPECT_FALSE(paused());
 }
 
 // Each obstacle kind is explained once per player: on the first level that has it (after the
