@@ -243,10 +243,12 @@ void scenery(SceneObject& ground) {
     }
 }
 
-// The farm's name on a board by the entrance, and the sign that a finished farm puts up.
+// The farm's name on an arch over the path behind the entrance: every entrance item stands in
+// front of it from the farm's cameras, so the board never covers one, and it rises above the gate
+// so that the name reads over it.
 engine::WorldText& nameSign(SceneObject& parent) {
     SceneObject& sign = object("FarmNameSign", &parent);
-    sign.transform().setPosition({-1.f, 0.f, -16.6f});
+    sign.transform().setPosition({0.f, 0.f, -9.2f});
     addLook(sign, MeshKind::Box, BOARD, {0.f, 1.45f, 0.f}, {4.4f, 1.f, 0.16f}, {15.f, 0.f, 0.f}, 0.1f);
     addLook(sign, MeshKind::Box, BOARD_DARK, {0.f, 1.45f, 0.02f}, {4.6f, 1.15f, 0.1f}, {15.f, 0.f, 0.f},
             0.1f);

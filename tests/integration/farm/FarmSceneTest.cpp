@@ -19,7 +19,9 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/Resources.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/render/Camera.h"
 #include "engine/render/CameraBrain.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/render/WorldText.h"
 #include "engine/ui/Animator.h"
@@ -342,6 +344,88 @@ TEST_F(FarmSceneTest, ACompletedSectionMovesTheCameraOnAfterTwoSecondsAndTheBlen
     runFor(0.3f);
     EXPECT_EQ(called, 1);
     EXPECT_EQ(liveCamera(), next->sectionCamera.get());
+}
+
+// Where a group of meshes lands on the screen of `camera`: its viewport rectangle and how far its
+// nearest and farthest corners are.
+struct ScreenBox {
+    glm::vec2 min{1e9f};
+    glm::vec2 max{-1e9f};
+    float nearest = 1e9f;
+    float farthest = -1e9f;
+};
+
+ScreenBox project(const engine::Camera& camera, const std::vector<engine::MeshRenderer*>& looks) {
+    ScreenBox box;
+    for (const engine::MeshRenderer* look : looks) {
+        const engine::Bounds b = look->bounds();
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 p{corner & 1 ? b.max().x : b.min().x, corner & 2 ? b.max().y : b.min().y,
+                              corner & 4 ? b.max().z : b.min().z};
+            const glm::vec3 v = camera.worldToViewportPoint(p);
+            if (v.z <= 0.f) {
+                continue;
+            }
+            box.min = glm::min(box.min, glm::vec2(v));
+            box.max = glm::max(box.max, glm::vec2(v));
+            box.nearest = std::min(box.nearest, v.z);
+            box.farthest = std::max(box.farthest, v.z);
+        }
+    }
+    return box;
+}
+
+// The share of the screen where both boxes show (0 when they do not meet on screen).
+float sharedScreen(const ScreenBox& a, const ScreenBox& b) {
+    const glm::vec2 lo = glm::max(glm::max(a.min, b.min), glm::vec2(0.f));
+    const glm::vec2 hi = glm::min(glm::min(a.max, b.max), glm::vec2(1.f));
+    return hi.x > lo.x && hi.y > lo.y ? (hi.x - lo.x) * (hi.y - lo.y) : 0.f;
+}
+
+TEST_F(FarmSceneTest, NoSignStandsBetweenAFarmCameraAndAnItemInAPortraitOrAWideWindow) {
+    returningPlayer();
+    FarmManager& manager = loadFarm();
+    engine::Camera* camera = engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    const std::vector<engine::VirtualCamera*> everyView =
+        engine::findObjectsOfType<engine::VirtualCamera>(true);
+    ASSERT_GT(everyView.size(), manager.sectionSequence.size());
+    // The name stands from the start, seen by every camera; the finished farm's sign only under the
+    // camera that a finished farm rests on.
+    const struct {
+        const char* sign;
+        std::vector<engine::VirtualCamera*> views;
+    } cases[] = {
+        {"FarmNameSign", everyView},
+        {"FarmCompleteSign", {manager.farmCompleteCamera.get()}},
+    };
+    for (float aspect : {540.f / 960.f, 1280.f / 720.f}) {
+        camera->setAspect(aspect);
+        for (const auto& c : cases) {
+            engine::SceneObject* signObject = manager.sceneObject().find(c.sign);
+            ASSERT_NE(signObject, nullptr) << c.sign;
+            const std::vector<engine::MeshRenderer*> signLooks =
+                signObject->getComponentsInChildren<engine::MeshRenderer>(true);
+            ASSERT_FALSE(signLooks.empty()) << c.sign;
+            for (const engine::VirtualCamera* view : c.views) {
+                ASSERT_NE(view, nullptr) << c.sign;
+                camera->transform().setPositionAndRotation(view->transform().position(),
+                                                           view->transform().rotation());
+                camera->fieldOfView = view->fieldOfView;
+                const ScreenBox sign = project(*camera, signLooks);
+                for (FarmSectionItem* item : manager.getSectionItems()) {
+                    const ScreenBox seen =
+                        project(*camera, item->getComponentsInChildren<engine::MeshRenderer>(true));
+                    // A sign covers an item only where it stands nearer to the camera than some of it.
+                    if (sign.nearest < seen.farthest) {
+                        EXPECT_EQ(sharedScreen(sign, seen), 0.f)
+                            << c.sign << " covers " << item->itemName << " from "
+                            << view->sceneObject().name() << " at aspect " << aspect;
+                    }
+                }
+            }
+        }
+    }
 }
 
 } // namespace
