@@ -14,6 +14,7 @@
 #include "Scripts/Farm/FarmSectionItem.h"
 #include "Scripts/Farm/PhotoBooth.h"
 #include "Scripts/Farm/RewardsProcessor.h"
+#include "Scripts/Farm/SectionFraming.h"
 #include "Scripts/GameSystem/SequencePlayer.h"
 
 #include "engine/audio/AudioSource.h"
@@ -329,6 +330,16 @@ void buildFarmScene(engine::Scene&) {
     manager.itemSpawnEffectPrefab = templateAt(paths::FARM_SPAWN_EFFECT);
     for (const SectionPlan& plan : farmLayout()) {
         buildSection(plan, farm, cameraRig, manager);
+    }
+    // Each section's camera keeps what is built there in view (and the section before it while
+    // there is hardly anything yet), whatever the window's shape.
+    for (std::size_t i = 0; i < manager.sectionSequence.size(); ++i) {
+        Farm::FarmSection* section = manager.sectionSequence[i].get();
+        auto& framing = section->sectionCamera->sceneObject().addComponent<Farm::SectionFraming>();
+        framing.section = manager.sectionSequence[i];
+        if (i > 0) {
+            framing.previous = manager.sectionSequence[i - 1];
+        }
     }
     auto* entrance = farm.find("Entrance")->getComponent<Farm::FarmSection>();
     manager.entranceSection = engine::Ref<Farm::FarmSection>(entrance);

@@ -5,6 +5,7 @@
 #include "Scripts/Farm/FarmManager.h"
 #include "Scripts/Farm/FarmSection.h"
 #include "Scripts/Farm/FarmSectionItem.h"
+#include "Scripts/Farm/SectionFraming.h"
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/GameSystem/GameSceneManager.h"
 #include "Scripts/GameSystem/Level/RewardManager.h"
@@ -399,33 +400,108 @@ TEST_F(FarmSceneTest, NoSignStandsBetweenAFarmCameraAndAnItemInAPortraitOrAWideW
         {"FarmNameSign", everyView},
         {"FarmCompleteSign", {manager.farmCompleteCamera.get()}},
     };
-    for (float aspect : {540.f / 960.f, 1280.f / 720.f}) {
-        camera->setAspect(aspect);
-        for (const auto& c : cases) {
-            engine::SceneObject* signObject = manager.sceneObject().find(c.sign);
-            ASSERT_NE(signObject, nullptr) << c.sign;
-            const std::vector<engine::MeshRenderer*> signLooks =
-                signObject->getComponentsInChildren<engine::MeshRenderer>(true);
-            ASSERT_FALSE(signLooks.empty()) << c.sign;
-            for (const engine::VirtualCamera* view : c.views) {
-                ASSERT_NE(view, nullptr) << c.sign;
-                camera->transform().setPositionAndRotation(view->transform().position(),
-                                                           view->transform().rotation());
-                camera->fieldOfView = view->fieldOfView;
-                const ScreenBox sign = project(*camera, signLooks);
-                for (FarmSectionItem* item : manager.getSectionItems()) {
-                    const ScreenBox seen =
-                        project(*camera, item->getComponentsInChildren<engine::MeshRenderer>(true));
-                    // A sign covers an item only where it stands nearer to the camera than some of it.
-                    if (sign.nearest < seen.farthest) {
-                        EXPECT_EQ(sharedScreen(sign, seen), 0.f)
-                            << c.sign << " covers " << item->itemName << " from "
-                            << view->sceneObject().name() << " at aspect " << aspect;
+    // The section cameras follow what is built: a new farm and a finished one frame differently.
+    for (bool everything : {false, true})
+        for (float aspect : {540.f / 960.f, 1280.f / 720.f}) {
+            for (FarmSectionItem* item : manager.getSectionItems()) {
+                item->sceneObject().setActive(everything || item == manager.gate.get());
+            }
+            camera->setAspect(aspect);
+            for (Farm::SectionFraming* framing : engine::findObjectsOfType<Farm::SectionFraming>(true)) {
+                framing->frameNow();
+            }
+            for (const auto& c : cases) {
+                engine::SceneObject* signObject = manager.sceneObject().find(c.sign);
+                ASSERT_NE(signObject, nullptr) << c.sign;
+                const std::vector<engine::MeshRenderer*> signLooks =
+                    signObject->getComponentsInChildren<engine::MeshRenderer>(true);
+                ASSERT_FALSE(signLooks.empty()) << c.sign;
+                for (const engine::VirtualCamera* view : c.views) {
+                    ASSERT_NE(view, nullptr) << c.sign;
+                    camera->transform().setPositionAndRotation(view->transform().position(),
+                                                               view->transform().rotation());
+                    camera->fieldOfView = view->fieldOfView;
+                    const ScreenBox sign = project(*camera, signLooks);
+                    for (FarmSectionItem* item : manager.getSectionItems()) {
+                        const ScreenBox seen =
+                            project(*camera, item->getComponentsInChildren<engine::MeshRenderer>(true));
+                        // A sign covers an item only where it stands nearer to the camera than some of it.
+                        if (sign.nearest < seen.farthest) {
+                            EXPECT_EQ(sharedScreen(sign, seen), 0.f)
+                                << c.sign << " covers " << item->itemName << " from "
+                                << view->sceneObject().name() << " at aspect " << aspect
+                                << (everything ? " on a finished farm" : " on a new farm");
+                        }
                     }
                 }
             }
         }
+}
+
+TEST_F(FarmSceneTest, ASectionCameraFramesWhatIsBuiltInTheScreenThatTheCountersAndButtonsLeaveFree) {
+    returningPlayer();
+    FarmManager& manager = loadFarm();
+    engine::Camera* camera = engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    FarmSection& entrance = *manager.sectionSequence.at(0);
+    FarmSection& next = *manager.sectionSequence.at(1);
+    auto* framing = next.sectionCamera->getComponent<Farm::SectionFraming>();
+    ASSERT_NE(framing, nullptr);
+    const std::vector<FarmSectionItem*> nextItems = next.getItems();
+    const struct {
+        const char* what;
+        std::size_t builtInNext;
+        // What must be in the picture, and the share of the free band it must at least span.
+        std::vector<FarmSectionItem*> framed;
+        float span;
+    } cases[] = {
+        // Nothing built yet in the new section: the entrance built before stays in view.
+        {"an empty section", 0, entrance.getItems(), 0.3f},
+        {"four items", 4, {nextItems.begin(), nextItems.begin() + 4}, 0.5f},
+    };
+    for (const auto& c : cases) {
+        completeSections(manager, 1);
+        for (std::size_t i = 0; i < nextItems.size(); ++i) {
+            nextItems[i]->sceneObject().setActive(i < c.builtInNext);
+        }
+        for (float aspect : {540.f / 960.f, 1280.f / 720.f, 1.f}) {
+            camera->setAspect(aspect);
+            framing->frameNow();
+            camera->transform().setPositionAndRotation(framing->transform().position(),
+                                                       framing->transform().rotation());
+            camera->fieldOfView = next.sectionCamera->fieldOfView;
+            std::vector<engine::MeshRenderer*> looks;
+            for (FarmSectionItem* item : c.framed) {
+                for (engine::MeshRenderer* look : item->getComponentsInChildren<engine::MeshRenderer>(true)) {
+                    looks.push_back(look);
+                }
+            }
+            const ScreenBox seen = project(*camera, looks);
+            const std::string where = std::string(c.what) + " at aspect " + std::to_string(aspect);
+            EXPECT_GE(seen.min.x, framing->freeSide - 1e-3f) << where;
+            EXPECT_LE(seen.max.x, 1.f - framing->freeSide + 1e-3f) << where;
+            EXPECT_GE(seen.min.y, framing->freeBottom - 1e-3f) << where;
+            EXPECT_LE(seen.max.y, framing->freeTop + 1e-3f) << where;
+            // As close as the shape allows: the built part fills the free band along one side.
+            const float across = (seen.max.x - seen.min.x) / (1.f - 2.f * framing->freeSide);
+            const float up = (seen.max.y - seen.min.y) / (framing->freeTop - framing->freeBottom);
+            EXPECT_GE(std::max(across, up), c.span) << where;
+        }
     }
+    // The camera glides to a new framing rather than jumping: one frame after an item appears it
+    // is on its way, and soon there.
+    camera->setAspect(540.f / 960.f);
+    framing->frameNow();
+    const glm::vec3 before = framing->transform().position();
+    nextItems.back()->sceneObject().setActive(true);
+    const glm::vec3 goal = framing->framingPosition(framing->framedBox(), camera->aspect());
+    ASSERT_GT(glm::distance(before, goal), 0.1f);
+    runFor(DT);
+    const glm::vec3 moved = framing->transform().position();
+    EXPECT_GT(glm::distance(moved, before), 0.f);
+    EXPECT_LT(glm::distance(moved, goal), glm::distance(before, goal));
+    runFor(3.f);
+    EXPECT_LT(glm::distance(framing->transform().position(), goal), 0.05f);
 }
 
 } // namespace
