@@ -14,6 +14,7 @@
 #include "Scripts/Farm/FarmSectionItem.h"
 #include "Scripts/Farm/PhotoBooth.h"
 #include "Scripts/Farm/RewardsProcessor.h"
+#include "Scripts/Farm/SectionCelebration.h"
 #include "Scripts/Farm/SectionFraming.h"
 #include "Scripts/GameSystem/SequencePlayer.h"
 
@@ -25,6 +26,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/CameraBrain.h"
 #include "engine/render/Light.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/render/WorldText.h"
 #include "engine/ui/Animator.h"
@@ -351,7 +353,30 @@ void buildFarmScene(engine::Scene&) {
     manager.farmCompleteCamera = engine::Ref<engine::VirtualCamera>(&overview);
     manager.gameStartCamera = engine::Ref<engine::VirtualCamera>(&overview);
 
-    buildFarmScreenUi(manager);
+    const FarmScreenUi ui = buildFarmScreenUi(manager);
+
+    // Gold stars over a finished section, a jingle and the news on the screen.
+    SceneObject& party = object("SectionCelebration", &farm);
+    auto& burst = addBurst(party, 60, 1.8f);
+    burst.startLifetime = {1.f, 1.8f};
+    burst.startSpeed = {5.f, 9.f};
+    burst.startSize = {0.4f, 0.8f};
+    burst.startColor = {Color(1.f, 0.85f, 0.25f), Color(1.f, 0.55f, 0.7f)};
+    burst.shapeRadius = 2.5f;
+    burst.drag = 1.8f;
+    burst.gravityModifier = 0.4f;
+    burst.texture = engine::ParticleTexture::Star;
+    burst.additive = true;
+    burst.colorOverLifetimeEnd = Color(1.f, 1.f, 1.f, 0.f);
+    burst.sizeOverLifetimeEnd = 0.5f;
+    auto& cheer = party.addComponent<engine::AudioSource>();
+    cheer.setPlayOnAwake(false);
+    party.addComponent<Effects::Sounds::SoundSource>();
+    auto& celebration = party.addComponent<Farm::SectionCelebration>();
+    celebration.burst = engine::Ref<engine::ParticleSystem>(&burst);
+    celebration.source = engine::Ref<engine::AudioSource>(&cheer);
+    celebration.jingle = sound("win_jingle");
+    celebration.message = ui.sectionMessage;
 
     SceneObject& rewards = object("RewardsProcessor");
     rewards.addComponent<GameSystem::SequencePlayer>();

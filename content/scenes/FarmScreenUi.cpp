@@ -237,6 +237,11 @@ FarmScreenUi buildFarmScreenUi(Farm::FarmManager& manager) {
     play.onClick.subscribe(&playButton, &Ui::FarmUi::PlayButton::PlayLevel);
     ui.playButton = engine::Ref<Ui::FarmUi::PlayButton>(&playButton);
 
+    SceneObject& message = object("SectionMessage", &safe);
+    rect(message, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 560.f}, {1000.f, 130.f});
+    ui.sectionMessage = engine::Ref<engine::Text>(&label(message, 80, engine::TextAnchor::MiddleCenter));
+    message.setActive(false);
+
     // Above the play button and pinned like it, so that every window shape that shows the one
     // shows the other; a holder keeps its component awake while the button itself is hidden.
     SceneObject& buildHolder = object("BuildButtonHolder", &safe);

@@ -2,6 +2,10 @@
 
 #include "engine/core/Ref.h"
 
+namespace engine {
+class Text;
+}
+
 namespace Farm {
 class FarmManager;
 }
@@ -38,6 +42,8 @@ struct FarmScreenUi {
     engine::Ref<Ui::Wish::WishPanel> wishPanel;
     engine::Ref<Ui::Windows::EggShop::EggShopWindow> eggShop;
     engine::Ref<Ui::Windows::Modal::AnimatedModalWindow> noMoreLevels;
+    // The line that tells the player a section is finished (hidden until then).
+    engine::Ref<engine::Text> sectionMessage;
 };
 
 // The farm screen over the farm: the counters at the top, the sound button, the play button at

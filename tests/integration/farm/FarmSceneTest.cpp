@@ -5,6 +5,7 @@
 #include "Scripts/Farm/FarmManager.h"
 #include "Scripts/Farm/FarmSection.h"
 #include "Scripts/Farm/FarmSectionItem.h"
+#include "Scripts/Farm/SectionCelebration.h"
 #include "Scripts/Farm/SectionFraming.h"
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/GameSystem/GameSceneManager.h"
@@ -23,9 +24,11 @@
 #include "engine/render/Camera.h"
 #include "engine/render/CameraBrain.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/render/WorldText.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/Graphic.h"
 
 #include <gtest/gtest.h>
 
@@ -502,6 +505,46 @@ TEST_F(FarmSceneTest, ASectionCameraFramesWhatIsBuiltInTheScreenThatTheCountersA
     EXPECT_LT(glm::distance(moved, goal), glm::distance(before, goal));
     runFor(3.f);
     EXPECT_LT(glm::distance(framing->transform().position(), goal), 0.05f);
+}
+
+TEST_F(FarmSceneTest, TheItemThatFinishesASectionSetsOffItsCelebrationOnceAndOnlyThen) {
+    returningPlayer();
+    FarmManager& manager = loadFarm();
+    Farm::SectionCelebration* party = engine::findObjectOfType<Farm::SectionCelebration>(true);
+    ASSERT_NE(party, nullptr);
+    ASSERT_TRUE(party->message && party->burst && party->jingle);
+    const engine::Text& message = *party->message;
+    FarmSection& entrance = *manager.sectionSequence.at(0);
+    std::vector<FarmSectionItem*> items = entrance.getItems();
+    for (std::size_t i = 0; i + 1 < items.size(); ++i) {
+        if (!items[i]->sceneObject().activeSelf()) {
+            items[i]->activate(false);
+        }
+    }
+    runFor(0.1f);
+    EXPECT_FALSE(message.sceneObject().activeInHierarchy()) << "nothing before the last item";
+    EXPECT_FALSE(party->burst->isPlaying());
+
+    items.back()->activate(true);
+    EXPECT_TRUE(entrance.isComplete);
+    EXPECT_TRUE(message.sceneObject().activeInHierarchy());
+    EXPECT_EQ(message.text(), "Entrance complete!");
+    EXPECT_TRUE(party->burst->isPlaying());
+    EXPECT_LT(glm::distance(party->burst->transform().position(),
+                            entrance.transform().position() + glm::vec3(0.f, party->burstHeight, 0.f)),
+              1e-3f);
+    runFor(party->messageSeconds + 0.5f);
+    EXPECT_FALSE(message.sceneObject().activeInHierarchy()) << "a short message";
+    EXPECT_FALSE(party->burst->isPlaying());
+
+    // The next section's first item re-announces the finished entrance: no second party.
+    FarmSection& next = *manager.sectionSequence.at(1);
+    next.getItems().front()->activate(true);
+    EXPECT_FALSE(message.sceneObject().activeInHierarchy());
+    EXPECT_FALSE(party->burst->isPlaying());
+    EXPECT_TRUE(party->hasCelebrated("Entrance"));
+    EXPECT_FALSE(party->hasCelebrated(next.sectionName));
+    EXPECT_EQ(Farm::SectionCelebration::messageFor(next), "Hen house complete!");
 }
 
 } // namespace
