@@ -18,8 +18,38 @@ void SectionFraming::start() {
     frameNow();
 }
 
+namespace {
+
+// The world box of everything drawn below `o`, or none.
+bool boundsOf(const engine::SceneObject& o, engine::Bounds& box) {
+    bool any = false;
+    for (const engine::MeshRenderer* look : o.getComponentsInChildren<engine::MeshRenderer>(true)) {
+        const engine::Bounds b = look->bounds();
+        if (!any) {
+            box = b;
+            any = true;
+        } else {
+            box.encapsulate(b.min());
+            box.encapsulate(b.max());
+        }
+    }
+    return any;
+}
+
+} // namespace
+
 void SectionFraming::collect() {
     watched_.clear();
+    for (const engine::Ref<engine::SceneObject>& extra : alsoFramed) {
+        if (const engine::SceneObject* o = extra.get()) {
+            Watched w;
+            w.item = extra;
+            w.always = true;
+            if (boundsOf(*o, w.rest)) {
+                watched_.push_back(w);
+            }
+        }
+    }
     for (const auto& [from, ofSection] : {std::pair{section.get(), true}, std::pair{previous.get(), false}}) {
         if (!from) {
             continue;
@@ -28,19 +58,7 @@ void SectionFraming::collect() {
             Watched w;
             w.item = item->sceneObject().ref();
             w.ofSection = ofSection;
-            bool any = false;
-            for (const engine::MeshRenderer* look :
-                 item->sceneObject().getComponentsInChildren<engine::MeshRenderer>(true)) {
-                const engine::Bounds b = look->bounds();
-                if (!any) {
-                    w.rest = b;
-                    any = true;
-                } else {
-                    w.rest.encapsulate(b.min());
-                    w.rest.encapsulate(b.max());
-                }
-            }
-            if (!any) {
+            if (!boundsOf(item->sceneObject(), w.rest)) {
                 w.rest = engine::Bounds(item->transform().position(), glm::vec3(0.f));
             }
             watched_.push_back(w);
@@ -85,7 +103,7 @@ engine::Bounds SectionFraming::framedBox() const {
     }
     for (const Watched& w : watched_) {
         const engine::SceneObject* item = w.item.get();
-        if (item && item->activeSelf() && (w.ofSection || built < fewItems)) {
+        if (item && item->activeSelf() && (w.ofSection || w.always || built < fewItems)) {
             box.encapsulate(w.rest.min());
             box.encapsulate(w.rest.max());
         }

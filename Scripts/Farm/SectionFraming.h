@@ -24,6 +24,8 @@ public:
     engine::Ref<FarmSection> section;
     // May be empty (the first section).
     engine::Ref<FarmSection> previous;
+    // Shown with the section whenever they are active (the entrance's name sign).
+    std::vector<engine::Ref<engine::SceneObject>> alsoFramed;
     // Around the section's centre: always framed, where its next items will stand.
     float coreRadius = 2.2f;
     // Below this many built items in the section, the previous section's are framed too.
@@ -51,6 +53,7 @@ private:
         engine::Ref<engine::SceneObject> item;
         engine::Bounds rest; // the item's world box as placed, before any motion
         bool ofSection = false;
+        bool always = false;
     };
     void collect();
     int builtSignature() const;

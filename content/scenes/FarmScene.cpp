@@ -347,6 +347,9 @@ void buildFarmScene(engine::Scene&) {
     manager.entranceSection = engine::Ref<Farm::FarmSection>(entrance);
     manager.gate = engine::Ref<Farm::FarmSectionItem>(entrance->getItemByName("Gate"));
     manager.farmNameText = engine::Ref<engine::WorldText>(&nameSign(farm));
+    // The name reads in the entrance's picture, whatever the window's shape.
+    entrance->sectionCamera->getComponent<Farm::SectionFraming>()->alsoFramed.push_back(
+        farm.find("FarmNameSign")->ref());
     manager.farmCompleteSign = farmCompleteSign(farm).ref();
     // The whole farm from high above its entrance: where a new game starts and a finished farm rests.
     engine::VirtualCamera& overview = virtualCamera("FarmCamera", cameraRig, {0.f, 41.f, -25.7f}, 55.f, 50.f);
