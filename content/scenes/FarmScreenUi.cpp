@@ -143,7 +143,7 @@ void buildWishButton(SceneObject& root) {
     SceneObject& name = object("Name", &root);
     rect(name, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -195.f}, {WISH_BUTTON_SIZE.x - 24.f, 60.f});
     auto& nameText = name.addComponent<engine::Text>();
-    nameText.fontSize = 38;
+    nameText.fontSize = 34;
     nameText.bold = true;
     nameText.alignment = engine::TextAnchor::MiddleCenter;
     nameText.setColor(kit::TEXT_BROWN.vec4());
