@@ -1,6 +1,7 @@
 #include "content/kit/Looks.h"
 #include "content/kit/Lookups.h"
 #include "content/kit/Paths.h"
+#include "content/kit/Playfield.h"
 #include "content/kit/UiKit.h"
 #include "content/templates/Templates.h"
 
@@ -133,6 +134,11 @@ void trough(SceneObject& o, glm::vec3 at, Color content) {
 // of it wakes.
 void animal(SceneObject& o, MergeObjectLevel kind, float size, glm::vec3 at = glm::vec3(0.f),
             float yaw = 0.f) {
+    // The farm's animals keep their size in the farm's buildings however large the playfield
+    // draws its animals: `size` is counted against a farm radius per kind, from the egg's 0.3 to
+    // the cow's 0.88 units.
+    static constexpr float FARM_RADIUS[] = {0.30f, 0.36f, 0.44f, 0.52f, 0.62f, 0.70f, 0.78f, 0.88f};
+    size *= FARM_RADIUS[static_cast<int>(kind)] / animalTraits(kind).radius;
     engine::ObjectTemplate inactive = *templateAt(animalTemplatePath(kind));
     inactive.active = false;
     SceneObject& scratch = engine::instantiate(inactive);
