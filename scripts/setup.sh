@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the test suites and the fuzz targets need (clang and its
-# runtime libraries for libFuzzer and the sanitizers), then configures the build. (dpkg-dev and
-# file: `make package` and its test find the package's dependencies with dpkg-shlibdeps, which
-# reads the binaries with file.)
+# Installs the Debian packages that are missing:
+#   scripts/setup.sh             what the game's build needs (`make play`, `make install`)
+#   scripts/setup.sh --package   and what `make package` needs (dpkg-shlibdeps, which reads the
+#                                binaries with file)
+#   scripts/setup.sh --tests     and the test tools (`make test`, `make test-asan`, `make fuzz`):
+#                                GoogleTest and Google Benchmark, Xvfb and xdotool for the window
+#                                suite, lintian and the AppStream validators for the package test,
+#                                clang and its runtime libraries for libFuzzer and the sanitizers
 # Only Debian's package manager is used: nothing is fetched from anywhere else.
 set -euo pipefail
 
@@ -10,11 +14,23 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libbullet-dev libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libgl-dev libgl1-mesa-dri libegl1
   libopenal-dev libstb-dev libglm-dev nlohmann-json3-dev libssl-dev openssl
-  libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libcli11-dev
+)
+PACKAGE_TOOLS=(dpkg-dev file)
+TEST_TOOLS=(
+  libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool
-  dpkg-dev file
+  "${PACKAGE_TOOLS[@]}" lintian appstream appstream-util
   clang libclang-rt-14-dev
 )
+
+for arg in "$@"; do
+  case "$arg" in
+    --tests) PACKAGES+=("${TEST_TOOLS[@]}") ;;
+    --package) PACKAGES+=("${PACKAGE_TOOLS[@]}") ;;
+    *) echo "setup: unknown option $arg (expected --tests or --package)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do
