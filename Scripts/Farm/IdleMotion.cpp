@@ -1,9 +1,10 @@
 #include "Scripts/Farm/IdleMotion.h"
 
+#include "Scripts/Ui/ReducedMotion.h"
+
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/platform/SettingsStore.h"
 #include "engine/render/MeshRenderer.h"
 
 #include <cmath>
@@ -15,10 +16,6 @@ namespace {
 constexpr float TAU = 6.2831853f;
 
 } // namespace
-
-bool IdleMotion::reducedMotion() {
-    return engine::SettingsStore::instance().getInt(REDUCED_MOTION_KEY, 0) > 0;
-}
 
 void IdleMotion::pose(float t, glm::vec3& offset, glm::quat& turn, float& brightness) const {
     offset = glm::vec3(0.f);
@@ -74,7 +71,7 @@ void IdleMotion::update() {
     glm::vec3 offset;
     glm::quat turn;
     float brightness;
-    if (reducedMotion()) {
+    if (Ui::ReducedMotion::isOn()) {
         offset = glm::vec3(0.f);
         turn = glm::quat(1.f, 0.f, 0.f, 0.f);
         brightness = 1.f;

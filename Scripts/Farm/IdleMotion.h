@@ -6,7 +6,6 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -19,11 +18,9 @@ namespace Farm {
 // shimmers. It moves its own object about the pose the object had when it was first shown, so
 // whoever placed the object keeps the last word on where it rests; switched off, the object is
 // back at rest. Nothing is searched or allocated per frame. While the player asks for reduced
-// motion (the settings store's "reducedMotion" above 0) everything stays still.
+// motion (Ui::ReducedMotion) everything stays still.
 class IdleMotion : public engine::Component {
 public:
-    static constexpr std::string_view REDUCED_MOTION_KEY = "reducedMotion";
-
     enum class Kind {
         Bob,     // up and down by `amplitude` units
         Sway,    // a tilt of `amplitude` degrees about `axis`, back and forth
@@ -40,7 +37,6 @@ public:
     float phase = 0.f;
     glm::vec3 axis{0.f, 0.f, 1.f};
 
-    static bool reducedMotion();
     // The offset from rest at game time t, as update applies it (for tests and previews).
     void pose(float t, glm::vec3& offset, glm::quat& turn, float& brightness) const;
 

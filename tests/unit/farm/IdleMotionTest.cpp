@@ -1,4 +1,5 @@
 #include "Scripts/Farm/IdleMotion.h"
+#include "Scripts/Ui/ReducedMotion.h"
 
 #include "tests/allocation_counter/AllocationCounter.h"
 #include "tests/support/ScopedWorld.h"
@@ -76,7 +77,7 @@ TEST_F(IdleMotionTest, EveryKindMovesAboutWhereItWasPlacedAndIsBackThereWhenHidd
     }
     scoped.runFor(0.5f);
 
-    engine::SettingsStore::instance().setInt(IdleMotion::REDUCED_MOTION_KEY, 1);
+    engine::SettingsStore::instance().setInt(Ui::ReducedMotion::KEY, 1);
     scoped.run(1);
     for (int i = 0; i < 5; ++i) {
         EXPECT_FALSE(moved(*items[i], at(i))) << "kind " << i << " with reduced motion";
@@ -85,7 +86,7 @@ TEST_F(IdleMotionTest, EveryKindMovesAboutWhereItWasPlacedAndIsBackThereWhenHidd
     for (int i = 0; i < 5; ++i) {
         EXPECT_FALSE(moved(*items[i], at(i))) << "kind " << i << " stays calm";
     }
-    engine::SettingsStore::instance().setInt(IdleMotion::REDUCED_MOTION_KEY, 0);
+    engine::SettingsStore::instance().setInt(Ui::ReducedMotion::KEY, 0);
     scoped.runFor(0.7f);
     EXPECT_TRUE(moved(*items[0], at(0))) << "moves again once the setting is off";
 }
