@@ -4,6 +4,10 @@
 # file: `make package` and its test find the package's dependencies with dpkg-shlibdeps, which
 # reads the binaries with file.)
 # Only Debian's package manager is used: nothing is fetched from anywhere else.
+#
+#   scripts/setup.sh          the desktop build and its tests
+#   scripts/setup.sh --web    the browser build and its test: emscripten, Chromium, dpkg-dev for
+#                             `apt-get source`, node and npm for the browser test's driver
 set -euo pipefail
 
 PACKAGES=(
@@ -15,6 +19,19 @@ PACKAGES=(
   dpkg-dev file
   clang libclang-rt-14-dev
 )
+
+if [ "${1:-}" = "--web" ]; then
+  # emscripten's own ports would download; the libraries come from Debian's sources
+  # (scripts/build-web-deps.sh). The header-only libraries and the font are Debian's as well.
+  PACKAGES=(
+    emscripten cmake ninja-build python3 dpkg-dev
+    libglm-dev nlohmann-json3-dev libcli11-dev libstb-dev fonts-dejavu-core
+    chromium
+  )
+  # node and npm may come from elsewhere than Debian (a newer node brings its own npm).
+  command -v node >/dev/null 2>&1 || PACKAGES+=(nodejs)
+  command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,5 +1,7 @@
 #include "app/barnfling/WindowFrontend.h"
 
+#include "app/barnfling/MessageBox.h"
+
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -64,28 +66,12 @@ bool WindowFrontend::showStartupError(const std::string& message, const std::str
     if (unattended_) {
         return false;
     }
-    enum Choice { QUIT = 0, START_AFRESH = 1 };
-    SDL_MessageBoxButtonData buttons[2] = {};
-    int count = 0;
-    if (!startAfreshLabel.empty()) {
-        buttons[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, START_AFRESH, startAfreshLabel.c_str()};
+    if (const std::optional<bool> chosen = askInMessageBox(message, startAfreshLabel)) {
+        return *chosen;
     }
-    buttons[count++] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, QUIT, "Quit"};
-    SDL_MessageBoxData box{};
-    box.flags = SDL_MESSAGEBOX_ERROR;
-    box.title = "Barnfling cannot start";
-    box.message = message.c_str();
-    box.numbuttons = count;
-    box.buttons = buttons;
-    int chosen = QUIT;
-    if (SDL_ShowMessageBox(&box, &chosen) != 0) {
-        // No box here (an X server without core fonts, a desktop without zenity): the game's own
-        // window says it instead.
-        engine::log::info(std::string("no message box (") + SDL_GetError() +
-                          "), the window shows the message");
-        return showErrorScreen(message, startAfreshLabel);
-    }
-    return chosen == START_AFRESH;
+    // No box here (an X server without core fonts, a desktop without zenity): the game's own
+    // window says it instead.
+    return showErrorScreen(message, startAfreshLabel);
 }
 
 namespace {

@@ -9,7 +9,8 @@
 #include "engine/core/Random.h"
 #include "engine/ui/Button.h"
 
-#include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace Ui::Windows::EggShop {
@@ -19,9 +20,16 @@ using GameSystem::EggShop::EggPurchaseType;
 using GameSystem::EggShop::EggShopStockItem;
 
 std::string EggShopItem::formatPrice(float price) {
+    // The shortest text that reads back as the same float ("0.99", "5"), as std::to_chars gives it;
+    // written with printf because not every standard library has to_chars for floating point.
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), price);
-    return std::string(buffer, result.ptr);
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buffer, sizeof(buffer), "%.*g", digits, static_cast<double>(price));
+        if (std::strtof(buffer, nullptr) == price) {
+            break;
+        }
+    }
+    return buffer;
 }
 
 void EggShopItem::init(EggShopStockItem item, engine::Ref<engine::RectTransform> target) {
