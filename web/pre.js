@@ -1,6 +1,6 @@
 // The page's side of the game, run before main(): the command line from the query string, the
 // player's files in IndexedDB, the files that flags name, the log on the console.
-/* global Module, FS, IDBFS, ENV, addRunDependency, removeRunDependency */
+/* global Module, FS, IDBFS, ENV, HEAPF32, addRunDependency, removeRunDependency */
 
 (function () {
   'use strict';
@@ -55,6 +55,22 @@
       if (!syncing && !again) resolve();
       else waiters.push(resolve);
     });
+
+  // Where a finger would touch the named button, in the page's CSS pixels from the top left (the
+  // game counts device pixels from the bottom left); null when no such button is there.
+  page.buttonAt = (name) => toPage(Module.ccall('barnfling_button_centre', 'number', ['string'], [name]));
+  page.textFieldAt = () => toPage(Module.ccall('barnfling_text_field_centre', 'number', [], []));
+  function toPage(pointer) {
+    const at = pointer >> 2;
+    const x = HEAPF32[at];
+    const y = HEAPF32[at + 1];
+    if (x < 0) return null;
+    const canvas = Module.canvas;
+    const rect = canvas.getBoundingClientRect();
+    const sx = rect.width / canvas.width;
+    const sy = rect.height / canvas.height;
+    return { x: rect.left + x * sx, y: rect.top + (canvas.height - y) * sy };
+  }
 
   function fetchInto(path) {
     addRunDependency('fetch ' + path);

@@ -1,6 +1,11 @@
 #include "engine/app/FrameLoop.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextField.h"
+#include "engine/ui/UiEventSystem.h"
 
 #include <emscripten.h>
 
@@ -27,6 +32,35 @@ void onFrame(void* arg) {
 }
 
 } // namespace
+
+// For the page's tests, which touch a button where a finger would: the screen centre of the first
+// active, interactable button of that object name (pixels from the bottom left, as the game counts
+// them), or -1, -1 when there is none. Kept in this file, which every build links.
+const float* centreOf(const RectTransform* rect) {
+    static float centre[2];
+    centre[0] = centre[1] = -1.f;
+    if (rect) {
+        const glm::vec2 c = rect->screenRect().center();
+        centre[0] = c.x;
+        centre[1] = c.y;
+    }
+    return centre;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const float* barnfling_button_centre(const char* name) {
+    const Button* b = UiEventSystem::findButton(name);
+    return centreOf(b ? b->rectTransform() : nullptr);
+}
+
+// The same for the first active text field.
+extern "C" EMSCRIPTEN_KEEPALIVE const float* barnfling_text_field_centre() {
+    for (TextField* field : world().findObjectsOfType<TextField>()) {
+        if (field->isActiveAndEnabled()) {
+            return centreOf(field->sceneObject().getComponent<RectTransform>());
+        }
+    }
+    return centreOf(nullptr);
+}
 
 int runFrames(std::unique_ptr<FrameDriver> driver) {
     emscripten_set_main_loop_arg(&onFrame, driver.release(), 0, true);
