@@ -91,6 +91,7 @@ test-web: web
 
 # Frame times, the first frame and the transferred size of the web build in headless Chromium.
 bench-web: web
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_DIR) -j $(JOBS) --target barnfling-bench
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 	node tests/web/bench.mjs $(WEB_DIR)
 

@@ -71,8 +71,10 @@ EOF
 # The results are looked for only in $PREFIX (emscripten's toolchain confines find_* to its
 # sysroot otherwise).
 cmake_lib() {
-  local name=$1 srcdir=$2
+  local name=$1 srcdir=$2 targets=()
   shift 2
+  # TARGETS="a b" builds only those (and leaves installing to the caller).
+  [ -n "${TARGETS:-}" ] && read -r -a targets <<<"$TARGETS"
   [ -f "$STAMPS/$name" ] && return 0
   echo "build-web-deps: building $name"
   rm -rf "${BUILD:?}/$name"
@@ -80,10 +82,12 @@ cmake_lib() {
     -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX" \
     -DBUILD_SHARED_LIBS=OFF "$@" >"$BUILD/$name.configure.log" 2>&1 ||
     { tail -40 "$BUILD/$name.configure.log" >&2; exit 1; }
-  cmake --build "$BUILD/$name" -j "$JOBS" >"$BUILD/$name.build.log" 2>&1 ||
+  cmake --build "$BUILD/$name" -j "$JOBS" ${targets[@]:+--target "${targets[@]}"} >"$BUILD/$name.build.log" 2>&1 ||
     { tail -40 "$BUILD/$name.build.log" >&2; exit 1; }
-  cmake --install "$BUILD/$name" >/dev/null
-  touch "$STAMPS/$name"
+  if [ ${#targets[@]} -eq 0 ]; then
+    cmake --install "$BUILD/$name" >/dev/null
+    touch "$STAMPS/$name"
+  fi
 }
 
 fetch_sources
@@ -94,8 +98,15 @@ cmake_lib freetype "$SRC/freetype" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -D
 cmake_lib sdl2_ttf "$SRC/libsdl2-ttf" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF \
   -DSDL2_DIR="$PREFIX/lib/cmake/SDL2" -DFREETYPE_INCLUDE_DIRS="$PREFIX/include/freetype2" \
   -DFREETYPE_LIBRARY="$PREFIX/lib/libfreetype.a"
-cmake_lib bullet "$SRC/bullet" -DBUILD_DEMOS=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF \
+# Of Bullet only the three libraries the game links (its other parts take as long again).
+if [ ! -f "$STAMPS/bullet" ]; then
+  TARGETS="BulletDynamics BulletCollision LinearMath" cmake_lib bullet "$SRC/bullet" -DBUILD_BULLET3=OFF -DBUILD_DEMOS=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF \
   -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF \
   -DINSTALL_LIBS=ON -DUSE_DOUBLE_PRECISION=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF -DBUILD_ENET=OFF \
   -DBUILD_CLSOCKET=OFF
+  mkdir -p "$PREFIX/lib" "$PREFIX/include/bullet"
+  find "$BUILD/bullet" -name 'lib*.a' -exec cp {} "$PREFIX/lib/" \;
+  (cd "$SRC/bullet/src" && find . -name '*.h' -exec cp --parents {} "$PREFIX/include/bullet/" \;)
+  touch "$STAMPS/bullet"
+fi
 echo "build-web-deps: libraries in $PREFIX, mbedTLS sources in $SRC/mbedtls"

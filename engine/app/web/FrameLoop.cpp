@@ -19,6 +19,10 @@ namespace {
 void onFrame(void* arg) {
     auto* driver = static_cast<FrameDriver*>(arg);
     if (driver->frame()) {
+        if (driver->frames() == 1) {
+            // When the page's first picture is there, for the load-time figure.
+            EM_ASM({ if (window.barnfling) window.barnfling.firstFrameMs = performance.now(); });
+        }
         return;
     }
     emscripten_cancel_main_loop();
