@@ -56,7 +56,7 @@ EOF
   done
   local tmp
   tmp=$(mktemp -d "$DIR/fetch.XXXXXX")
-  chmod 755 "$tmp" # apt fetches as its own user where it can
+  chmod 777 "$tmp" # apt fetches as its own user where it may write
   for p in "${needed[@]}"; do
     # Unpacked with Debian's patches: the same sources the desktop build's libraries come from.
     (cd "$tmp" && apt-get source -q "$p" >/dev/null)

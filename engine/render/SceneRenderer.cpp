@@ -548,10 +548,13 @@ bool SceneRenderer::makeKeptTarget(glm::ivec2 screen) {
     GetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
     GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
                                         &depthBits);
-    GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE,
-                                        &depthType);
     GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
                                         &stencilBits);
+    if (depthBits == 32) {
+        // Asked only when it decides something: WebGL has no answer for the screen's depth type.
+        GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE,
+                                            &depthType);
+    }
     forgetGlErrors(); // a missing stencil buffer may answer with an error
     GLenum depthFormat = 0;
     if (depthBits == 24 && stencilBits == 8) {
