@@ -540,6 +540,11 @@ bool SceneRenderer::makeKeptTarget(glm::ivec2 screen) {
         return true;
     }
     releaseKept();
+    if (esContext()) {
+        // WebGL keeps the screen's depth format to itself and copies the screen's depth to no
+        // framebuffer of ours reliably: every frame is drawn there.
+        return false;
+    }
     // Depth is copied both ways between the screen and the kept picture, which takes the very
     // same depth format on both sides and no multisampling.
     forgetGlErrors();

@@ -80,7 +80,8 @@ async function readSave(page) {
   });
 }
 
-// Distinct colours in a screenshot, counted by the browser itself from the PNG.
+// Distinct colours in a screenshot and its share of near-black pixels, counted by the browser
+// itself from the PNG.
 async function colourCount(page, png) {
   return page.evaluate(async (b64) => {
     const img = new Image();
@@ -93,8 +94,12 @@ async function colourCount(page, png) {
     g.drawImage(img, 0, 0);
     const d = g.getImageData(0, 0, c.width, c.height).data;
     const seen = new Set();
-    for (let i = 0; i < d.length; i += 4) seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
-    return seen.size;
+    let dark = 0;
+    for (let i = 0; i < d.length; i += 4) {
+      seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+      if (d[i] + d[i + 1] + d[i + 2] < 60) dark += 1;
+    }
+    return { colours: seen.size, darkShare: dark / (d.length / 4) };
   }, Buffer.from(png).toString('base64'));
 }
 
@@ -119,8 +124,10 @@ test('first start by touches, a level won by a swipe, the progress kept over a r
     const shot = await page.screenshot({ type: 'png' });
     fs.mkdirSync(path.join(buildDir, 'test-web'), { recursive: true });
     fs.writeFileSync(path.join(buildDir, 'test-web', 'level.png'), shot);
-    const colours = await colourCount(page, shot);
+    const { colours, darkShare } = await colourCount(page, shot);
     assert.ok(colours > 200, `the level's screenshot has only ${colours} colours`);
+    // The field fills the screen: a 3D scene that is not drawn leaves it black behind the UI.
+    assert.ok(darkShare < 0.2, `${Math.round(darkShare * 100)} % of the level's screenshot is black`);
 
     // Swipe from the launcher to the right and back, then let go: a kick straight on.
     const vw = 540;
@@ -142,7 +149,7 @@ test('first start by touches, a level won by a swipe, the progress kept over a r
 
     page.lines.length = 0;
     await page.reload({ waitUntil: 'load' });
-    await waitForLine(page, 'Scene loaded: Scenes/Farm');
+    await waitForLine(page, 'Scene loaded: Scenes/Farm', 60);
     const save = await readSave(page);
     assert.ok(save, 'no save file after the reload');
     const state = decryptSave(save);
@@ -155,10 +162,11 @@ test('first start by touches, a level won by a swipe, the progress kept over a r
 
     // The network goes: the page comes from its offline copy, and the game knows it is offline
     // (no ad is loaded, the farm works all the same).
+    await page.evaluate(() => window.barnfling.flushed());
     await page.setOfflineMode(true);
     page.lines.length = 0;
     await page.reload({ waitUntil: 'load' });
-    await waitForLine(page, 'Scene loaded: Scenes/Farm');
+    await waitForLine(page, 'Scene loaded: Scenes/Farm', 60);
     assert.equal(await page.evaluate(() => navigator.onLine), false);
     await tapButton(page, 'PlayButton');
     await waitForLine(page, '[Event triggered]: Level is loaded!');

@@ -13,6 +13,8 @@ namespace {
 
 // The sources say "#version 330 core" and keep to what GLSL ES 3.00 has as well; an ES context
 // (WebGL2) is given the same text under its own version line.
+} // namespace
+
 bool esContext() {
     static const bool es = [] {
         const auto* version = reinterpret_cast<const char*>(GetString(GL_VERSION));
@@ -20,6 +22,8 @@ bool esContext() {
     }();
     return es;
 }
+
+namespace {
 
 GLuint compile(const char* name, GLenum type, const char* source) {
     const GLuint shader = CreateShader(type);
