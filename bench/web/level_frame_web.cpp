@@ -88,9 +88,9 @@ int main(int argc, char** argv) {
     options.beginInputFrame = true;
     b.window = std::make_unique<engine::Window>(options);
     b.window->attach();
-    level_bench::fillLevelScene(b.animals, b.state == "resting" ? level_bench::State::Resting
-                                                                 : level_bench::State::Moving,
-                                FRAME, WARM_UP_FRAMES);
+    level_bench::fillLevelScene(
+        b.animals, b.state == "resting" ? level_bench::State::Resting : level_bench::State::Moving, FRAME,
+        WARM_UP_FRAMES);
     emscripten_set_main_loop(&frame, 0, true);
     return 0;
 }

@@ -254,8 +254,8 @@ namespace {
 
 class Session : public FrameDriver {
 public:
-    Session(AppOptions options, std::optional<Replay> replay, std::string replayDir, std::vector<ScriptEvent> script,
-            std::unique_ptr<AppFrontend> frontend)
+    Session(AppOptions options, std::optional<Replay> replay, std::string replayDir,
+            std::vector<ScriptEvent> script, std::unique_ptr<AppFrontend> frontend)
         : options_(std::move(options)), replay_(std::move(replay)), replayDir_(std::move(replayDir)),
           frontend_(std::move(frontend)), input_(std::move(script)) {}
 

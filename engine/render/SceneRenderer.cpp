@@ -557,8 +557,8 @@ bool SceneRenderer::makeKeptTarget(glm::ivec2 screen) {
                                         &stencilBits);
     if (depthBits == 32) {
         // Asked only when it decides something: WebGL has no answer for the screen's depth type.
-        GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE,
-                                            &depthType);
+        GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                            GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE, &depthType);
     }
     forgetGlErrors(); // a missing stencil buffer may answer with an error
     GLenum depthFormat = 0;

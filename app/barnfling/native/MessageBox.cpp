@@ -20,7 +20,8 @@ std::optional<bool> askInMessageBox(const std::string& message, const std::strin
     box.buttons = buttons;
     int chosen = QUIT;
     if (SDL_ShowMessageBox(&box, &chosen) != 0) {
-        engine::log::info(std::string("no message box (") + SDL_GetError() + "), the window shows the message");
+        engine::log::info(std::string("no message box (") + SDL_GetError() +
+                          "), the window shows the message");
         return std::nullopt;
     }
     return chosen == START_AFRESH;

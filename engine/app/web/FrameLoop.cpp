@@ -21,7 +21,10 @@ void onFrame(void* arg) {
     if (driver->frame()) {
         if (driver->frames() == 1) {
             // When the page's first picture is there, for the load-time figure.
-            EM_ASM({ if (window.barnfling) window.barnfling.firstFrameMs = performance.now(); });
+            EM_ASM({
+                if (window.barnfling)
+                    window.barnfling.firstFrameMs = performance.now();
+            });
         }
         return;
     }
@@ -32,7 +35,12 @@ void onFrame(void* arg) {
     log::info("Run finished: " + std::to_string(frames) + " frames");
     // The page learns the end (and its code) without the runtime going away: the file system stays
     // readable for whoever looks at the save afterwards.
-    EM_ASM({ if (Module.onRunFinished) Module.onRunFinished($0); }, code);
+    EM_ASM(
+        {
+            if (Module.onRunFinished)
+                Module.onRunFinished($0);
+        },
+        code);
 }
 
 } // namespace

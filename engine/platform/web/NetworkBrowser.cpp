@@ -7,7 +7,8 @@ namespace engine {
 // The browser knows whether it is online; it tells nothing of the kind of link, which counts as the
 // local area network (as a phone's browser on Wi-Fi or mobile data alike).
 NetworkReachability Network::queryInterfaces() {
-    const int online = EM_ASM_INT({ return (typeof navigator === 'undefined' || navigator.onLine) ? 1 : 0; });
+    const int online =
+        EM_ASM_INT({ return (typeof navigator == = 'undefined' || navigator.onLine) ? 1 : 0; });
     return online ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
 }
 
