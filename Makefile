@@ -58,7 +58,7 @@ screenshots: build
 fuzz: setup
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBARNFLING_FUZZ=ON \
 	  -DBARNFLING_BENCHMARKS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_save fuzz_levels fuzz_script fuzz_settings
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_save fuzz_levels fuzz_script fuzz_settings fuzz_replay
 	./scripts/run-fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 bench: build

@@ -8,6 +8,7 @@
 #include "Scripts/Utils/EncryptionUtility.h"
 
 #include "engine/app/InputScript.h"
+#include "engine/app/Replay.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Crypto.h"
 #include "engine/platform/Files.h"
@@ -146,6 +147,37 @@ void feedSettings(std::string_view input) {
     const engine::SettingsStore again(path);
     expect(again.getInt("sound", 1) == 0 && again.getString("name") == "Anna",
            "a setting is lost when the store is flushed and loaded again");
+}
+
+void feedReplay(std::string_view input) {
+    engine::Replay replay;
+    try {
+        replay = engine::Replay::parse(input, "fuzz replay", REPLAY_BUILD);
+    } catch (const engine::ReplayError&) {
+        return;
+    }
+    // What the runner then relies on: a screen it can open, time steps it can take, files it can
+    // put in a folder of their own.
+    expect(replay.width >= 1 && replay.width <= engine::Replay::MAX_SCREEN_SIDE && replay.height >= 1 &&
+               replay.height <= engine::Replay::MAX_SCREEN_SIDE,
+           "a replay's screen is out of range");
+    for (const auto* files : {&replay.dataFiles, &replay.configFiles}) {
+        for (const auto& [name, contents] : *files) {
+            expect(engine::isPlainFileName(name), "a replay's file name is no plain file name");
+        }
+    }
+    for (const engine::Replay::Frame& frame : replay.frames) {
+        expect(frame.delta >= 0.f && frame.delta <= engine::Replay::MAX_FRAME_DELTA,
+               "a replay's time step is out of range");
+    }
+    std::string text;
+    try {
+        text = replay.toText();
+    } catch (const engine::ReplayError&) {
+        return; // longer once written than a replay may be (its base64 grows)
+    }
+    const engine::Replay again = engine::Replay::parse(text, "round trip", REPLAY_BUILD);
+    expect(again.toText() == text, "a replay changes when written and read again");
 }
 
 } // namespace fuzz

@@ -19,6 +19,9 @@ void feedLevels(std::string_view input);
 void feedScript(std::string_view input);
 // The input as the settings store's file, loaded, read, changed and flushed.
 void feedSettings(std::string_view input);
+// The input as a --replay file of the build named REPLAY_BUILD, read as the runner reads it.
+void feedReplay(std::string_view input);
+inline constexpr const char* REPLAY_BUILD = "fuzz";
 
 // Thrown when an accepted input breaks a property (a round trip that changes it).
 struct PropertyBroken {

@@ -3,13 +3,13 @@
 # target: executions, new corpus entries and crashes. The seeds in fuzz/corpus/<target> stay as
 # they are (the fuzzer grows a working copy in the build tree); an input that crashes lands in
 # fuzz/crashes/<target>, where the regression test of `make test` picks it up.
-#   scripts/run-fuzz.sh BUILD_DIR [SECONDS] [TARGET...]      (targets: save levels script settings)
+#   scripts/run-fuzz.sh BUILD_DIR [SECONDS] [TARGET...]      (targets: save levels script settings replay)
 set -uo pipefail
 build="${1:-build-fuzz}"
 seconds="${2:-60}"
 shift 2 2>/dev/null || shift $#
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(save levels script settings)
+[ ${#targets[@]} -gt 0 ] || targets=(save levels script settings replay)
 root="$(cd "$(dirname "$0")/.." && pwd)"
 status=0
 summary=()

@@ -139,9 +139,9 @@ void FarmManager::processRewards() {
         return;
     }
     GameDataManager& data = GameDataManager::getInstance();
-    data.stars().setValue(data.stars().value() + reward->stars);
-    data.coins().setValue(data.coins().value() + reward->coins);
-    data.eggs().setValue(data.eggs().value() + reward->eggs);
+    data.stars().add(reward->stars);
+    data.coins().add(reward->coins);
+    data.eggs().add(reward->eggs);
     rewards.clearLastReward();
 }
 

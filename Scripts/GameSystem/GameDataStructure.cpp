@@ -1,8 +1,29 @@
 #include "Scripts/GameSystem/GameDataStructure.h"
 
+#include "Scripts/Ui/Windows/FarmCreatePrompt.h"
 #include "Scripts/Utils/JsonRead.h"
 
 namespace GameSystem {
+
+namespace {
+
+// A farm's name comes from the first-visit prompt, which takes no more than its field holds. A
+// longer one was not written by the game, and laying it out on the sign and the prompt would take
+// the start minutes and gigabytes: refused like any other value the game could not have saved.
+void checkFarmName(const std::string& name, const std::string& context) {
+    constexpr int limit = Ui::Windows::FarmNamePrompt::NAME_LENGTH_LIMIT;
+    // Counted as the field counts, in characters (the reader has made sure the text is UTF-8).
+    std::size_t characters = 0;
+    for (const unsigned char c : name) {
+        characters += (c & 0xC0) != 0x80 ? 1 : 0;
+    }
+    if (characters > static_cast<std::size_t>(limit)) {
+        throw engine::JsonError(context + ": a farm name of " + std::to_string(characters) +
+                                " characters, more than the " + std::to_string(limit) + " it may have");
+    }
+}
+
+} // namespace
 
 GameDataStructure GameDataStructure::fromJson(const engine::Json& json, std::string_view context) {
     GameDataStructure state;
@@ -21,6 +42,9 @@ GameDataStructure GameDataStructure::fromJson(const engine::Json& json, std::str
     }
     Utils::readMember(json, "availableLevel", context, state.availableLevel);
     Utils::readMember(json, "adsWatched", context, state.adsWatched);
+    checkFarmName(state.farmName.value(), Utils::memberContext(context, "farmName.m_value"));
+    checkFarmName(state.farmName.defaultValue(), Utils::memberContext(context, "farmName.m_defaultValue"));
+    checkFarmName(state.farmConfig.farmName, Utils::memberContext(context, "farmConfig.farmName"));
     return state;
 }
 

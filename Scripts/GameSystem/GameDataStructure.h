@@ -26,8 +26,9 @@ struct GameDataStructure {
     std::int32_t adsWatched = 0;
 
     // The stored form: aspects restored as stored (no clamping, no notice), members missing
-    // from `json` left at their defaults, unknown ones ignored. A wrong type or a name that occurs
-    // twice in a dictionary throws engine::JsonError.
+    // from `json` left at their defaults, unknown ones ignored. A wrong type, a name that occurs
+    // twice in a dictionary or a farm name longer than the farm name prompt takes throws
+    // engine::JsonError.
     static GameDataStructure fromJson(const engine::Json& json, std::string_view context = "game state");
     engine::Json toJson() const;
 

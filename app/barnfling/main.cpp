@@ -41,6 +41,8 @@ int main(int argc, char** argv) {
     options.programName = "barnfling";
     // The farm is the hub; a build without it starts on a level.
     options.preferredScenes = {"Scenes/Farm", "Scenes/Level"};
+    // Of the data folder a run reads only the save; a recording keeps nothing else of it.
+    options.recordedDataFiles = {"stats.dat"};
     engine::Network::setEnvironmentVariable("BARNFLING_NETWORK");
     std::string size;
     std::string network;

@@ -228,23 +228,9 @@ void AppRunner::setUpReplay(std::string& firstScene) {
     options_.width = replay_->width;
     options_.height = replay_->height;
     // The recorded save and settings, in folders of the replay's own.
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / (options_.programName + "-replay-XXXXXX")).string();
-    if (!mkdtemp(pattern.data())) {
-        throw ReplayError("cannot make a folder for the replay's save in " +
-                          std::filesystem::temp_directory_path().string());
-    }
-    replayDir_ = pattern;
-    for (const auto& [sub, files] :
-         {std::pair{"data", &replay_->dataFiles}, std::pair{"config", &replay_->configFiles}}) {
-        const std::filesystem::path dir = std::filesystem::path(replayDir_) / sub;
-        std::filesystem::create_directories(dir);
-        for (const auto& [name, contents] : *files) {
-            files::writeAtomic(dir / name, contents);
-        }
-    }
-    options_.dataDir = replayDir_ + "/data";
-    options_.configDir = replayDir_ + "/config";
+    replayFolders_ = std::make_unique<ReplayFolders>(*replay_, options_.programName);
+    options_.dataDir = replayFolders_->dataDir();
+    options_.configDir = replayFolders_->configDir();
 }
 
 // One run from its first scene on: the frames and what ends the run. It lives on the heap and
@@ -254,9 +240,9 @@ namespace {
 
 class Session : public FrameDriver {
 public:
-    Session(AppOptions options, std::optional<Replay> replay, std::string replayDir,
+    Session(AppOptions options, std::optional<Replay> replay, std::unique_ptr<ReplayFolders> replayFolders,
             std::vector<ScriptEvent> script, std::unique_ptr<AppFrontend> frontend)
-        : options_(std::move(options)), replay_(std::move(replay)), replayDir_(std::move(replayDir)),
+        : options_(std::move(options)), replay_(std::move(replay)), replayFolders_(std::move(replayFolders)),
           frontend_(std::move(frontend)), input_(std::move(script)) {}
 
     // The start-up hooks and the first scene; false when the run ends here (its code is set).
@@ -274,7 +260,8 @@ public:
 private:
     AppOptions options_;
     std::optional<Replay> replay_;
-    std::string replayDir_;
+    // Removed at the run's end, whichever way it ends.
+    std::unique_ptr<ReplayFolders> replayFolders_;
     std::unique_ptr<AppFrontend> frontend_;
     StopSignals signals_;
     ScriptedInput input_;
@@ -298,8 +285,16 @@ bool Session::start(const std::string& firstScene) {
         record_.scene = firstScene;
         record_.width = options_.width;
         record_.height = options_.height;
-        record_.dataFiles = filesIn(paths::dataDir());
-        record_.configFiles = filesIn(paths::configDir());
+        try {
+            record_.dataFiles = filesNamed(paths::dataDir(), options_.recordedDataFiles);
+            record_.configFiles = filesNamed(paths::configDir(), {SettingsStore::FILE_NAME});
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s: --record: %s\n", options_.programName.c_str(),
+                         oneLine(e.what()).c_str());
+            code_ = 1;
+            startFailed_ = true;
+            return false;
+        }
         Input::setFeedListener([this](const Input::FedEvent& e) {
             if (!record_.frames.empty()) {
                 record_.frames.back().events.push_back(e);
@@ -414,10 +409,7 @@ int Session::finish() {
             code = 1;
         }
     }
-    if (!replayDir_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(replayDir_, ignored);
-    }
+    replayFolders_.reset();
     // The window goes while the scene it draws is still there.
     frontend_.reset();
     try {
@@ -458,8 +450,9 @@ int AppRunner::run() {
             return 2;
         }
     }
-    auto session = std::make_unique<Session>(std::move(options_), std::move(replay_), std::move(replayDir_),
-                                             std::move(script), std::move(frontend));
+    auto session =
+        std::make_unique<Session>(std::move(options_), std::move(replay_), std::move(replayFolders_),
+                                  std::move(script), std::move(frontend));
     if (!session->start(firstScene)) {
         return session->finish();
     }

@@ -43,6 +43,10 @@ struct AppOptions {
     std::string screenshotFile;
     // Writes what the run did (Replay.h) to this file when it ends.
     std::string recordFile;
+    // The data folder's files that a recording keeps for its replay: those the run reads (the
+    // save). The rest of the folder (an event log, screenshots) is not the run's input and is left
+    // out; of the config folder only the settings store's file is kept.
+    std::vector<std::string> recordedDataFiles;
     // Plays a recorded run again, headless or in a window: its seed, scene, screen, starting save
     // and settings (in folders of its own: the player's are left alone) and, frame by frame, its
     // time steps and input; live input is ignored. A file that cannot be played: one line and
@@ -114,7 +118,8 @@ private:
     void setUpReplay(std::string& firstScene);
     AppOptions options_;
     std::optional<Replay> replay_;
-    std::string replayDir_;
+    // Handed to the run once it starts; removed when it ends, or with the runner before that.
+    std::unique_ptr<ReplayFolders> replayFolders_;
     AppFrontendFactory frontendFactory_;
 };
 

@@ -4,8 +4,13 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Json.h"
 
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <limits>
+#include <system_error>
 
 namespace engine {
 
@@ -18,6 +23,9 @@ constexpr const char* TYPE_NAMES[] = {"touchDown", "touchMove", "touchUp", "touc
                                       "keyDown",   "keyUp",     "text"};
 constexpr int TYPE_COUNT = static_cast<int>(sizeof TYPE_NAMES / sizeof TYPE_NAMES[0]);
 
+// The longest file name the usual Linux file systems take, in bytes.
+constexpr std::size_t MAX_FILE_NAME = 255;
+
 Json filesToJson(const std::map<std::string, std::string>& files) {
     Json json = Json::object();
     for (const auto& [name, contents] : files) {
@@ -26,19 +34,89 @@ Json filesToJson(const std::map<std::string, std::string>& files) {
     return json;
 }
 
-std::map<std::string, std::string> filesFromJson(const Json& json) {
+std::map<std::string, std::string> filesFromJson(const Json& json, const std::string& context) {
+    if (!json.is_object()) {
+        throw JsonError(context + ": expected an object of files, found " + json.type_name());
+    }
     std::map<std::string, std::string> files;
     for (const auto& [name, value] : json.items()) {
-        if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
-            throw ReplayError("a file name \"" + name + "\" that is no plain file name");
+        if (!isPlainFileName(name)) {
+            // Quoted as JSON: a control character in it must not break the one line of the message.
+            throw ReplayError(context + ": a file name " + Json(name).dump() + " that is no plain file name");
         }
-        const Bytes bytes = crypto::base64Decode(value.get<std::string>());
+        const Bytes bytes =
+            crypto::base64Decode(jsonAs<std::string>(value, context + " " + Json(name).dump()));
         files[name] = std::string(bytes.begin(), bytes.end());
     }
     return files;
 }
 
+// A JSON number as a float. nlohmann's own conversion of a double beyond a float's range is
+// undefined behaviour; such a number cannot come from a recording.
+float finiteFloat(const Json& j, const std::string& context) {
+    if (!j.is_number()) {
+        throw JsonError(context + ": expected a number, found " + j.type_name());
+    }
+    const double d = j.get<double>();
+    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+        throw JsonError(context + ": number " + j.dump() + " is out of range");
+    }
+    return static_cast<float>(d);
+}
+
+// An integer field; a number in another form (1e10, 2.5) is named with its value, since the
+// recorder writes integers as such and that value is what a reader of the message looks for.
+template <class T> T integerAt(const Json& j, const std::string& context) {
+    if (j.is_number_float()) {
+        throw JsonError(context + ": expected an integer, found " + j.dump());
+    }
+    return jsonAs<T>(j, context);
+}
+
+const Json& arrayAt(const Json& j, const std::string& context, std::size_t minSize, std::size_t maxSize) {
+    if (!j.is_array()) {
+        throw JsonError(context + ": expected an array, found " + j.type_name());
+    }
+    if (j.size() < minSize || j.size() > maxSize) {
+        throw JsonError(context + ": an array of " + std::to_string(j.size()) + " values, expected " +
+                        (minSize == maxSize ? std::to_string(minSize)
+                                            : std::to_string(minSize) + " to " + std::to_string(maxSize)));
+    }
+    return j;
+}
+
+Input::FedEvent eventFromJson(const Json& e, const std::string& where) {
+    arrayAt(e, where, 4, 5);
+    Input::FedEvent event;
+    const std::string type = jsonAs<std::string>(e[0], where + " type");
+    int t = 0;
+    while (t < TYPE_COUNT && type != TYPE_NAMES[t]) {
+        ++t;
+    }
+    if (t == TYPE_COUNT) {
+        throw ReplayError(where + ": an event " + Json(type).dump());
+    }
+    event.type = static_cast<Type>(t);
+    event.id = integerAt<int>(e[1], where + " id");
+    event.position = {finiteFloat(e[2], where + " x"), finiteFloat(e[3], where + " y")};
+    if (e.size() > 4) {
+        event.text = jsonAs<std::string>(e[4], where + " text");
+    }
+    return event;
+}
+
+// Removes a folder and everything in it; an error leaves what could not go.
+void removeTree(const std::string& dir) {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
 } // namespace
+
+bool isPlainFileName(std::string_view name) {
+    return !name.empty() && name.size() <= MAX_FILE_NAME && name != "." && name != ".." &&
+           name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
 
 std::string currentBuild() {
     // FNV-1a over the executable's bytes.
@@ -56,21 +134,20 @@ std::string currentBuild() {
     return text;
 }
 
-std::map<std::string, std::string> filesIn(const std::filesystem::path& dir) {
+std::map<std::string, std::string> filesNamed(const std::filesystem::path& dir,
+                                              const std::vector<std::string>& names) {
     std::map<std::string, std::string> files;
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) {
-        return files;
-    }
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        if (entry.is_regular_file()) {
-            files[entry.path().filename().string()] = files::readText(entry.path());
+    for (const std::string& name : names) {
+        const std::filesystem::path file = dir / name;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec)) {
+            files[name] = files::readText(file);
         }
     }
     return files;
 }
 
-void Replay::write(const std::filesystem::path& path) const {
+std::string Replay::toText() const {
     Json json = Json::object();
     json["replay"] = FORMAT;
     json["build"] = build;
@@ -93,80 +170,129 @@ void Replay::write(const std::filesystem::path& path) const {
         list.push_back(events.empty() ? Json::array({frame.delta}) : Json::array({frame.delta, events}));
     }
     json["frames"] = list;
-    files::writeAtomic(path, json.dump() + "\n");
+    // Typed text that is no UTF-8 (a broken keyboard layout) is kept as replacement characters
+    // rather than losing the whole recording.
+    std::string text = json.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+    if (text.size() > MAX_JSON_TEXT_SIZE) {
+        throw ReplayError("the recording would be " + std::to_string(text.size()) + " bytes, more than the " +
+                          std::to_string(MAX_JSON_TEXT_SIZE) + " a replay may have");
+    }
+    return text;
 }
 
-Replay Replay::read(const std::filesystem::path& path, const std::string& build) {
-    const std::string where = path.string();
-    std::string text;
-    try {
-        text = files::readText(path);
-    } catch (const std::exception& e) {
-        throw ReplayError(e.what());
-    }
+void Replay::write(const std::filesystem::path& path) const {
+    files::writeAtomic(path, toText());
+}
+
+Replay Replay::parse(std::string_view text, const std::string& source, const std::string& build) {
     Replay replay;
     try {
-        const Json json = parseJson(text, where);
+        const Json json = parseJson(text, source);
         if (!json.is_object() || !json.contains("replay")) {
             throw ReplayError("no replay (it has no \"replay\" format number)");
         }
-        if (json.at("replay").get<int>() != FORMAT) {
-            throw ReplayError("a replay of format " + json.at("replay").dump() +
-                              ", this build plays format " + std::to_string(FORMAT));
+        const Json& format = json["replay"];
+        if (!format.is_number_integer() || format != FORMAT) {
+            throw ReplayError("a replay of format " + format.dump() + ", this build plays format " +
+                              std::to_string(FORMAT));
         }
-        replay.build = json.at("build").get<std::string>();
+        replay.build = jsonAs<std::string>(jsonMember(json, "build", "replay"), "build");
         if (replay.build != build) {
-            throw ReplayError("recorded by another build (" + replay.build + "; this one is " + build +
-                              "), which may play it differently");
+            throw ReplayError("recorded by another build (" + Json(replay.build).dump() + "; this one is " +
+                              build + "), which may play it differently");
         }
-        replay.seed = json.at("seed").get<std::uint64_t>();
-        replay.scene = json.at("scene").get<std::string>();
-        replay.width = json.at("screen").at(0).get<int>();
-        replay.height = json.at("screen").at(1).get<int>();
-        if (replay.width <= 0 || replay.height <= 0) {
+        replay.seed = integerAt<std::uint64_t>(jsonMember(json, "seed", "replay"), "seed");
+        replay.scene = jsonAs<std::string>(jsonMember(json, "scene", "replay"), "scene");
+        const Json& screen = arrayAt(jsonMember(json, "screen", "replay"), "screen", 2, 2);
+        replay.width = integerAt<int>(screen[0], "screen width");
+        replay.height = integerAt<int>(screen[1], "screen height");
+        if (replay.width <= 0 || replay.height <= 0 || replay.width > MAX_SCREEN_SIDE ||
+            replay.height > MAX_SCREEN_SIDE) {
             throw ReplayError("a screen of " + std::to_string(replay.width) + "x" +
                               std::to_string(replay.height));
         }
-        replay.dataFiles = filesFromJson(json.at("dataFiles"));
-        replay.configFiles = filesFromJson(json.at("configFiles"));
-        const Json& frames = json.at("frames");
+        replay.dataFiles = filesFromJson(jsonMember(json, "dataFiles", "replay"), "dataFiles");
+        replay.configFiles = filesFromJson(jsonMember(json, "configFiles", "replay"), "configFiles");
+        const Json& frames = jsonMember(json, "frames", "replay");
+        if (!frames.is_array()) {
+            throw JsonError(std::string("frames: expected an array, found ") + frames.type_name());
+        }
+        replay.frames.reserve(frames.size());
         for (std::size_t i = 0; i < frames.size(); ++i) {
-            const Json& f = frames.at(i);
+            const std::string where = "frame " + std::to_string(i);
+            const Json& f = arrayAt(frames[i], where, 1, 2);
             Frame frame;
-            frame.delta = f.at(0).get<float>();
-            if (!(frame.delta >= 0.f && frame.delta <= 1.f)) {
-                throw ReplayError("frame " + std::to_string(i) + ": a time step of " + f.at(0).dump());
+            frame.delta = finiteFloat(f[0], where + " time step");
+            if (!(frame.delta >= 0.f && frame.delta <= MAX_FRAME_DELTA)) {
+                throw ReplayError(where + ": a time step of " + f[0].dump());
             }
             if (f.size() > 1) {
-                for (const Json& e : f.at(1)) {
-                    Input::FedEvent event;
-                    const std::string type = e.at(0).get<std::string>();
-                    int t = 0;
-                    while (t < TYPE_COUNT && type != TYPE_NAMES[t]) {
-                        ++t;
-                    }
-                    if (t == TYPE_COUNT) {
-                        throw ReplayError("frame " + std::to_string(i) + ": an event \"" + type + "\"");
-                    }
-                    event.type = static_cast<Type>(t);
-                    event.id = e.at(1).get<int>();
-                    event.position = {e.at(2).get<float>(), e.at(3).get<float>()};
-                    if (e.size() > 4) {
-                        event.text = e.at(4).get<std::string>();
-                    }
-                    frame.events.push_back(std::move(event));
+                const Json& events = f[1];
+                if (!events.is_array()) {
+                    throw JsonError(where + ": expected an array of events, found " + events.type_name());
+                }
+                frame.events.reserve(events.size());
+                for (std::size_t k = 0; k < events.size(); ++k) {
+                    frame.events.push_back(eventFromJson(events[k], where + " event " + std::to_string(k)));
                 }
             }
             replay.frames.push_back(std::move(frame));
         }
     } catch (const ReplayError& e) {
-        throw ReplayError(where + ": " + e.what());
+        throw ReplayError(source + ": " + e.what());
     } catch (const std::exception& e) {
         // A JSON parse error names the file already; a wrong member or value says what it is.
         const std::string message = e.what();
-        throw ReplayError(message.rfind(where, 0) == 0 ? message : where + ": damaged (" + message + ")");
+        throw ReplayError(message.rfind(source, 0) == 0 ? message : source + ": damaged (" + message + ")");
     }
     return replay;
+}
+
+Replay Replay::read(const std::filesystem::path& path, const std::string& build) {
+    std::string text;
+    try {
+        text = files::readText(path, MAX_JSON_TEXT_SIZE);
+    } catch (const std::exception& e) {
+        throw ReplayError(e.what());
+    }
+    return parse(text, path.string(), build);
+}
+
+ReplayFolders::ReplayFolders(const Replay& replay, const std::string& programName) {
+    const std::filesystem::path tmp = [] {
+        std::error_code ec;
+        std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
+        return ec ? std::filesystem::path("/tmp") : dir;
+    }();
+    std::string pattern = (tmp / (programName + "-replay-XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) {
+        throw ReplayError("cannot make a folder for the replay's save in " + tmp.string() + ": " +
+                          std::error_code(errno, std::generic_category()).message());
+    }
+    root_ = pattern;
+    try {
+        for (const auto& [dir, files] :
+             {std::pair{dataDir(), &replay.dataFiles}, std::pair{configDir(), &replay.configFiles}}) {
+            std::filesystem::create_directory(dir);
+            for (const auto& [name, contents] : *files) {
+                files::writeAtomic(std::filesystem::path(dir) / name, contents);
+            }
+        }
+    } catch (const std::exception& e) {
+        remove();
+        throw ReplayError(std::string("cannot put the replay's files in place: ") + e.what());
+    }
+}
+
+ReplayFolders::~ReplayFolders() {
+    remove();
+}
+
+void ReplayFolders::remove() {
+    if (!root_.empty()) {
+        removeTree(root_);
+        root_.clear();
+    }
 }
 
 } // namespace engine

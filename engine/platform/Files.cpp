@@ -187,9 +187,11 @@ bool exists(const std::filesystem::path& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
-std::string readText(const std::filesystem::path& path) {
+std::string readText(const std::filesystem::path& path, std::uintmax_t maxBytes) {
     const std::string name = path.string();
-    Fd fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer that never comes.
+    // What is there is judged on the open descriptor, so nothing can be swapped in between.
+    Fd fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) {
         throw FileError("cannot read " + name + ": " + reason(errno));
     }
@@ -200,8 +202,18 @@ std::string readText(const std::filesystem::path& path) {
     if (!S_ISREG(st.st_mode)) {
         throw FileError("cannot read " + name + ": not a regular file");
     }
+    const auto size = static_cast<std::uintmax_t>(st.st_size);
+    if (size > maxBytes) {
+        throw FileError("cannot read " + name + ": " + std::to_string(size) + " bytes, more than the " +
+                        std::to_string(maxBytes) + " it may have");
+    }
+    // Reads of a regular file do not wait anyway; clearing the flag keeps any file system that
+    // would answer EAGAIN from doing so.
+    if (const int flags = ::fcntl(fd.get(), F_GETFL); flags >= 0) {
+        ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+    }
     std::string out;
-    out.reserve(static_cast<std::size_t>(st.st_size));
+    out.reserve(static_cast<std::size_t>(size));
     char buffer[16384];
     for (;;) {
         const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
@@ -215,6 +227,11 @@ std::string readText(const std::filesystem::path& path) {
             break;
         }
         out.append(buffer, static_cast<std::size_t>(n));
+        // A file that grows while it is read is held to the same limit.
+        if (out.size() > maxBytes) {
+            throw FileError("cannot read " + name + ": more than the " + std::to_string(maxBytes) +
+                            " bytes it may have");
+        }
     }
     return out;
 }

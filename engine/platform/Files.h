@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -20,8 +21,14 @@ namespace files {
 // True when a regular file (or a link to one) is at the path; false for a directory or nothing.
 bool exists(const std::filesystem::path& path);
 
-// The whole content, byte for byte. Throws FileError when the file is missing or unreadable.
-std::string readText(const std::filesystem::path& path);
+// Every file the game reads whole is small: the largest, a save or a replay, is a few megabytes.
+inline constexpr std::uintmax_t MAX_READ_SIZE = 32u * 1024u * 1024u;
+
+// The whole content, byte for byte. Throws FileError when the file is missing or unreadable, when
+// something other than a regular file is there (a folder, a device, a FIFO: opened without waiting
+// for a writer, so a FIFO in a file's place never stalls the caller), or when it is larger than
+// `maxBytes` (said from the open file's size, before any of it is read).
+std::string readText(const std::filesystem::path& path, std::uintmax_t maxBytes = MAX_READ_SIZE);
 
 // Replaces the whole file so that a reader (or the next start after a crash) sees either the old
 // content or the new one, never a mix: the data goes to a temporary file in the same folder, is

@@ -1,6 +1,7 @@
 #include "engine/platform/Resources.h"
 
 #include "engine/platform/Files.h"
+#include "engine/platform/Json.h"
 
 #include <filesystem>
 
@@ -104,7 +105,8 @@ std::optional<std::filesystem::path> Resources::findFile(std::string_view path,
 
 std::optional<std::string> Resources::tryLoadText(std::string_view path) {
     if (auto file = findFile(path, {".json", ".txt", ""})) {
-        return files::readText(*file);
+        // Text resources are JSON or short texts; one past the JSON limit could not be used anyway.
+        return files::readText(*file, MAX_JSON_TEXT_SIZE);
     }
     return std::nullopt;
 }

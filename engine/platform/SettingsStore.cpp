@@ -25,7 +25,7 @@ SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)
 SettingsStore& SettingsStore::instance() {
     auto& store = globalStore();
     if (!store) {
-        store = std::make_unique<SettingsStore>(paths::configDir() + "/settings.json");
+        store = std::make_unique<SettingsStore>(paths::configDir() + "/" + FILE_NAME);
     }
     return *store;
 }
@@ -43,12 +43,14 @@ void SettingsStore::flushInstance() {
 void SettingsStore::load() {
     values_.clear();
     dirty_ = false;
+    // What a flush killed midway left behind; the file itself is whole either way.
+    files::removeStaleTemporaries(file_);
     std::error_code ec;
     if (!std::filesystem::exists(file_, ec) && !ec && !std::filesystem::is_symlink(file_, ec)) {
         return;
     }
     try {
-        const Json root = parseJson(files::readText(file_), file_.string());
+        const Json root = parseJson(files::readText(file_, MAX_JSON_TEXT_SIZE), file_.string());
         if (!root.is_object()) {
             throw JsonError("expected an object of settings, found " + std::string(root.type_name()));
         }

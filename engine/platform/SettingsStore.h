@@ -14,13 +14,16 @@ namespace engine {
 // the value, and reading it as another type gives the default.
 //
 // A settings file that cannot be read or understood logs one error line and the store starts
-// empty; the damaged file stays on disk until a flush writes new content over it.
+// empty; the damaged file stays on disk until a flush writes new content over it. Loading also
+// removes the temporary files of flushes that were killed midway.
 class SettingsStore {
 public:
+    static constexpr const char* FILE_NAME = "settings.json";
+
     // Loads the file now (a missing file is an empty store).
     explicit SettingsStore(std::filesystem::path file);
 
-    // The process-wide store in paths::configDir() + "/settings.json", loaded on first use.
+    // The process-wide store in paths::configDir() + "/" + FILE_NAME, loaded on first use.
     static SettingsStore& instance();
     // Drops the process-wide store without flushing; the next instance() loads again (from the
     // config directory in force then). For tests, and after --config-dir.

@@ -9,7 +9,10 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace engine {
 namespace {
@@ -25,6 +28,108 @@ std::string utcTimestamp() {
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
                   utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
     return text;
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    int close() {
+        const int rc = ::close(fd_);
+        fd_ = -1;
+        return rc;
+    }
+
+private:
+    int fd_;
+};
+
+FileError appendError(const std::string& path, int error) {
+    return FileError("cannot write " + path + ": " + std::strerror(error));
+}
+
+// The length of the file up to and with its last line break: what is left when a partial last line
+// is cut off (0 when there is no line break at all).
+off_t wholeLinesLength(int fd, off_t size, const std::string& path) {
+    char buffer[4096];
+    off_t end = size;
+    while (end > 0) {
+        const off_t begin =
+            end > static_cast<off_t>(sizeof buffer) ? end - static_cast<off_t>(sizeof buffer) : 0;
+        const auto length = static_cast<std::size_t>(end - begin);
+        ssize_t n = 0;
+        do {
+            n = ::pread(fd, buffer, length, begin);
+        } while (n < 0 && errno == EINTR);
+        if (n != static_cast<ssize_t>(length)) {
+            throw FileError("cannot read " + path + ": " +
+                            (n < 0 ? std::strerror(errno) : "it changed while read"));
+        }
+        for (std::size_t i = length; i > 0; --i) {
+            if (buffer[i - 1] == '\n') {
+                return begin + static_cast<off_t>(i);
+            }
+        }
+        end = begin;
+    }
+    return 0;
+}
+
+// Appends one whole line or nothing, so that a reader of the file only ever sees whole events: a
+// write that fails partway (a full disk) is undone, and a partial last line that an earlier run
+// left (killed mid-write, or out of disk before this undo existed) is cut off before anything is
+// added after it. Opened without waiting, so a FIFO put in the file's place is refused rather than
+// stalling the game until some reader comes.
+void appendWholeLine(const std::string& path, const std::string& line) {
+    Descriptor fd(
+        ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666));
+    if (fd.get() < 0) {
+        throw FileError("cannot open " + path + ": " + std::strerror(errno));
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) {
+        throw appendError(path, errno);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        throw FileError("cannot write " + path + ": not a regular file");
+    }
+    off_t size = st.st_size;
+    if (size > 0) {
+        const off_t whole = wholeLinesLength(fd.get(), size, path);
+        if (whole != size) {
+            if (::ftruncate(fd.get(), whole) != 0) {
+                throw appendError(path, errno);
+            }
+            size = whole;
+        }
+    }
+    const char* data = line.data();
+    std::size_t left = line.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd.get(), data, left);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            const int error = errno;
+            // Back to the whole lines it had. Should even that fail, the next append cuts the
+            // partial line off.
+            (void)::ftruncate(fd.get(), size);
+            throw appendError(path, error);
+        }
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (fd.close() != 0) {
+        throw appendError(path, errno);
+    }
 }
 
 } // namespace
@@ -90,21 +195,9 @@ void AnalyticsSink::logEvent(std::string_view name, const Json& parameters) {
     line["parameters"] = parameters.is_object() ? parameters : Json::object();
     line["timestamp"] = utcTimestamp();
     line["realtime"] = Time::realtimeAsDouble();
-    const std::string text = line.dump() + "\n";
-    const std::string path = filePath();
     // Opened for each event: the data folder may change between runs of a test, and an event
     // must be on disk before the next line of the game runs.
-    std::FILE* file = std::fopen(path.c_str(), "ae");
-    if (!file) {
-        throw FileError("cannot open " + path + ": " + std::strerror(errno));
-    }
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const bool flushed = std::fflush(file) == 0;
-    const int error = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !flushed || !closed) {
-        throw FileError("cannot write " + path + ": " + std::strerror(error));
-    }
+    appendWholeLine(filePath(), line.dump() + "\n");
 }
 
 std::string AnalyticsSink::filePath() {

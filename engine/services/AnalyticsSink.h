@@ -29,6 +29,8 @@ struct AnalyticsApp {
 // A local stand-in for a mobile analytics SDK. Events are appended to analytics.jsonl in the data
 // folder, one JSON object a line ({"name", "parameters", "timestamp" (UTC, ISO 8601 with
 // milliseconds), "realtime" (seconds of the run)}), and flushed at once, so a crash loses none.
+// The file only ever holds whole lines: an append that fails partway is undone, and a partial
+// last line found when the file is opened is cut off before the next event is added.
 // Events logged before collection is enabled are dropped, as the SDK does.
 class AnalyticsSink {
 public:

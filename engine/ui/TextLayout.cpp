@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <list>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -34,7 +35,15 @@ struct Library {
     std::string bold;
     bool started = false;
     bool ownsInit = false;
-    std::unordered_map<int, TTF_Font*> open;
+    // The fonts opened, most recently used first, and where each is in that list. Each holds its
+    // file open and its glyph caches, and a window that is resized through many sizes asks for
+    // new pixel sizes all the time: only the MAX_OPEN_FONTS last used stay open.
+    struct OpenFont {
+        int key;
+        TTF_Font* font;
+    };
+    std::list<OpenFont> open;
+    std::unordered_map<int, std::list<OpenFont>::iterator> byKey;
 
     Library() {
         regular = findFont("DejaVuSans.ttf");
@@ -59,12 +68,13 @@ struct Library {
         if (!started || TTF_WasInit() == 0) {
             return;
         }
-        for (auto& [key, font] : open) {
-            if (font) {
-                TTF_CloseFont(font);
+        for (const OpenFont& entry : open) {
+            if (entry.font) {
+                TTF_CloseFont(entry.font);
             }
         }
         open.clear();
+        byKey.clear();
         if (ownsInit) {
             TTF_Quit();
         }
@@ -94,16 +104,30 @@ TTF_Font* get(int pixelSize, bool bold) {
         return nullptr;
     }
     const int key = pixelSize * 2 + (bold ? 1 : 0);
-    auto it = lib.open.find(key);
-    if (it != lib.open.end()) {
-        return it->second;
+    if (auto it = lib.byKey.find(key); it != lib.byKey.end()) {
+        lib.open.splice(lib.open.begin(), lib.open, it->second);
+        return it->second->font;
     }
     TTF_Font* f = TTF_OpenFont((bold ? lib.bold : lib.regular).c_str(), pixelSize);
     if (!f) {
         log::error(std::string("cannot open the font: ") + TTF_GetError());
     }
-    lib.open.emplace(key, f);
+    // A size that failed is remembered too, so that the error is logged once, not every frame.
+    lib.open.push_front({key, f});
+    lib.byKey[key] = lib.open.begin();
+    while (lib.open.size() > MAX_OPEN_FONTS) {
+        const Library::OpenFont& last = lib.open.back();
+        if (last.font) {
+            TTF_CloseFont(last.font);
+        }
+        lib.byKey.erase(last.key);
+        lib.open.pop_back();
+    }
     return f;
+}
+
+std::size_t openCount() {
+    return library().open.size();
 }
 
 int pixelSize(int fontSize, float scale) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +21,13 @@ namespace fonts {
 
 bool available();
 const std::string& path(bool bold);
-// nullptr without the font.
+// At most this many sizes (regular and bold counted apart) are kept open; a screen uses a handful.
+inline constexpr std::size_t MAX_OPEN_FONTS = 24;
+// nullptr without the font. The font stays valid until the next call of get (which may close the
+// least recently used one), so use it at once and do not keep it.
 _TTF_Font* get(int pixelSize, bool bold);
+// How many sizes are open now.
+std::size_t openCount();
 // The pixel size of a label's font size at a canvas scale.
 int pixelSize(int fontSize, float scale);
 // Width in pixels of one line of UTF-8 text.

@@ -1,6 +1,7 @@
 #include "Scripts/Ui/Windows/WinWindow.h"
 
 #include "Scripts/Ads/AdPlayer.h"
+#include "Scripts/Aspects/IntAspect.h"
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/GameSystem/GameSceneManager.h"
 #include "Scripts/GameSystem/Level/RewardManager.h"
@@ -70,7 +71,7 @@ void WinWindow::continueDoubleCoins() {
     engine::Ref<WinWindow> self(this);
     Ads::AdPlayer::current().showRewardedAd([self] {
         if (const std::shared_ptr<Reward> reward = RewardManager::getInstance().getLastReward()) {
-            reward->coins *= 2;
+            reward->coins = Aspects::saturatingAdd(reward->coins, reward->coins);
         }
         if (WinWindow* w = self.get()) {
             w->continuePlay();

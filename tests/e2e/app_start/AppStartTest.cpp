@@ -5,6 +5,7 @@
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/GameSystem/GameDataStructure.h"
 #include "Scripts/Utils/EncryptionUtility.h"
+#include "tests/support/Fifo.h"
 #include "tests/support/TestDir.h"
 
 #include "engine/app/AppStart.h"
@@ -37,6 +38,12 @@ std::string stateJson(int availableLevel) {
     return state.toJsonText();
 }
 
+std::string withFarmName(const std::string& name) {
+    GameSystem::GameDataStructure state;
+    state.farmConfig.farmName = name;
+    return state.toJsonText();
+}
+
 std::string nested(int depth) {
     return std::string(static_cast<std::size_t>(depth), '[') +
            std::string(static_cast<std::size_t>(depth), ']');
@@ -50,8 +57,9 @@ struct GameRun {
 // A headless level run unless told otherwise: the save's current level is what it plays.
 GameRun runGame(const TestDir& dir, const fs::path& assets,
                 const std::string& mode = "--headless --scene Scenes/Level") {
-    const std::string command = std::string(BARNFLING_BINARY_DIR) + "/barnfling " + mode +
-                                " --seconds 2 --data-dir " + dir.file("data") + " --config-dir " +
+    // Bounded: a start that waits on a file in its way fails the test instead of hanging it.
+    const std::string command = "timeout -k 5 120 " + std::string(BARNFLING_BINARY_DIR) + "/barnfling " +
+                                mode + " --seconds 2 --data-dir " + dir.file("data") + " --config-dir " +
                                 dir.file("config") + " --assets " + assets.string() + " >" +
                                 dir.file("out.txt") + " 2>" + dir.file("err.txt");
     const int status = std::system(command.c_str());
@@ -106,6 +114,24 @@ TEST(AppStart, UnusableFilesStopTheStartWithOneLineAndAreLeftAsTheyWere) {
          "availableLevel"},
         {"a folder in place of the save",
          [](const TestDir& d) { fs::create_directories(d.file("data/stats.dat")); }, "not a regular file"},
+        {"a FIFO in place of the save",
+         [](const TestDir& d) { testing_support::makeFifo(d.file("data/stats.dat")); }, "not a regular file"},
+        {"a sparse gigabyte in place of the save",
+         [](const TestDir& d) {
+             writeSave(d, "");
+             fs::resize_file(d.file("data/stats.dat"), std::uintmax_t{1} << 30);
+         },
+         "1073741824 bytes, more than the"},
+        {"a farm name longer than the name prompt takes",
+         [](const TestDir& d) { writeSave(d, encrypted(withFarmName(std::string(200000, 'a')))); },
+         "farmConfig.farmName: a farm name of 200000 characters, more than the 16 it may have"},
+        {"a FIFO in place of the level configuration",
+         [](const TestDir& d) {
+             const fs::path levels = d.path() / "assets/LevelConfigs/levels.json";
+             fs::remove(levels);
+             testing_support::makeFifo(levels.string());
+         },
+         "The level configuration LevelConfigs/levels cannot be read"},
         {"save past the last level", [](const TestDir& d) { writeSave(d, encrypted(stateJson(99))); },
          "There is no level 99 to play"},
         {"broken level configuration",
@@ -131,8 +157,12 @@ TEST(AppStart, UnusableFilesStopTheStartWithOneLineAndAreLeftAsTheyWere) {
         c.prepare(dir);
         const fs::path save = dir.path() / "data/stats.dat";
         const fs::file_type saveType = fs::symlink_status(save).type();
-        const std::string saveBefore = saveType == fs::file_type::regular ? readAll(save) : "";
-        const std::string levelsBefore = readAll(dir.path() / "assets/LevelConfigs/levels.json");
+        const bool regular = saveType == fs::file_type::regular;
+        const std::uintmax_t saveSize = regular ? fs::file_size(save) : 0;
+        // The sparse gigabyte is compared by its size alone.
+        const std::string saveBefore = regular && saveSize < (1u << 20) ? readAll(save) : "";
+        const fs::path levels = dir.path() / "assets/LevelConfigs/levels.json";
+        const std::string levelsBefore = fs::is_regular_file(levels) ? readAll(levels) : "";
 
         const GameRun r = runGame(dir, dir.path() / "assets");
         EXPECT_EQ(r.code, 1) << r.errors;
@@ -141,10 +171,15 @@ TEST(AppStart, UnusableFilesStopTheStartWithOneLineAndAreLeftAsTheyWere) {
         EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
 
         EXPECT_EQ(fs::symlink_status(save).type(), saveType);
-        if (saveType == fs::file_type::regular) {
-            EXPECT_EQ(readAll(save), saveBefore);
+        if (regular) {
+            EXPECT_EQ(fs::file_size(save), saveSize);
+            if (saveSize < (1u << 20)) {
+                EXPECT_EQ(readAll(save), saveBefore);
+            }
         }
-        EXPECT_EQ(readAll(dir.path() / "assets/LevelConfigs/levels.json"), levelsBefore);
+        if (fs::is_regular_file(levels)) {
+            EXPECT_EQ(readAll(levels), levelsBefore);
+        }
         // Nothing new next to the save.
         int files = 0;
         for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.file("data"))) {
@@ -171,6 +206,18 @@ TEST(AppStart, AGoodSaveStartsAndLeftoverTemporariesOfItAreRemoved) {
     EXPECT_TRUE(fs::exists(dir.file("data/.stats.dat.tmp-notmine")));
     EXPECT_TRUE(fs::exists(dir.file("data/.other.dat.tmp-a1B2c3")));
     EXPECT_EQ(readAll(dir.file("data/stats.dat")), encrypted(stateJson(1)));
+}
+
+// The settings are not needed to start: a FIFO in their place is logged and the defaults are used,
+// without waiting for a writer.
+TEST(AppStart, AFifoInPlaceOfTheSettingsStartsWithTheDefaults) {
+    TestDir dir;
+    fs::create_directories(dir.file("config"));
+    testing_support::makeFifo(dir.file("config/settings.json"));
+    const GameRun r = runGame(dir, SOURCE_ASSETS);
+    EXPECT_EQ(r.code, 0) << r.errors;
+    const std::string log = readAll(dir.file("out.txt")) + r.errors;
+    EXPECT_NE(log.find("settings.json: not a regular file"), std::string::npos) << log;
 }
 
 TEST(AppStart, AWindowedRunWithADamagedSaveStopsTooWithoutDrawingAFrame) {

@@ -1,6 +1,11 @@
 // --record and --replay headless: a run played again gives the same log from the recorded save,
 // and a replay that cannot be played is one line with exit code 1.
+#include "Scripts/GameSystem/GameDataManager.h"
+#include "Scripts/GameSystem/GameDataStructure.h"
+#include "Scripts/Utils/EncryptionUtility.h"
+
 #include "engine/platform/Files.h"
+#include "engine/platform/Json.h"
 
 #include "tests/support/TestDir.h"
 
@@ -34,8 +39,9 @@ struct GameRun {
     }
 };
 
-GameRun game(const std::string& args) {
-    const std::string command = std::string(BARNFLING_BINARY_DIR) + "/barnfling " + args + " 2>&1";
+GameRun game(const std::string& args, const std::string& environment = "") {
+    const std::string command = environment + "timeout -k 5 120 " + std::string(BARNFLING_BINARY_DIR) +
+                                "/barnfling " + args + " 2>&1";
     GameRun r;
     const testing_support::CommandRun run = testing_support::runCommand(command);
     r.out = run.output;
@@ -81,4 +87,55 @@ TEST(ReplayCli, AReplayGivesTheRecordedLogAndABadOneIsOneLine) {
         EXPECT_NE(bad.out.find(problem), std::string::npos) << bad.out;
     }
     EXPECT_EQ(game("--headless --replay " + replay + " --script " + script).code, 2);
+}
+
+// A recording holds the save and the settings, not what the run writes into the data folder (the
+// analytics log, screenshots), so a folder with a big log still gives a replay that plays; and a
+// replay, played or refused, leaves no folder of its own behind.
+TEST(ReplayCli, ARecordingHoldsOnlyWhatTheRunReadsAndAReplayLeavesNoFolder) {
+    testing_support::TestDir dir;
+    std::filesystem::create_directories(dir.file("data"));
+    std::filesystem::create_directories(dir.file("tmp"));
+    GameSystem::GameDataStructure state;
+    state.termsOfUseAccepted.setValue(true);
+    const std::string save =
+        Utils::EncryptionUtility::encrypt(state.toJsonText(), GameSystem::GameDataManager::ENCRYPTION_KEY);
+    engine::files::writeAtomic(dir.file("data/stats.dat"), save);
+    const std::string eventLine = R"({"name":"farm_loaded","parameters":{},"timestamp":"x","realtime":0})";
+    std::string log;
+    while (log.size() < 18u * 1024u * 1024u) {
+        log += eventLine + "\n";
+    }
+    engine::files::writeAtomic(dir.file("data/analytics.jsonl"), log);
+    engine::files::writeAtomic(dir.file("data/screenshot-20260101-000000.png"), "png");
+
+    const std::string replay = dir.file("run.replay");
+    const std::string script = std::string(BARNFLING_SOURCE_DIR) + "/tests/e2e/level_cli/win_level0.json";
+    const GameRun recorded =
+        game("--headless --scene Scenes/Level --data-dir " + dir.file("data") + " --config-dir " +
+             dir.file("config") + " --script " + script + " --seconds 4 --record " + replay);
+    ASSERT_EQ(recorded.code, 0) << recorded.out;
+    EXPECT_LT(std::filesystem::file_size(replay), 1u << 20);
+    const engine::Json json = engine::parseJson(engine::files::readText(replay));
+    std::vector<std::string> names;
+    for (const auto& [name, contents] : json.at("dataFiles").items()) {
+        names.push_back(name);
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"stats.dat"});
+
+    const std::string tmp = "TMPDIR=" + dir.file("tmp") + " ";
+    const GameRun again = game("--headless --replay " + replay, tmp);
+    ASSERT_EQ(again.code, 0) << again.out;
+    EXPECT_EQ(again.lines(), recorded.lines());
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("tmp")));
+
+    // A NUL in a recorded file name is a damaged replay, said before any folder is made.
+    std::string text = engine::files::readText(replay);
+    text.replace(text.find("\"stats.dat\""), 11, "\"stats\\u0000.dat\"");
+    engine::files::writeAtomic(dir.file("nul.replay"), text);
+    const GameRun bad = game("--headless --replay " + dir.file("nul.replay"), tmp);
+    EXPECT_EQ(bad.code, 1) << bad.out;
+    EXPECT_EQ(std::count(bad.out.begin(), bad.out.end(), '\n'), 1) << bad.out;
+    EXPECT_NE(bad.out.find("no plain file name"), std::string::npos) << bad.out;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("tmp")));
 }

@@ -1,6 +1,8 @@
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/Utils/EncryptionUtility.h"
 
+#include "tests/support/CommandRun.h"
+#include "tests/support/Fifo.h"
 #include "tests/support/TestDir.h"
 
 #include "engine/core/Log.h"
@@ -135,6 +137,13 @@ TEST_F(SaveTool, ADamagedInputGivesOneLineAndExitCodeOneAndStaysAsItWas) {
     engine::Json unknown = engine::Json::parse(state);
     unknown["bonus"] = 1;
 
+    // Longer than the farm name prompt takes: the game could not have written it.
+    engine::Json longName = engine::Json::parse(state);
+    longName["farmConfig"]["farmName"] = std::string(200000, 'a');
+    const std::string tooLong =
+        "not a game state: game state.farmConfig.farmName: a farm name of 200000 characters, more than "
+        "the 16 it may have";
+
     // 100,000 levels deep: refused before anything recursive runs out of stack.
     const std::string deep = "{\"eggs\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
     struct Case {
@@ -161,6 +170,8 @@ TEST_F(SaveTool, ADamagedInputGivesOneLineAndExitCodeOneAndStaysAsItWas) {
         {"encode", wrongType.dump(), "not a game state: eggs.m_value must be an integer"},
         {"encode", missing.dump(), "not a game state: member adsWatched is missing"},
         {"encode", unknown.dump(), "not a game state: unknown member bonus"},
+        {"dump", encrypted(longName.dump(4)), tooLong},
+        {"encode", longName.dump(), tooLong},
     };
     const fs::path input = dir / "input";
     for (const Case& c : cases) {
@@ -179,6 +190,17 @@ TEST_F(SaveTool, ADamagedInputGivesOneLineAndExitCodeOneAndStaysAsItWas) {
     EXPECT_EQ(absent.exitCode, 1);
     EXPECT_NE(absent.err.find("absent.dat"), std::string::npos);
     EXPECT_EQ(std::count(absent.err.begin(), absent.err.end(), '\n'), 1);
+}
+
+TEST_F(SaveTool, AFifoInPlaceOfTheFileIsRefusedWithoutWaiting) {
+    const fs::path fifo = dir / "stats.dat";
+    testing_support::makeFifo(fifo.string());
+    // Bounded: a dump that waits for a writer fails here instead of hanging the suite.
+    const testing_support::CommandRun r =
+        testing_support::runCommand("timeout -k 5 60 '" + std::string(BARNFLING_BINARY_DIR) +
+                                    "/barnfling-save' dump '" + fifo.string() + "' 2>&1 </dev/null");
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_EQ(r.output, "barnfling-save: cannot read " + fifo.string() + ": not a regular file\n");
 }
 
 TEST_F(SaveTool, AWrongCommandLineGivesOneLineAndExitCodeTwo) {

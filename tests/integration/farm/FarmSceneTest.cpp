@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <optional>
 
 #include <algorithm>
@@ -252,6 +254,23 @@ TEST_F(FarmSceneTest, AWonLevelsReturnOffersTheWishPanelBeforeTheRewardAndOnlyOn
         EXPECT_EQ(data.stars().value(), 1);
         EXPECT_EQ(data.coins().value(), coins + 7);
     }
+}
+
+// Counters at the top of their range: a reward adds up to the largest int and stays there, in
+// memory and in the file.
+TEST_F(FarmSceneTest, ARewardOnFullCountersLeavesThemFull) {
+    returningPlayer();
+    GameDataManager& data = GameDataManager::getInstance();
+    data.stars().setValue(INT_MAX);
+    data.coins().setValue(INT_MAX - 1);
+    data.eggs().setValue(INT_MAX);
+    RewardManager::getInstance().createLastReward(INT_MAX, 7, INT_MAX);
+    loadFarm();
+    EXPECT_EQ(data.stars().value(), INT_MAX);
+    EXPECT_EQ(data.coins().value(), INT_MAX);
+    EXPECT_EQ(data.eggs().value(), INT_MAX);
+    EXPECT_EQ(saved().stars.value(), INT_MAX);
+    EXPECT_EQ(saved().coins.value(), INT_MAX);
 }
 
 TEST_F(FarmSceneTest, AnItemWorthTwentyEggsOnAHundredLeavesAHundredAndTwentySavedWithItsEffects) {

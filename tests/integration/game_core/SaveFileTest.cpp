@@ -276,6 +276,41 @@ TEST_F(SaveFile, ADamagedSaveFailsTheRequestAndIsLeftAsItWas) {
     EXPECT_EQ(GameDataManager::getInstance().eggs().value(), 100); // missing members keep their defaults
 }
 
+// The farm name prompt takes 16 characters (accented letters count as one each); a longer name in
+// any of the three places a state holds one was not written by the game.
+TEST(GameDataStructure, AFarmNameLongerThanThePromptTakesIsRefused) {
+    std::string sixteenAccented;
+    for (int i = 0; i < 16; ++i) {
+        sixteenAccented += "\xc3\x84"; // Ä
+    }
+    const std::string member[] = {"farmName.m_value", "farmName.m_defaultValue", "farmConfig.farmName"};
+    for (const std::string& where : member) {
+        for (const auto& [name, accepted] :
+             {std::pair{std::string(16, 'a'), true}, std::pair{sixteenAccented, true},
+              std::pair{std::string(17, 'a'), false}, std::pair{sixteenAccented + "a", false},
+              std::pair{std::string(200000, 'a'), false}}) {
+            SCOPED_TRACE(where + " of " + std::to_string(name.size()) + " bytes");
+            engine::Json state = GameDataStructure().toJson();
+            if (where == "farmConfig.farmName") {
+                state["farmConfig"]["farmName"] = name;
+            } else {
+                state["farmName"][where.substr(where.find('.') + 1)] = name;
+            }
+            if (accepted) {
+                EXPECT_NO_THROW(GameDataStructure::fromJsonText(state.dump(), "stats.dat"));
+                continue;
+            }
+            try {
+                GameDataStructure::fromJsonText(state.dump(), "stats.dat");
+                ADD_FAILURE() << "accepted";
+            } catch (const engine::JsonError& e) {
+                EXPECT_EQ(std::string(e.what()).rfind("stats.dat." + where + ": a farm name of ", 0), 0u)
+                    << e.what();
+            }
+        }
+    }
+}
+
 TEST_F(SaveFile, AFailedWriteReachesTheCallerAndKeepsTheOldFile) {
     GameDataManager& manager = GameDataManager::getInstance();
     manager.saveState();

@@ -11,6 +11,8 @@
 #include "Scripts/Ui/Windows/TopLevelMergeDialog.h"
 #include "Scripts/Ui/Windows/WinWindow.h"
 
+#include <climits>
+
 namespace level_windows_tests {
 
 namespace fs = std::filesystem;
@@ -66,8 +68,14 @@ TEST_F(LevelWindowsTest, TheWinWindowCountsInTheStarsThenTheCoinsAndContinueSave
 // After an ad watched to its end the reward's coins are doubled and the farm pays twice the coins
 // (the stars once); an ad closed early gives nothing and leaves the window open.
 TEST_F(LevelWindowsTest, DoubleCoinsAfterAWatchedAdOnly) {
-    for (const bool toTheEnd : {false, true}) {
-        SCOPED_TRACE(toTheEnd ? "watched" : "closed early");
+    struct Case {
+        bool toTheEnd;
+        bool hugeReward; // doubled past the largest int, it stays the largest int
+    };
+    int watched = 0;
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{true, true}}) {
+        const bool toTheEnd = c.toTheEnd;
+        SCOPED_TRACE(toTheEnd ? (c.hugeReward ? "watched, huge reward" : "watched") : "closed early");
         freshWorld();
         useAds(engine::AdNetworkMode::Ready);
         startLevel(0);
@@ -77,6 +85,9 @@ TEST_F(LevelWindowsTest, DoubleCoinsAfterAWatchedAdOnly) {
         }
         ASSERT_TRUE(isOpen<WinWindow>());
         const auto reward = RewardManager::getInstance().getLastReward();
+        if (c.hugeReward) {
+            reward->coins = INT_MAX - 1;
+        }
         const int coins = reward->coins;
         ASSERT_GT(coins, 0);
         const int coinsBefore = stats().coins.value();
@@ -86,14 +97,19 @@ TEST_F(LevelWindowsTest, DoubleCoinsAfterAWatchedAdOnly) {
         ASSERT_NO_FATAL_FAILURE(watchAd(toTheEnd));
         runFor(0.5f);
         EXPECT_EQ(leftForTheFarm(), toTheEnd);
-        if (toTheEnd) {
+        if (c.hugeReward) {
+            EXPECT_EQ(reward->coins, INT_MAX);
+            EXPECT_EQ(stats().coins.value(), INT_MAX);
+            EXPECT_EQ(stats().stars.value(), starsBefore + 1);
+        } else if (toTheEnd) {
             EXPECT_EQ(stats().coins.value(), coinsBefore + 2 * coins);
             EXPECT_EQ(stats().stars.value(), starsBefore + 1);
         } else {
             EXPECT_TRUE(isOpen<WinWindow>());
             EXPECT_EQ(reward->coins, coins);
         }
-        EXPECT_EQ(savedState().adsWatched, toTheEnd ? 1 : 0);
+        watched += toTheEnd ? 1 : 0;
+        EXPECT_EQ(savedState().adsWatched, watched);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "engine/platform/Files.h"
 
+#include "tests/support/Fifo.h"
 #include "tests/support/TestDir.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,6 +57,49 @@ TEST(Files, ReadWriteAndExists) {
     files::writeAtomic(path, "");
     EXPECT_EQ(files::readText(path), "");
     EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"stats.dat"}); // no temporary left behind
+}
+
+// Something other than a file in a file's place is refused at once, from the open descriptor: a
+// FIFO's open would otherwise wait for a writer that never comes.
+TEST(Files, AFifoOrAFolderInAFilesPlaceIsRefusedWithoutWaiting) {
+    TestDir dir;
+    const std::string fifo = dir.file("stats.dat");
+    testing_support::makeFifo(fifo);
+    std::string message;
+    const bool returned = testing_support::returnsWithoutWaitingOn(fifo, [&] {
+        try {
+            files::readText(fifo);
+        } catch (const FileError& e) {
+            message = e.what();
+        }
+    });
+    EXPECT_TRUE(returned) << "reading a FIFO waited for a writer";
+    EXPECT_EQ(message, "cannot read " + fifo + ": not a regular file");
+    EXPECT_THROW(files::readText("/dev/zero"), FileError);
+}
+
+// The size is judged before anything is read: a sparse gigabyte costs no memory to refuse.
+TEST(Files, AFileOverItsLimitIsRefusedBeforeItIsRead) {
+    TestDir dir;
+    const std::string path = dir.file("stats.dat");
+    files::writeAtomic(path, "0123456789");
+    EXPECT_EQ(files::readText(path, 10), "0123456789");
+    EXPECT_THROW(files::readText(path, 9), FileError);
+
+    std::filesystem::resize_file(path, std::uintmax_t{1} << 30);
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    std::string message;
+    try {
+        files::readText(path);
+    } catch (const FileError& e) {
+        message = e.what();
+    }
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_EQ(message, "cannot read " + path + ": 1073741824 bytes, more than the " +
+                           std::to_string(files::MAX_READ_SIZE) + " it may have");
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kilobytes taken while refusing it";
 }
 
 TEST(Files, FailureAtAnyStageLeavesTheOldFileAndNoTemporary) {

@@ -4,9 +4,18 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Json.h"
 
+#include "tests/support/Fifo.h"
 #include "tests/support/TestDir.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <vector>
 
 using engine::SettingsStore;
 using testing_support::readAll;
@@ -79,6 +88,63 @@ TEST(SettingsStore, DamagedFileLogsOnceStartsEmptyAndStaysUntilAWrite) {
         store.flush();
         EXPECT_EQ(SettingsStore(path).getInt("soundOn", 7), 0);
     }
+}
+
+// A FIFO in the file's place is a file that cannot be used: logged, defaults, no wait for a writer.
+TEST(SettingsStore, AFifoInTheFilesPlaceStartsEmptyWithoutWaiting) {
+    TestDir dir;
+    const std::string path = dir.file("settings.json");
+    testing_support::makeFifo(path);
+    engine::log::Capture capture;
+    std::optional<SettingsStore> store;
+    EXPECT_TRUE(testing_support::returnsWithoutWaitingOn(path, [&] { store.emplace(path); }))
+        << "loading the settings waited for a writer";
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->getInt("soundOn", 1), 1);
+    ASSERT_EQ(capture.errors().size(), 1u);
+    EXPECT_NE(capture.errors()[0].find("not a regular file"), std::string::npos) << capture.errors()[0];
+}
+
+// A flush killed midway leaves its temporary file; the next start removes it, not only the next
+// flush (which may never come).
+TEST(SettingsStore, TemporariesOfAKilledFlushGoAtTheNextLoad) {
+    TestDir dir;
+    const std::string path = dir.file("settings.json");
+    {
+        SettingsStore store(path);
+        store.setInt("soundOn", 0);
+        store.flush();
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        engine::files::setWriteHook([](engine::files::WriteStage s) {
+            if (s == engine::files::WriteStage::PartWritten) {
+                ::_exit(0);
+            }
+        });
+        SettingsStore store(path);
+        store.setInt("soundOn", 1);
+        store.flush();
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    testing_support::writeAll(dir.file("notes.txt"), "the player's own");
+    const auto names = [&] {
+        std::vector<std::string> all;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+            all.push_back(e.path().filename().string());
+        }
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    ASSERT_EQ(names().size(), 3u) << "the killed flush left its temporary file";
+
+    const SettingsStore store(path);
+    EXPECT_EQ(store.getInt("soundOn", 7), 0) << "the last whole flush";
+    EXPECT_EQ(names(), (std::vector<std::string>{"notes.txt", "settings.json"}));
 }
 
 TEST(SettingsStore, FailedFlushKeepsValuesAndRetries) {

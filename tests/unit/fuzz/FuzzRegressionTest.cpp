@@ -23,10 +23,8 @@ struct Target {
 
 const std::vector<Target>& targets() {
     static const std::vector<Target> all{
-        {"save", fuzz::feedSave},
-        {"levels", fuzz::feedLevels},
-        {"script", fuzz::feedScript},
-        {"settings", fuzz::feedSettings},
+        {"save", fuzz::feedSave},         {"levels", fuzz::feedLevels}, {"script", fuzz::feedScript},
+        {"settings", fuzz::feedSettings}, {"replay", fuzz::feedReplay},
     };
     return all;
 }

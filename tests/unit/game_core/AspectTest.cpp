@@ -64,6 +64,36 @@ TEST(IntAspect, ClampsEveryAssignmentAndAlwaysNotifies) {
     }
 }
 
+// Counts grow by adding rewards; a sum past the int's range stops at its end instead of wrapping
+// to a negative number that the clamp would then turn into the minimum.
+TEST(IntAspect, AddingSaturatesAtTheEndsOfTheRangeThenClamps) {
+    struct Case {
+        int start, minValue, maxValue, amount, stored;
+    };
+    const Case cases[] = {
+        {5, 0, INT_MAX, 7, 12},
+        {INT_MAX, 0, INT_MAX, 1, INT_MAX},
+        {INT_MAX, 0, INT_MAX, INT_MAX, INT_MAX},
+        {INT_MAX - 3, 0, INT_MAX, 10, INT_MAX},
+        {1, 0, INT_MAX, -5, 0},                 // taken below the minimum: clamped
+        {INT_MIN, INT_MIN, 0, -1, INT_MIN},     // saturates downwards too
+        {100, 0, 150, INT_MAX, 150},            // then clamped to the aspect's own maximum
+        {-5, 0, INT_MAX, INT_MAX, INT_MAX - 5}, // a value restored below the bounds adds as it is
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " + " << c.amount);
+        IntAspect aspect(c.start, c.minValue, c.maxValue);
+        Recorder<int> recorder;
+        aspect.onChange.subscribe(&recorder, &Recorder<int>::record);
+        aspect.add(c.amount);
+        EXPECT_EQ(aspect.value(), c.stored);
+        ASSERT_EQ(recorder.calls.size(), 1u);
+        EXPECT_EQ(std::get<2>(recorder.calls[0]), c.stored);
+    }
+    EXPECT_EQ(Aspects::saturatingAdd(INT_MIN, INT_MIN), INT_MIN);
+    EXPECT_EQ(Aspects::saturatingAdd(INT_MAX, INT_MIN), -1);
+}
+
 TEST(FloatAspect, ClampsAndStoresNaNUnchanged) {
     FloatAspect aspect(0.5f, 0.f, 1.f);
     aspect.setValue(-0.25f);

@@ -1,3 +1,4 @@
+#include "tests/support/Fifo.h"
 #include "tests/support/ScopedWorld.h"
 #include "tests/support/TestDir.h"
 
@@ -17,9 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -180,6 +183,64 @@ TEST_F(ServicesTest, AnalyticsEventsAreAppendedAsJsonLinesAtOnce) {
     sink.setMode(AnalyticsMode::Failing);
     EXPECT_THROW(sink.logEvent("level_foul_1"), std::runtime_error);
     EXPECT_EQ(fileLines().size(), 2u);
+}
+
+// The file holds whole lines only, so that every reader can take it line by line: an append cut
+// short by a full disk (here the file size limit, which stops a write part-way as a full disk
+// does) is undone, and a partial line left by an earlier run is cut off before the next event.
+TEST_F(ServicesTest, AnalyticsNeverLeavesAPartialLine) {
+    auto& sink = AnalyticsSink::instance();
+    sink.setAnalyticsCollectionEnabled(true);
+    sink.logEvent("first_run");
+    const std::string path = AnalyticsSink::filePath();
+    const std::string whole = testing_support::readAll(path);
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = whole.size() + 20;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string message;
+    try {
+        sink.logEvent("farm_loaded");
+    } catch (const engine::FileError& e) {
+        message = e.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_NE(message.find("cannot write " + path), std::string::npos) << message;
+    EXPECT_EQ(testing_support::readAll(path), whole) << "the failed append was undone";
+
+    // As a run killed mid-write, or one without the undo, would leave it.
+    testing_support::writeAll(path, whole + R"({"name":"level_sta)");
+    sink.logEvent("level_started_0");
+    const std::vector<std::string> lines = fileLines();
+    ASSERT_EQ(lines.size(), 2u) << testing_support::readAll(path);
+    EXPECT_EQ(engine::parseJson(lines[0]).at("name"), "first_run");
+    EXPECT_EQ(engine::parseJson(lines[1]).at("name"), "level_started_0");
+
+    // A file without one whole line is all partial.
+    testing_support::writeAll(path, "garbage");
+    sink.logEvent("ad_watched");
+    ASSERT_EQ(fileLines().size(), 1u);
+    EXPECT_EQ(engine::parseJson(fileLines()[0]).at("name"), "ad_watched");
+}
+
+TEST_F(ServicesTest, AFifoInPlaceOfTheAnalyticsFileIsRefusedWithoutWaiting) {
+    auto& sink = AnalyticsSink::instance();
+    sink.setAnalyticsCollectionEnabled(true);
+    const std::string path = AnalyticsSink::filePath();
+    testing_support::makeFifo(path);
+    std::string message;
+    EXPECT_TRUE(testing_support::returnsWithoutWaitingOn(path, [&] {
+        try {
+            sink.logEvent("first_run");
+        } catch (const engine::FileError& e) {
+            message = e.what();
+        }
+    })) << "logging an event waited for a reader";
+    EXPECT_EQ(message, "cannot write " + path + ": not a regular file");
 }
 
 TEST_F(ServicesTest, TheDependencyCheckAnswersInALaterFrame) {

@@ -84,7 +84,7 @@ void EggShopItem::buyForCoins() {
     if (stockItem.price > static_cast<float>(data.coins().value())) {
         return;
     }
-    data.eggs().setValue(data.eggs().value() + stockItem.maxCount);
+    data.eggs().add(stockItem.maxCount);
     data.coins().setValue(data.coins().value() - static_cast<int>(stockItem.price));
     finishPurchase(stockItem.maxCount);
 }
@@ -100,7 +100,7 @@ void EggShopItem::buyForAd() {
     ads.showRewardedAd([self, item] {
         const int amount = engine::Random::range(item.minCount, item.maxCount + 1);
         GameDataManager& data = GameDataManager::getInstance();
-        data.eggs().setValue(data.eggs().value() + amount);
+        data.eggs().add(amount);
         if (EggShopItem* row = self.get()) {
             row->finishPurchase(amount);
         } else {
