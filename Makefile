@@ -64,9 +64,10 @@ fuzz: setup
 bench: build
 	./scripts/run-benchmarks.sh $(BUILD_DIR)
 
-# Every shipped level played 50 times by the random and the aiming player; fails when a level is
-# below the bar (the aiming player wins 80 %, 95 % of the first five). The table goes to the
-# terminal and to $(BUILD_DIR)/levels-plays.json.
+# Every shipped level played 50 times by the random, the aiming and the person-like player, on
+# every core; fails when a level is below a bar (the aiming player wins 80 %, 95 % of the first
+# five; the person 70 %, 90 % of the first five; from level 3 on random kicks win 30 % of the
+# plays fewer than the person). The table goes to the terminal and to $(BUILD_DIR)/levels-plays.json.
 levels: build
 	./$(BUILD_DIR)/barnfling-levels --plays 50 --json $(BUILD_DIR)/levels-plays.json
 

@@ -19,6 +19,7 @@
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <random>
 
 namespace content {
@@ -29,6 +30,14 @@ constexpr float FRAME = 1.f / 60.f;
 // The aiming player looks before it kicks: until the field is this slow, or this long.
 constexpr float SETTLED_SPEED = 1.5f;
 constexpr float MAX_LOOK = 1.f;
+// The person: how long it looks before a kick, how often it lets go early (and then how soon),
+// and the spread of its aim about the kick it means, in degrees.
+constexpr float PERSON_LOOK_MIN = 1.f;
+constexpr float PERSON_LOOK_MAX = 2.f;
+constexpr float PERSON_EARLY_SHARE = 0.2f;
+constexpr float PERSON_EARLY_MIN = 0.3f;
+constexpr float PERSON_EARLY_MAX = 0.6f;
+constexpr float PERSON_AIM_ERROR = 3.f;
 
 // Hears how the play goes.
 struct Outcome {
@@ -146,6 +155,9 @@ PlayResult simulateLevel(int level, std::uint64_t seed, Player player, float max
             outcome.counts.push_back(goal.actualCount);
         }
         float waitingSince = -1.f;
+        float lookFor = 0.f; // the person's look at the field before this kick
+        std::uniform_real_distribution<float> unit(0.f, 1.f);
+        std::normal_distribution<float> aimError(0.f, PERSON_AIM_ERROR);
         int cleanupsTaken = 0;
         while (!outcome.goalsComplete && !outcome.timeUp && engine::Time::time() < maxSeconds) {
             if (scenes.isGamePaused()) {
@@ -167,9 +179,23 @@ PlayResult simulateLevel(int level, std::uint64_t seed, Player player, float max
             }
             if (waitingSince < 0.f) {
                 waitingSince = now;
+                if (player == Player::person) {
+                    lookFor = unit(choices) < PERSON_EARLY_SHARE
+                                  ? PERSON_EARLY_MIN + (PERSON_EARLY_MAX - PERSON_EARLY_MIN) * unit(choices)
+                                  : PERSON_LOOK_MIN + (PERSON_LOOK_MAX - PERSON_LOOK_MIN) * unit(choices);
+                }
             }
             if (player == Player::random) {
                 swipeTo(*launcher, angle(choices));
+            } else if (player == Player::person) {
+                if (now - waitingSince < lookFor) {
+                    frame();
+                    continue;
+                }
+                const FieldModel field = readField(outcome.counts);
+                const float meant = chooseAim(field, GameItems::LauncherController::MAX_ANGLE, choices);
+                const float limit = GameItems::LauncherController::MAX_ANGLE;
+                swipeTo(*launcher, std::clamp(meant + aimError(choices), -limit, limit));
             } else {
                 if (fieldSpeed() > SETTLED_SPEED && now - waitingSince < MAX_LOOK) {
                     frame();

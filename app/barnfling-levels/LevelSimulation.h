@@ -12,6 +12,10 @@ enum class Player {
     // that brings the goals closest; waits for the field to settle a little first, as a player
     // who looks before kicking.
     aiming,
+    // Plays as a person does: looks at the field for one to two seconds after the animal comes
+    // (now and then lets go after half a second, before the field has settled), means the kick
+    // the aiming player would choose and misses it by a few degrees.
+    person,
 };
 
 // One simulated play of a level in the real level scene, headless, through touches as a player

@@ -1,17 +1,19 @@
 // barnfling-levels: checks a level configuration before it ships.
 //
-//   barnfling-levels [FILE] [--plays N [--seed S] [--level L ...] [--json OUT]] [--previews DIR]
+//   barnfling-levels [FILE] [--plays N [--seed S] [--jobs J] [--level L ...] [--json OUT]] [--previews DIR]
 //
 // Reads FILE (default: the game's packaged "LevelConfigs/levels") as the game reads it, then
 // looks for what would make a level unplayable in the level scene (see LevelCheck.h): one line
 // per problem on standard output and exit code 1, or "N levels, no problems" and 0.
-// With --plays N every level (or only those --level names) is played N times headless by two
-// players, one who kicks at random angles and one who aims (AimPlanner.h), and a row per level
-// gives each one's wins, median time left (of the won plays), median eggs spent, and the fouls,
-// top-level merges and clean-ups of all plays. On a terminal a progress bar shows the level,
-// the plays done and the time taken; otherwise each row is one plain line. --json OUT writes the
-// same table for tools. A level that the aiming player wins less often than the bar (80 % of the
-// plays, 95 % for the first five levels) is named on a line of its own, and the exit code is 1.
+// With --plays N every level (or only those --level names) is played N times headless by three
+// players (LevelSimulation.h): one who kicks at random angles, one who aims (AimPlanner.h) and a
+// person, who looks a second or two, sometimes lets go early and misses by a few degrees. A row
+// per level gives each one's wins, median time left (of the won plays), median eggs spent, and
+// the fouls, top-level merges and clean-ups of all plays. The plays run on J processes (default:
+// one per core); each is seeded by its index, so the table is the same on any number. On a
+// terminal a progress bar shows the level, the plays done and the time taken; otherwise each row
+// is one plain line. --json OUT writes the same table for tools. A level below a bar (see
+// missedBars) is named on a line of its own, and the exit code is 1.
 // --previews DIR draws a PNG of every level with the game's renderer (see Previews.h).
 // A file that cannot be read or is no level configuration, no display for the previews, or a
 // wrong command line: one line on standard error and exit code 2. Nothing of the user's own game
@@ -33,13 +35,18 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -68,6 +75,8 @@ public:
         engine::paths::setDataDir((root_ / "data").string());
         engine::paths::setConfigDir((root_ / "config").string());
     }
+    // A data folder of one worker process's own.
+    std::string dataDir(int worker) const { return (root_ / ("data-" + std::to_string(worker))).string(); }
     ~PlayFolders() {
         std::error_code ignored;
         fs::remove_all(root_, ignored);
@@ -93,7 +102,7 @@ struct PlayerStats {
 struct LevelRow {
     int level = 0;
     int plays = 0;
-    PlayerStats random, aiming;
+    PlayerStats random, aiming, person;
 };
 
 float median(std::vector<float> values) {
@@ -105,10 +114,46 @@ float median(std::vector<float> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.f;
 }
 
-// The share of 50 seeded plays the aiming player must win: every level 80 %, the first five,
-// which teach the game, 95 %.
-double winBar(int level) {
-    return level < 5 ? 0.95 : 0.80;
+// The bars a level must pass, as shares of its plays. The aiming player shows that the level can
+// be won at all: every level 80 %, the first five, which teach the game, 95 %. The person shows
+// that people win it: 70 % of every level, 90 % of the first five. From the fourth level on,
+// aiming must pay: the random kicker wins at most RANDOM_GAP of the plays fewer than the person.
+constexpr int TEACHING_LEVELS = 5;
+constexpr int FIRST_AIMING_LEVEL = 3;
+constexpr double RANDOM_GAP = 0.30;
+
+int sharePlays(double share, int plays) {
+    return static_cast<int>(std::ceil(share * plays - 1e-9));
+}
+
+// One line per bar the row misses.
+std::vector<std::string> missedBars(const LevelRow& row) {
+    std::vector<std::string> missed;
+    char text[200];
+    const bool teaching = row.level < TEACHING_LEVELS;
+    const double aimingBar = teaching ? 0.95 : 0.80;
+    if (row.aiming.wins < sharePlays(aimingBar, row.plays)) {
+        std::snprintf(text, sizeof text,
+                      "level %d: the aiming player won only %d of %d plays (the bar is %.0f %%)", row.level,
+                      row.aiming.wins, row.plays, aimingBar * 100.0);
+        missed.emplace_back(text);
+    }
+    const double personBar = teaching ? 0.90 : 0.70;
+    if (row.person.wins < sharePlays(personBar, row.plays)) {
+        std::snprintf(text, sizeof text, "level %d: the person won only %d of %d plays (the bar is %.0f %%)",
+                      row.level, row.person.wins, row.plays, personBar * 100.0);
+        missed.emplace_back(text);
+    }
+    if (row.level >= FIRST_AIMING_LEVEL &&
+        row.random.wins > row.person.wins - sharePlays(RANDOM_GAP, row.plays)) {
+        std::snprintf(
+            text, sizeof text,
+            "level %d: random kicks won %d of %d plays, the person %d (random must win %.0f %% of the "
+            "plays fewer)",
+            row.level, row.random.wins, row.plays, row.person.wins, RANDOM_GAP * 100.0);
+        missed.emplace_back(text);
+    }
+    return missed;
 }
 
 // Progress on a terminal: one line redrawn in place, "level 3 [#####.....] 40/100 plays 12.3 s".
@@ -140,32 +185,6 @@ private:
     std::chrono::steady_clock::time_point start_;
 };
 
-PlayerStats playLevel(int number, content::Player player, int plays, std::uint64_t seed,
-                      const std::function<void()>& onePlayDone) {
-    PlayerStats stats;
-    std::vector<float> timesLeft, eggs;
-    for (int i = 0; i < plays; ++i) {
-        // A fresh game state for every play: eggs, coins and the level as a new player has them.
-        engine::SettingsStore::resetInstance();
-        GameSystem::GameDataManager::discardInstance();
-        const content::PlayResult r =
-            content::simulateLevel(number, seed + static_cast<std::uint64_t>(i) * 7919u, player);
-        if (r.won) {
-            ++stats.wins;
-            timesLeft.push_back(r.timeLeft);
-            stats.winSeconds.push_back(r.seconds);
-        }
-        eggs.push_back(static_cast<float>(r.eggsSpent));
-        stats.fouls += r.fouls;
-        stats.topLevelMerges += r.topLevelMerges;
-        stats.cleanups += r.cleanups;
-        onePlayDone();
-    }
-    stats.medianTimeLeft = median(timesLeft);
-    stats.medianEggs = median(eggs);
-    return stats;
-}
-
 std::string rowText(const LevelRow& row, int limit) {
     const auto player = [&](const char* name, const PlayerStats& s) {
         char text[160];
@@ -176,7 +195,8 @@ std::string rowText(const LevelRow& row, int limit) {
     };
     char head[48];
     std::snprintf(head, sizeof head, "level %2d (%3d s): ", row.level, limit);
-    return head + player("random", row.random) + " | " + player("aiming", row.aiming);
+    return head + player("random", row.random) + " | " + player("aiming", row.aiming) + " | " +
+           player("person", row.person);
 }
 
 engine::Json statsJson(const PlayerStats& s) {
@@ -191,36 +211,243 @@ engine::Json statsJson(const PlayerStats& s) {
     return json;
 }
 
-// Plays every level with both players; prints a row per level and returns the rows.
+// One play to make: a level, a player and the play's index, which alone seeds it.
+struct Job {
+    int level = 0;
+    content::Player player = content::Player::random;
+    int index = 0;
+};
+
+constexpr content::Player PLAYERS[] = {content::Player::random, content::Player::aiming,
+                                       content::Player::person};
+constexpr int PLAYER_COUNT = 3;
+
+std::uint64_t playSeed(std::uint64_t seed, int index) {
+    return seed + static_cast<std::uint64_t>(index) * 7919u;
+}
+
+PlayerStats summarise(const std::vector<content::PlayResult>& results) {
+    PlayerStats stats;
+    std::vector<float> timesLeft, eggs;
+    for (const content::PlayResult& r : results) {
+        if (r.won) {
+            ++stats.wins;
+            timesLeft.push_back(r.timeLeft);
+            stats.winSeconds.push_back(r.seconds);
+        }
+        eggs.push_back(static_cast<float>(r.eggsSpent));
+        stats.fouls += r.fouls;
+        stats.topLevelMerges += r.topLevelMerges;
+        stats.cleanups += r.cleanups;
+    }
+    stats.medianTimeLeft = median(timesLeft);
+    stats.medianEggs = median(eggs);
+    return stats;
+}
+
+// What the worker processes share with the tool: the next job to take, the results in job order
+// and the first failure. The plays run in processes rather than threads because a play owns the
+// process's one world, game state and event buses.
+struct Shared {
+    std::atomic<int> next{0};
+    std::atomic<int> done{0};
+    std::atomic<int> failed{0};
+    char error[512] = {};
+};
+
+class SharedPlays {
+public:
+    explicit SharedPlays(std::size_t jobs)
+        : bytes_(sizeof(Shared) + jobs * (sizeof(content::PlayResult) + sizeof(std::atomic<int>))) {
+        void* memory = ::mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) {
+            throw std::runtime_error("no shared memory for the plays");
+        }
+        memory_ = memory;
+        shared_ = new (memory) Shared();
+        results_ = reinterpret_cast<content::PlayResult*>(static_cast<char*>(memory) + sizeof(Shared));
+        finished_ = reinterpret_cast<std::atomic<int>*>(results_ + jobs);
+        for (std::size_t i = 0; i < jobs; ++i) {
+            new (&results_[i]) content::PlayResult();
+            new (&finished_[i]) std::atomic<int>(0);
+        }
+    }
+    ~SharedPlays() { ::munmap(memory_, bytes_); }
+    SharedPlays(const SharedPlays&) = delete;
+    SharedPlays& operator=(const SharedPlays&) = delete;
+
+    Shared& shared() { return *shared_; }
+    content::PlayResult& result(std::size_t i) { return results_[i]; }
+    bool finished(std::size_t i) const { return finished_[i].load(std::memory_order_acquire) != 0; }
+    void finish(std::size_t i) { finished_[i].store(1, std::memory_order_release); }
+
+private:
+    std::size_t bytes_;
+    void* memory_ = nullptr;
+    Shared* shared_ = nullptr;
+    content::PlayResult* results_ = nullptr;
+    std::atomic<int>* finished_ = nullptr;
+};
+
+void fail(Shared& shared, const std::string& message) {
+    if (shared.failed.exchange(1) == 0) {
+        std::snprintf(shared.error, sizeof shared.error, "%s", oneLine(message).c_str());
+    }
+}
+
+// A worker: takes the next job until none is left. Each play runs in a process of its own,
+// forked from the worker as it stood before any play, so that nothing a play leaves behind (the
+// pools, the portal ids, the physics world's caches) reaches the next one: a play's result
+// depends on its seed alone, not on which plays ran before it in the same process. Every play
+// starts from a fresh game state (eggs, coins and the level as a new player has them). Never
+// returns.
+[[noreturn]] void work(SharedPlays& plays, const std::vector<Job>& jobs, std::uint64_t seed,
+                       const std::string& dataDir) {
+    Shared& shared = plays.shared();
+    try {
+        engine::paths::setDataDir(dataDir);
+        registerContent();
+    } catch (const std::exception& e) {
+        fail(shared, e.what());
+        ::_exit(1);
+    }
+    for (;;) {
+        const int j = shared.next.fetch_add(1);
+        if (j >= static_cast<int>(jobs.size()) || shared.failed.load() != 0) {
+            break;
+        }
+        const Job& job = jobs[static_cast<std::size_t>(j)];
+        std::fflush(nullptr);
+        const pid_t pid = ::fork();
+        if (pid < 0) {
+            fail(shared, "could not start a process for a play");
+            ::_exit(1);
+        }
+        if (pid == 0) {
+            try {
+                plays.result(static_cast<std::size_t>(j)) =
+                    content::simulateLevel(job.level, playSeed(seed, job.index), job.player);
+            } catch (const std::exception& e) {
+                fail(shared, e.what());
+                ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            fail(shared, "the play of level " + std::to_string(job.level) + " number " +
+                             std::to_string(job.index) + " ended without a result");
+            ::_exit(1);
+        }
+        plays.finish(static_cast<std::size_t>(j));
+        shared.done.fetch_add(1);
+    }
+    ::_exit(0); // the tool's own objects (the play folders) belong to the parent
+}
+
+// Plays every level with the three players on `workers` processes; prints a row per level, in
+// level order, as soon as its plays are done, and returns the rows. Each play is seeded by its
+// index alone, so the table is the same whatever the number of workers.
 std::vector<LevelRow> play(const LevelManager::Levels& levels, const std::string& configText, int plays,
-                           std::uint64_t seed, const std::vector<int>& only) {
+                           std::uint64_t seed, const std::vector<int>& only, int workers) {
     PlayFolders folders(configText);
     engine::log::setConsole(false);
-    registerContent();
+    std::vector<std::pair<int, int>> chosen; // level number, time limit
+    for (const auto& [number, level] : levels) {
+        if (only.empty() || std::find(only.begin(), only.end(), number) != only.end()) {
+            chosen.emplace_back(number, level.levelParams.levelMaxTime);
+        }
+    }
+    // Level by level, so that the rows come in order while later levels are still played.
+    std::vector<Job> jobs;
+    for (const auto& [number, limit] : chosen) {
+        for (content::Player player : PLAYERS) {
+            for (int i = 0; i < plays; ++i) {
+                jobs.push_back({number, player, i});
+            }
+        }
+    }
+    SharedPlays shared(jobs.size());
+    std::fflush(nullptr);
+    std::vector<pid_t> children;
+    for (int w = 0; w < workers; ++w) {
+        const pid_t pid = ::fork();
+        if (pid < 0) {
+            break;
+        }
+        if (pid == 0) {
+            work(shared, jobs, seed, folders.dataDir(w));
+        }
+        children.push_back(pid);
+    }
+    if (children.empty()) {
+        throw std::runtime_error("could not start a process for the plays");
+    }
     Progress progress;
     std::vector<LevelRow> rows;
-    for (const auto& [number, level] : levels) {
-        if (!only.empty() && std::find(only.begin(), only.end(), number) == only.end()) {
+    const std::size_t perLevel = static_cast<std::size_t>(PLAYER_COUNT * plays);
+    std::size_t level = 0; // the first level whose row is not printed yet
+    std::size_t running = children.size();
+    bool crashed = false;
+    while (level < chosen.size()) {
+        while (level < chosen.size()) {
+            const std::size_t first = level * perLevel;
+            std::size_t done = 0;
+            for (std::size_t j = first; j < first + perLevel; ++j) {
+                done += shared.finished(j) ? 1 : 0;
+            }
+            if (done < perLevel) {
+                progress.show(chosen[level].first, static_cast<int>(done), static_cast<int>(perLevel));
+                break;
+            }
+            LevelRow row;
+            row.level = chosen[level].first;
+            row.plays = plays;
+            PlayerStats* stats[] = {&row.random, &row.aiming, &row.person};
+            for (int p = 0; p < PLAYER_COUNT; ++p) {
+                std::vector<content::PlayResult> results;
+                for (int i = 0; i < plays; ++i) {
+                    results.push_back(shared.result(first + static_cast<std::size_t>(p * plays + i)));
+                }
+                *stats[p] = summarise(results);
+            }
+            progress.clear();
+            std::printf("%s\n", rowText(row, chosen[level].second).c_str());
+            std::fflush(stdout);
+            rows.push_back(row);
+            ++level;
+        }
+        if (level >= chosen.size() || running == 0) {
+            break;
+        }
+        int status = 0;
+        const pid_t ended = ::waitpid(-1, &status, WNOHANG);
+        if (ended > 0) {
+            --running;
+            crashed = crashed || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
             continue;
         }
-        LevelRow row;
-        row.level = number;
-        row.plays = plays;
-        int done = 0;
-        const auto tick = [&] { progress.show(number, ++done, 2 * plays); };
-        progress.show(number, 0, 2 * plays);
-        row.random = playLevel(number, content::Player::random, plays, seed, tick);
-        row.aiming = playLevel(number, content::Player::aiming, plays, seed, tick);
-        progress.clear();
-        std::printf("%s\n", rowText(row, level.levelParams.levelMaxTime).c_str());
-        std::fflush(stdout);
-        rows.push_back(row);
+        ::usleep(50 * 1000);
+    }
+    while (running > 0) {
+        int status = 0;
+        if (::waitpid(-1, &status, 0) <= 0) {
+            break;
+        }
+        --running;
+        crashed = crashed || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    }
+    progress.clear();
+    if (shared.shared().failed.load() != 0) {
+        throw std::runtime_error(shared.shared().error);
+    }
+    if (crashed || level < chosen.size()) {
+        throw std::runtime_error("a play process ended before its plays were done");
     }
     if (progress.tty()) {
-        std::printf("%zu levels played in %.1f s\n", rows.size(), progress.elapsed());
+        std::printf("%zu levels played in %.1f s on %zu processes\n", rows.size(), progress.elapsed(),
+                    children.size());
     }
-    engine::SettingsStore::resetInstance();
-    GameSystem::GameDataManager::discardInstance();
     return rows;
 }
 
@@ -235,9 +462,12 @@ int main(int argc, char** argv) {
     CLI::App app{"Checks a level configuration of Barnfling; optionally plays every level.",
                  "barnfling-levels"};
     app.add_option("file", file, "Level configuration JSON (default: the packaged LevelConfigs/levels)");
-    app.add_option("--plays", plays, "Play every level this many times with random kicks")
+    app.add_option("--plays", plays, "Play every level this many times with each of the three players")
         ->check(CLI::Range(0, 1000));
     app.add_option("--seed", seed, "Seed of the plays");
+    int workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    app.add_option("--jobs", workers, "Processes that make the plays (default: one per core)")
+        ->check(CLI::Range(1, 256));
     std::string jsonFile;
     std::vector<int> only;
     std::string previews;
@@ -295,7 +525,7 @@ int main(int argc, char** argv) {
     if (plays > 0) {
         std::vector<LevelRow> rows;
         try {
-            rows = play(levels, text, plays, seed, only);
+            rows = play(levels, text, plays, seed, only, workers);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "barnfling-levels: a play failed: %s\n", oneLine(e.what()).c_str());
             return 2;
@@ -303,9 +533,8 @@ int main(int argc, char** argv) {
         engine::Json table = engine::Json::object();
         table["levels"] = engine::Json::array();
         for (const LevelRow& row : rows) {
-            if (row.aiming.wins < static_cast<int>(std::ceil(winBar(row.level) * row.plays - 1e-9))) {
-                std::printf("level %d: the aiming player won only %d of %d plays (the bar is %.0f %%)\n",
-                            row.level, row.aiming.wins, row.plays, winBar(row.level) * 100.0);
+            for (const std::string& line : missedBars(row)) {
+                std::printf("%s\n", line.c_str());
                 belowBar = true;
             }
             engine::Json entry = engine::Json::object();
@@ -313,6 +542,7 @@ int main(int argc, char** argv) {
             entry["plays"] = row.plays;
             entry["random"] = statsJson(row.random);
             entry["aiming"] = statsJson(row.aiming);
+            entry["person"] = statsJson(row.person);
             table["levels"].push_back(entry);
         }
         if (!jsonFile.empty()) {

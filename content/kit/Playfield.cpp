@@ -14,15 +14,18 @@ namespace {
 
 using engine::Color;
 
+// Sized to read on a phone: the egg, the smallest, spans a sixteenth of the field's width (about
+// 48 pixels of a 540-pixel-wide window), and each kind is a step larger than the one it comes
+// from, up to a cow under twice the egg's width, so that a full field still has room to aim.
 constexpr std::array<AnimalTraits, 8> TRAITS{{
-    {"Egg", 0.30f, 0.6f, Color(0.97f, 0.93f, 0.82f), Color(0.85f, 0.78f, 0.62f)},
-    {"Hatchling", 0.36f, 0.8f, Color(1.00f, 0.88f, 0.30f), Color(1.00f, 0.55f, 0.10f)},
-    {"Chicken", 0.44f, 1.1f, Color(0.98f, 0.98f, 0.96f), Color(0.90f, 0.15f, 0.12f)},
-    {"Goose", 0.52f, 1.5f, Color(0.88f, 0.90f, 0.92f), Color(1.00f, 0.60f, 0.15f)},
-    {"Goat", 0.62f, 2.1f, Color(0.80f, 0.72f, 0.60f), Color(0.45f, 0.38f, 0.30f)},
-    {"Pig", 0.70f, 2.8f, Color(0.98f, 0.70f, 0.74f), Color(0.90f, 0.50f, 0.56f)},
-    {"Sheep", 0.78f, 3.4f, Color(0.95f, 0.95f, 0.93f), Color(0.20f, 0.20f, 0.22f)},
-    {"Cow", 0.88f, 4.2f, Color(0.98f, 0.98f, 0.98f), Color(0.12f, 0.12f, 0.12f)},
+    {"Egg", 0.64f, 0.6f, Color(0.97f, 0.93f, 0.82f), Color(0.85f, 0.78f, 0.62f)},
+    {"Hatchling", 0.70f, 0.8f, Color(1.00f, 0.88f, 0.30f), Color(1.00f, 0.55f, 0.10f)},
+    {"Chicken", 0.77f, 1.1f, Color(0.98f, 0.98f, 0.96f), Color(0.90f, 0.15f, 0.12f)},
+    {"Goose", 0.84f, 1.5f, Color(0.88f, 0.90f, 0.92f), Color(1.00f, 0.60f, 0.15f)},
+    {"Goat", 0.92f, 2.1f, Color(0.80f, 0.72f, 0.60f), Color(0.45f, 0.38f, 0.30f)},
+    {"Pig", 1.00f, 2.8f, Color(0.98f, 0.70f, 0.74f), Color(0.90f, 0.50f, 0.56f)},
+    {"Sheep", 1.08f, 3.4f, Color(0.95f, 0.95f, 0.93f), Color(0.20f, 0.20f, 0.22f)},
+    {"Cow", 1.17f, 4.2f, Color(0.98f, 0.98f, 0.98f), Color(0.12f, 0.12f, 0.12f)},
 }};
 
 } // namespace

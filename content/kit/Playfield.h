@@ -28,9 +28,9 @@ constexpr float FENCE_HEIGHT = 2.0f;
 
 constexpr glm::vec3 LAUNCHER_POSITION{0.0f, PLAY_HEIGHT, -7.5f};
 // The gate: animals that come back and rest around the launcher crowd it. The sphere reaches
-// the bottom fence and about two animal widths up the field, so an animal lying in front of
-// the launcher counts, one resting in the middle of the field does not.
-constexpr float CLEANING_RANGE = 2.5f;
+// the bottom fence and about two egg widths up the field, so an animal lying in front of the
+// launcher counts, one resting in the middle of the field does not.
+constexpr float CLEANING_RANGE = 3.0f;
 
 // A strip of water along the top fence: animals that are knocked on past the middle of the
 // field end there, and the small ones drown.

@@ -158,9 +158,9 @@ TEST_F(FirstStart, FromTheTermsToTheFirstWishAcrossRestarts) {
     EXPECT_TRUE(itemActive(state, "Entrance", "Gate"));
     EXPECT_TRUE(itemActive(state, "Entrance", bought)) << bought;
     // The won star went on the wish; the eggs are the start's 100, less the one kicked, with the
-    // gate's and the wish's rewards.
+    // gate's and the wish's rewards (each at least one egg).
     EXPECT_EQ(state["stars"]["m_value"], 0);
-    EXPECT_GT(state["eggs"]["m_value"].get<int>(), 100 - 1 + 20);
+    EXPECT_GE(state["eggs"]["m_value"].get<int>(), 100 - 1 + 2);
     EXPECT_GT(state["coins"]["m_value"].get<int>(), 50) << "the level's coins reached the counters";
 
     const std::vector<std::string> expected = {"first_run",

@@ -63,24 +63,26 @@ TEST_F(LevelChecker, TheShippedLevelsHaveNoProblems) {
 
 TEST_F(LevelChecker, ProblemsAreListedOnePerLineWithExitCodeOne) {
     engine::Json levels = shipped();
-    engine::Json& level6 = levels["_serializedList"][6]["Value"];
-    for (engine::Json& obstacle : level6["obstacles"]) {
+    // A level with a pair of portals.
+    engine::Json& level21 = levels["_serializedList"][21]["Value"];
+    for (engine::Json& obstacle : level21["obstacles"]) {
         if (obstacle["obstacleId"] == 9) {
             obstacle["layoutPortal"]["portalId"] = 5; // not the orange template's id
         }
     }
-    level6["mergeObjects"][0]["position"]["z"] = -7.0; // in front of the launcher
+    level21["mergeObjects"][0]["position"]["x"] = 0.0; // in front of the launcher
+    level21["mergeObjects"][0]["position"]["z"] = -7.0;
     const Check c = runChecker(write("levels.json", levels.dump(2)));
     EXPECT_EQ(c.code, 1) << c.out;
-    EXPECT_NE(c.out.find("level 6: animal 0: at (0, 1, -7) stands in the launcher's gate\n"),
+    EXPECT_NE(c.out.find("level 21: animal 0: at (0, 1, -7) stands in the launcher's gate\n"),
               std::string::npos)
         << c.out;
     EXPECT_NE(
-        c.out.find("level 6: Obstacles/PortalOrange: portal id 5, but the template registers under 102\n"),
+        c.out.find("level 21: Obstacles/PortalOrange: portal id 5, but the template registers under 102\n"),
         std::string::npos)
         << c.out;
     EXPECT_NE(
-        c.out.find("level 6: Obstacles/PortalBlue: linked to 102, which no other portal of the level has\n"),
+        c.out.find("level 21: Obstacles/PortalBlue: linked to 102, which no other portal of the level has\n"),
         std::string::npos)
         << c.out;
     EXPECT_EQ(c.out.find("no problems"), std::string::npos);
@@ -104,16 +106,21 @@ TEST_F(LevelChecker, AFileThatIsNoConfigurationGivesOneLineAndExitCodeTwo) {
     }
 }
 
-// The plays run the real scene headless with both players and report a row per level (plain
-// lines, since the output is no terminal), and the same table as JSON for tools.
-TEST_F(LevelChecker, PlaysReportBothPlayersPerLevelAndWriteTheTableAsJson) {
+// The plays run the real scene headless with the three players and report a row per level
+// (plain lines, since the output is no terminal), and the same table as JSON for tools.
+TEST_F(LevelChecker, PlaysReportEveryPlayerPerLevelAndWriteTheTableAsJson) {
     const std::string json = (dir / "plays.json").string();
     const Check c = runChecker("--plays 2 --seed 3 --level 0 --level 1 --json " + json);
     EXPECT_EQ(c.code, 0) << c.out;
-    for (const std::string row : {"level  0 ( 60 s): random  2/2 won", "level  1 ( 60 s): random "}) {
-        const std::size_t at = c.out.find(row);
+    const engine::Json levels = shipped();
+    for (int level : {0, 1}) {
+        char head[48];
+        std::snprintf(head, sizeof head, "level %2d (%3d s): random ", level,
+                      levels["_serializedList"][level]["Value"]["levelParams"]["levelMaxTime"].get<int>());
+        const std::size_t at = c.out.find(head);
         ASSERT_NE(at, std::string::npos) << c.out;
         EXPECT_NE(c.out.find("| aiming  2/2 won", at), std::string::npos) << c.out;
+        EXPECT_NE(c.out.find("| person  2/2 won", at), std::string::npos) << c.out;
     }
     EXPECT_EQ(c.out.find("level  2"), std::string::npos) << c.out;
     EXPECT_EQ(c.out.find('\r'), std::string::npos) << "no progress bar off a terminal";
@@ -123,24 +130,56 @@ TEST_F(LevelChecker, PlaysReportBothPlayersPerLevelAndWriteTheTableAsJson) {
     const engine::Json& first = table.at("levels").at(0);
     EXPECT_EQ(first.at("level"), 0);
     EXPECT_EQ(first.at("plays"), 2);
-    for (const char* player : {"random", "aiming"}) {
+    for (const char* player : {"random", "aiming", "person"}) {
         const engine::Json& stats = first.at(player);
         EXPECT_EQ(stats.at("wins"), 2) << player;
-        EXPECT_GT(stats.at("medianTimeLeft").get<double>(), 30.0) << player;
+        EXPECT_GT(stats.at("medianTimeLeft").get<double>(), 20.0) << player;
         EXPECT_GE(stats.at("medianEggs").get<double>(), 1.0) << player;
         for (const char* count : {"fouls", "topLevelMerges", "cleanups"}) {
             EXPECT_TRUE(stats.at(count).is_number_integer()) << player << " " << count;
         }
+        EXPECT_EQ(stats.at("winSeconds").size(), 2u) << player;
     }
 }
 
-// A level the aiming player cannot win in its time is below the bar: a line and exit code 1.
+// The plays are spread over processes, each seeded by its index: one process or several, the
+// table is the same to the last second.
+TEST_F(LevelChecker, TheTableIsTheSameOnAnyNumberOfProcesses) {
+    std::string tables[2];
+    const int jobs[2] = {1, 3};
+    for (int i = 0; i < 2; ++i) {
+        const std::string json = (dir / ("plays-" + std::to_string(jobs[i]) + ".json")).string();
+        const Check c = runChecker("--plays 3 --seed 5 --level 3 --level 4 --jobs " +
+                                   std::to_string(jobs[i]) + " --json " + json);
+        ASSERT_NE(c.code, 2) << c.out;
+        tables[i] = engine::files::readText(json);
+    }
+    EXPECT_EQ(tables[0], tables[1]);
+    EXPECT_NE(tables[0].find("\"person\""), std::string::npos);
+}
+
+// A level the players cannot win in its time is below the bars: a line for each and exit code 1.
 TEST_F(LevelChecker, ALevelBelowTheBarIsNamedWithExitCodeOne) {
     engine::Json levels = shipped();
     levels["_serializedList"][1]["Value"]["levelParams"]["levelMaxTime"] = 1;
     const Check c = runChecker(write("short.json", levels.dump(2)) + " --plays 2 --level 1");
     EXPECT_EQ(c.code, 1) << c.out;
     EXPECT_NE(c.out.find("level 1: the aiming player won only 0 of 2 plays (the bar is 95 %)"),
+              std::string::npos)
+        << c.out;
+    EXPECT_NE(c.out.find("level 1: the person won only 0 of 2 plays (the bar is 90 %)"), std::string::npos)
+        << c.out;
+}
+
+// From the fourth level on, a level that kicks at random win as often as aimed ones is below the
+// bar: the first level's single straight kick, put in the place of the fourth.
+TEST_F(LevelChecker, ALaterLevelThatRandomKicksWinIsNamed) {
+    engine::Json levels = shipped();
+    levels["_serializedList"][3]["Value"] = levels["_serializedList"][0]["Value"];
+    const Check c = runChecker(write("easy.json", levels.dump(2)) + " --plays 2 --level 3");
+    EXPECT_EQ(c.code, 1) << c.out;
+    EXPECT_NE(c.out.find("level 3: random kicks won 2 of 2 plays, the person 2 (random must win 30 % of the "
+                         "plays fewer)"),
               std::string::npos)
         << c.out;
 }

@@ -88,15 +88,15 @@ TEST_F(LevelCli, KicksThatMissLoseTheFirstLevelWhenTimeRunsOut) {
     EXPECT_EQ(run.count(WIN), 0u);
 }
 
-// The same script wins level 1 (an egg each side, two hatchlings to breed) and misses both eggs
-// of level 0: the run plays the level the save has reached.
+// The same script wins level 2 (an egg each side of a haystack, two hatchlings to breed) and
+// misses the egg of level 0: the run plays the level the save has reached.
 TEST_F(LevelCli, TheRunPlaysTheLevelTheSaveHasReached) {
-    const GameRun fresh = play("win_level1.json", 6.0);
+    const GameRun fresh = play("win_level2.json", 6.0);
     EXPECT_EQ(fresh.count(WIN), 0u) << fresh.all();
 
     fs::remove_all(dir / "data");
-    saveAtLevel(1);
-    const GameRun saved = play("win_level1.json", 6.0);
+    saveAtLevel(2);
+    const GameRun saved = play("win_level2.json", 6.0);
     ASSERT_EQ(saved.code, 0) << saved.all();
     EXPECT_EQ(saved.count("Merge!"), 2u) << saved.all();
     EXPECT_EQ(saved.count(COMPLETE), 1u) << saved.all();
@@ -104,7 +104,7 @@ TEST_F(LevelCli, TheRunPlaysTheLevelTheSaveHasReached) {
 }
 
 // The keyboard plays as the finger does: Space alone kicks straight into level 0's egg; in level
-// 1, Left held aims at the left egg, Space kicks, then Right held turns past the middle to the
+// 2, Left held aims at the left egg, Space kicks, then Right held turns past the middle to the
 // right egg, and Space kicks again: two merges and the win.
 TEST_F(LevelCli, ArrowKeysAimAndSpaceKicks) {
     const GameRun straight = play("keys_level0.json", 4.0);
@@ -113,8 +113,8 @@ TEST_F(LevelCli, ArrowKeysAimAndSpaceKicks) {
     EXPECT_EQ(straight.count(WIN), 1u) << straight.all();
 
     fs::remove_all(dir / "data");
-    saveAtLevel(1);
-    const GameRun aimed = play("keys_level1.json", 6.0);
+    saveAtLevel(2);
+    const GameRun aimed = play("keys_level2.json", 6.0);
     ASSERT_EQ(aimed.code, 0) << aimed.all();
     EXPECT_EQ(aimed.count("Merge!"), 2u) << aimed.all();
     EXPECT_EQ(aimed.count(WIN), 1u) << aimed.all();

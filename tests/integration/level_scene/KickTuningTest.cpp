@@ -88,8 +88,9 @@ TEST(KickTuning, TheSideFenceTurnsAWideKickBackIntoTheField) {
         w.run(1, 0.02f);
         mostRight = std::max(mostRight, body.position().x);
     }
-    EXPECT_LE(mostRight, pf::HALF_WIDTH - 0.3f + 0.05f);
-    EXPECT_LT(body.position().x, pf::HALF_WIDTH - 0.5f); // bounced back, not glued to the fence
+    const float eggRadius = content::animalTraits(MergeObjectLevel::egg).radius;
+    EXPECT_LE(mostRight, pf::HALF_WIDTH - eggRadius + 0.05f);
+    EXPECT_LT(body.position().x, pf::HALF_WIDTH - eggRadius - 0.2f); // bounced back, not glued to the fence
     EXPECT_GT(body.position().z, pf::LAUNCHER_POSITION.z + 2.f);
 }
 

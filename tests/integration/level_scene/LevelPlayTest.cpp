@@ -122,10 +122,10 @@ TEST_F(LevelSceneTest, ASwipeOfHalfTheScreenTurnsTheLauncherToSixtyDegreesAndKic
     EXPECT_FLOAT_EQ(processor()->kickForce, pf::tuning::KICK_SPEED);
 }
 
-// Level 3 has a blue portal at (-3, -1) facing up the field and an orange one at (3.5, 2) facing
+// Level 3 has a blue portal at (-3.5, -3) facing up the field and an orange one at (3.5, 2) facing
 // right. The scene is loaded twice in this run: the portals' fixed ids keep the link.
 TEST_F(LevelSceneTest, APortalPairTeleportsBothWaysAndNotStraightBack) {
-    const glm::vec3 blue{-3.f, pf::PLAY_HEIGHT, -1.f};
+    const glm::vec3 blue{-3.5f, pf::PLAY_HEIGHT, -3.f};
     const glm::vec3 orange{3.5f, pf::PLAY_HEIGHT, 2.f};
     startLevel(3);
     startLevel(3);
@@ -154,22 +154,26 @@ TEST_F(LevelSceneTest, APortalPairTeleportsBothWaysAndNotStraightBack) {
         return jumps;
     };
 
+    // An egg jumps once it touches the portal: from within the portal's half width (0.9) and its
+    // own radius, a step of travel added.
+    const float reach = 0.9f + content::animalTraits(MergeObjectLevel::egg).radius + 0.4f;
     const auto there = kickAndFollow(blue);
     ASSERT_EQ(there.size(), 1u);
-    EXPECT_LT(glm::distance(there[0].from, blue), 1.5f);
+    EXPECT_LT(glm::distance(there[0].from, blue), reach);
     EXPECT_LT(glm::distance(there[0].to, orange), 0.5f);
 
     const auto back = kickAndFollow(orange);
     ASSERT_EQ(back.size(), 1u);
-    EXPECT_LT(glm::distance(back[0].from, orange), 1.5f);
+    EXPECT_LT(glm::distance(back[0].from, orange), reach);
     EXPECT_LT(glm::distance(back[0].to, blue), 0.5f);
 }
 
-// Level 3 has an anvil (a foul obstacle) straight up the field. Animals resting around the
+// Level 3 has an anvil (a foul obstacle) at (-1.2, -1.5). Animals resting around the
 // launcher crowd its gate; the animal waiting at the launcher is not counted.
 TEST_F(LevelSceneTest, AFoulWithSixAnimalsAtTheGateAsksForACleanupWithFiveItDoesNot) {
-    const glm::vec3 spots[] = {{-1.2f, 0.f, -7.5f}, {1.2f, 0.f, -7.5f}, {-1.f, 0.f, -8.6f},
-                               {1.f, 0.f, -8.6f},   {-2.f, 0.f, -6.8f}, {2.f, 0.f, -6.8f}};
+    // Eggs apart from each other, from the waiting one and from the straight kick's way.
+    const glm::vec3 spots[] = {{-1.45f, 0.f, -7.5f}, {1.45f, 0.f, -7.5f}, {-2.3f, 0.f, -6.4f},
+                               {2.3f, 0.f, -6.4f},   {-2.6f, 0.f, -8.3f}, {2.6f, 0.f, -8.3f}};
     for (int crowd : {5, 6}) {
         SCOPED_TRACE(crowd);
         engine::World::reset();
@@ -179,7 +183,7 @@ TEST_F(LevelSceneTest, AFoulWithSixAnimalsAtTheGateAsksForACleanupWithFiveItDoes
             place(MergeObjectLevel::egg, spots[i] + glm::vec3(0.f, pf::PLAY_HEIGHT, 0.f), false);
         }
         frame();
-        kickAt(0.f);
+        kickAt(aimAt({-1.2f, pf::PLAY_HEIGHT, -1.5f}));
         runFor(1.f);
         EXPECT_EQ(bus.fouls.size(), 1u);
         EXPECT_EQ(bus.needsCleanup.size(), crowd > 5 ? 1u : 0u);
@@ -242,7 +246,7 @@ TEST_F(LevelSceneTest, TwoAnimalsOfTheHighestGoalKindMergeIntoAnEgg) {
 }
 
 // Level 10 has two goats of the layout standing apart, one behind the other, straight up the
-// field at z 0.5 and 2; its goal is a pig. They are bodies at rest: an egg kicked into the first
+// field at z 0.5 and 3; its goal is a pig. They are bodies at rest: an egg kicked into the first
 // shoves it into the second.
 TEST_F(LevelSceneTest, TwoPlacedAnimalsOfAKindShovedTogetherMerge) {
     startLevel(10);
