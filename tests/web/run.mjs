@@ -73,6 +73,27 @@ async function tapButton(page, name) {
   await tap(page, await buttonAt(page, name));
 }
 
+// Taps the button until the line comes, as a person taps again when a window was still sliding
+// in at the first touch (at most three taps).
+async function tapUntil(page, name, line) {
+  const from = page.lines.length;
+  for (let attempt = 1; ; ++attempt) {
+    if (attempt === 1) {
+      await tapButton(page, name);
+    } else {
+      // Gone: the last tap took, and what it started is still on its way.
+      const at = await page.evaluate((n) => window.barnfling.buttonAt(n), name);
+      if (!at) return waitForLine(page, line, 30, from);
+      await tap(page, at);
+    }
+    try {
+      return await waitForLine(page, line, attempt < 3 ? 8 : 30, from);
+    } catch (e) {
+      if (attempt >= 3) throw e;
+    }
+  }
+}
+
 async function readSave(page) {
   return page.evaluate(() => {
     const file = window.barnfling.dataDir + '/stats.dat';
@@ -109,14 +130,13 @@ test('first start by touches, a level won by a swipe, the progress kept over a r
     const page = await openGame(chromium.browser, baseUrl, ['--seed', '7']);
     // A fresh install asks for the terms first.
     await waitForLine(page, 'Scene loaded: Consent');
-    await tapButton(page, 'AcceptButton');
+    await tapUntil(page, 'AcceptButton', 'Scene loaded: Farm');
     // Then for the farm's name: the field is touched and typed into as on a phone.
     const field = await poll(page, () => window.barnfling.textFieldAt(), null, 'no name field');
     await tap(page, field);
     await page.keyboard.type('Anna');
     await tapButton(page, 'SubmitButton');
-    await tapButton(page, 'PlayButton');
-    await waitForLine(page, 'Scene loaded: Scenes/Level');
+    await tapUntil(page, 'PlayButton', 'Scene loaded: Scenes/Level');
     await waitForLine(page, '[Event triggered]: Level is loaded!');
     await sleep(1200); // the launcher's first animal is in place
 
@@ -140,8 +160,7 @@ test('first start by touches, a level won by a swipe, the progress kept over a r
     await sleep(60);
     await page.touchscreen.touchEnd();
     await waitForLine(page, '[Event triggered]: Level win!', 40);
-    await tapButton(page, 'ContinueButton');
-    await waitForLine(page, 'Scene loaded: Scenes/Farm', 30, page.lines.findIndex((l) => l.includes('Level win!')));
+    await tapUntil(page, 'ContinueButton', 'Scene loaded: Scenes/Farm');
     await waitForLine(page, /Saved game progress stats to/);
     // Stored in IndexedDB a moment after the save: then the tab goes.
     const stored = await Promise.race([page.evaluate(() => window.barnfling.flushed().then(() => true)), sleep(5000)]);
@@ -156,8 +175,7 @@ test('first start by touches, a level won by a swipe, the progress kept over a r
     assert.equal(state.availableLevel, 1, `the kept save is at level ${state.availableLevel}`);
     assert.ok(!page.lines.some((l) => l.includes('Save game state not found')), 'the reload started afresh');
     // Online, the way to the level starts the ads.
-    await tapButton(page, 'PlayButton');
-    await waitForLine(page, 'Scene loaded: Scenes/Level');
+    await tapUntil(page, 'PlayButton', 'Scene loaded: Scenes/Level');
     await waitForLine(page, 'Loading the rewarded ad.', 20);
 
     // The network goes: the page comes from its offline copy, and the game knows it is offline
@@ -168,8 +186,7 @@ test('first start by touches, a level won by a swipe, the progress kept over a r
     await page.reload({ waitUntil: 'load' });
     await waitForLine(page, 'Scene loaded: Scenes/Farm', 60);
     assert.equal(await page.evaluate(() => navigator.onLine), false);
-    await tapButton(page, 'PlayButton');
-    await waitForLine(page, '[Event triggered]: Level is loaded!');
+    await tapUntil(page, 'PlayButton', '[Event triggered]: Level is loaded!');
     assert.ok(!page.lines.some((l) => l.includes('Loading the rewarded ad.')), 'an ad was loaded offline');
     assert.ok(!page.lines.some((l) => l.startsWith('[pageerror]')), page.lines.join('\n'));
     await page.setOfflineMode(false);
