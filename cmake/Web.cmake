@@ -20,6 +20,9 @@ foreach(dir CLI glm nlohmann stb)
 endforeach()
 include_directories(SYSTEM "${web_headers}")
 
+# The page has one thread: the save writer writes in place (engine/platform/web/SaveWriterInPlace.cpp).
+set(BARNFLING_PLATFORM_REPLACES engine/platform/SaveWriter.cpp)
+
 add_library(Threads::Threads INTERFACE IMPORTED)
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 add_library(CLI11::CLI11 INTERFACE IMPORTED)

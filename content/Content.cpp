@@ -2,6 +2,7 @@
 
 #include "content/kit/Icons.h"
 #include "content/kit/Paths.h"
+#include "content/kit/SaveNoticeUi.h"
 #include "content/scenes/Scenes.h"
 #include "content/templates/Templates.h"
 #include "content/windows/Windows.h"
@@ -30,16 +31,19 @@ void registerContent() {
     content::registerFarmEffectTemplates();
     content::registerFarmItemTemplates();
     GameSystem::TouchController::registerTemplate();
-    engine::SceneRegistry::add(std::string(content::paths::LEVEL_SCENE), &content::buildLevelScene);
+    engine::SceneRegistry::add(std::string(content::paths::LEVEL_SCENE),
+                               content::withSaveNotice(&content::buildLevelScene));
     // The farm answers to its short name as well (the consent screen loads "Farm"); one builder,
     // so both names load the same scene.
-    engine::SceneRegistry::add(std::string(content::paths::FARM_SCENE), &content::buildFarmScene);
-    engine::SceneRegistry::add(std::string(content::paths::FARM_SCENE_SHORT), &content::buildFarmScene);
+    engine::SceneRegistry::add(std::string(content::paths::FARM_SCENE),
+                               content::withSaveNotice(&content::buildFarmScene));
+    engine::SceneRegistry::add(std::string(content::paths::FARM_SCENE_SHORT),
+                               content::withSaveNotice(&content::buildFarmScene));
     if (!registered) {
         registered = true;
         Analytics::FirebaseEventsPusher::registerAppStartHook();
         GameItems::Portal::registerAppStartHook();
     }
     // The farm sends a player who has not accepted the terms of use here, by this name.
-    engine::SceneRegistry::add("Consent", &content::buildConsentScene);
+    engine::SceneRegistry::add("Consent", content::withSaveNotice(&content::buildConsentScene));
 }

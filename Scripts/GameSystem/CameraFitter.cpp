@@ -19,7 +19,22 @@ void CameraFitter::start() {
     }
 }
 
+// A window resized, turned or made full screen during the level is framed again at once, and so
+// is a heads-up bar that changed its height with the screen's shape.
+void CameraFitter::update() {
+    engine::Camera* camera = targetCamera.get();
+    if (!fitted_ || !targetObject || !camera || !camera->orthographic) {
+        return;
+    }
+    if (engine::Canvas::screenSize() != fittedScreen_ || hudTopHeight != fittedHudHeight_) {
+        FitCamera();
+    }
+}
+
 void CameraFitter::FitCamera() {
+    fitted_ = true;
+    fittedScreen_ = engine::Canvas::screenSize();
+    fittedHudHeight_ = hudTopHeight;
     const CameraPreset preset = getPresetForCurrentScreen();
     engine::Camera& camera = *targetCamera;
     camera.orthographicSize = preset.orthoSize;

@@ -13,8 +13,9 @@
 
 namespace GameSystem {
 
-// Fits the level camera to the screen once, when the scene starts: a hand-made preset for the
-// screen's aspect ratio when one is close enough, otherwise a size that frames the playfield.
+// Fits the level camera to the screen when the scene starts, and again whenever the screen's size
+// or the heads-up bar's height changes: a hand-made preset for the screen's aspect ratio when one
+// is close enough, otherwise a size that frames the playfield.
 class CameraFitter : public engine::Component {
 public:
     // None: the scene's main camera.
@@ -39,6 +40,7 @@ public:
 
 protected:
     void start() override;
+    void update() override;
 
 private:
     // Presets closer than this to the rounded aspect ratio match it.
@@ -50,6 +52,11 @@ private:
     float hudShare() const;
     CameraPreset getPresetForCurrentScreen() const;
     engine::Bounds CalculateBounds(const engine::SceneObject& target) const;
+
+    // What the last fitting was made for.
+    bool fitted_ = false;
+    glm::vec2 fittedScreen_{0.f};
+    float fittedHudHeight_ = 0.f;
 };
 
 } // namespace GameSystem

@@ -5,6 +5,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/SaveWriter.h"
+#include "engine/services/MainThreadTasks.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -13,6 +15,15 @@
 namespace GameSystem {
 
 std::unique_ptr<GameDataManager> GameDataManager::m_instance;
+
+namespace {
+
+std::uint64_t& generations() {
+    static std::uint64_t count = 0;
+    return count;
+}
+
+} // namespace
 
 GameDataManager& GameDataManager::getInstance() {
     if (!m_instance) {
@@ -38,10 +49,12 @@ GameDataManager& GameDataManager::getInstance() {
 }
 
 void GameDataManager::discardInstance() {
+    // The next instance loads what this one saved.
+    engine::SaveWriter::instance().flush();
     m_instance.reset();
 }
 
-GameDataManager::GameDataManager() {
+GameDataManager::GameDataManager() : m_generation(++generations()) {
     loadState();
 }
 
@@ -50,13 +63,58 @@ std::string GameDataManager::saveFilePath() {
 }
 
 void GameDataManager::saveState() {
-    const std::string text = Utils::EncryptionUtility::encrypt(stats.toJsonText(), ENCRYPTION_KEY);
+    std::string text = Utils::EncryptionUtility::encrypt(stats.toJsonText(), ENCRYPTION_KEY);
     const std::string path = saveFilePath();
-    engine::files::writeAtomic(path, text);
+    // The outcome comes back through the main-thread queue, for the instance that saved.
+    engine::MainThreadTasks::instance().acceptFromOtherThreads();
+    const std::uint64_t generation = m_generation;
+    m_lastTicket = engine::SaveWriter::instance().write(
+        path, std::move(text), [generation](const engine::SaveWriter::Outcome& outcome) {
+            const std::string reason = outcome.ok ? std::string() : engine::files::plainReason(outcome.code);
+            engine::MainThreadTasks::instance().postFromAnyThread(
+                [generation, ok = outcome.ok, ticket = outcome.ticket, reason, message = outcome.message] {
+                    if (m_instance && m_instance->m_generation == generation) {
+                        m_instance->processSaveOutcome(ok, ticket, reason, message);
+                    }
+                });
+        });
+    // Written when the state is handed to the writer, so the log reads the same on every run
+    // whatever the disk's speed; a write that then fails logs an error of its own.
     engine::log::info("Saved game progress stats to " + path);
 }
 
+bool GameDataManager::finishSaving() {
+    engine::SaveWriter& writer = engine::SaveWriter::instance();
+    writer.flush();
+    const engine::SaveWriter::Outcome outcome = writer.lastOutcome(saveFilePath());
+    if (outcome.ticket != 0) {
+        processSaveOutcome(outcome.ok, outcome.ticket,
+                           outcome.ok ? std::string() : engine::files::plainReason(outcome.code),
+                           outcome.message);
+    }
+    return m_lastTicket == 0 || (outcome.ok && outcome.ticket >= m_lastTicket);
+}
+
+void GameDataManager::processSaveOutcome(bool ok, std::uint64_t ticket, const std::string& reason,
+                                         const std::string& message) {
+    // finishSaving may have taken an outcome in before its queued task comes; older ones are
+    // stale once a newer save has finished.
+    if (ticket <= m_lastOutcome) {
+        return;
+    }
+    m_lastOutcome = ticket;
+    if (!ok) {
+        engine::log::error("Cannot save game progress stats (" + reason + "): " + message);
+    }
+    const std::string problem = ok ? std::string() : reason;
+    if (saveProblem.value() != problem) {
+        saveProblem.setValue(problem);
+    }
+}
+
 std::optional<GameDataStructure> GameDataManager::readSaveFile(const std::string& path) {
+    // What was saved last, not what happened to be on disk while it was being written.
+    engine::SaveWriter::instance().flush();
     std::error_code ec;
     const auto status = std::filesystem::symlink_status(path, ec);
     if (status.type() == std::filesystem::file_type::not_found) {

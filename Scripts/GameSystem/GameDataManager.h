@@ -5,6 +5,7 @@
 #include "Scripts/GameSystem/FarmConfig.h"
 #include "Scripts/GameSystem/GameDataStructure.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,9 +45,23 @@ public:
     FarmConfig& farmConfig() { return stats.farmConfig; }
     void setFarmConfig(FarmConfig config) { stats.farmConfig = std::move(config); }
 
-    // Writes the state to the save file, replacing it whole (a crash mid-save leaves the previous
-    // file). An error (a full disk, say) reaches the caller before the log line.
+    // Saves the state: it is serialised and encrypted here, and the file is replaced whole (a
+    // crash mid-save leaves the previous file) by the engine's save writer, off the frame, in the
+    // order of the saves. A write that fails (a full disk, a folder that went read-only) does not
+    // reach the caller, who goes on as if saved: the state stays in memory, saveProblem says why,
+    // and the next save point writes the whole state again.
     void saveState();
+
+    // Waits until the saves handed over so far are on disk (or have failed) and takes their
+    // outcome into saveProblem. True when the state last saved is on disk. For the end of a run,
+    // tools and tests; the game itself never waits on the disk in a frame.
+    bool finishSaving();
+
+    // Why the game state cannot be saved, in plain words ("disk full", "folder not writable"), or
+    // empty while saves reach the disk. Set on the main thread when a write's outcome comes in
+    // (the frame after the save); changed only when the reason changes, so a follower hears of a
+    // problem once and of its end once.
+    Aspects::Aspect<std::string> saveProblem{std::string()};
 
     int getCurrentLevel() const { return stats.availableLevel; }
     void enableLevel(int level) { stats.availableLevel = level; }
@@ -64,8 +79,14 @@ public:
 private:
     GameDataManager();
     void loadState();
+    void processSaveOutcome(bool ok, std::uint64_t ticket, const std::string& reason,
+                            const std::string& message);
 
     static std::unique_ptr<GameDataManager> m_instance;
+    // Tells the outcomes of this instance's saves from those of an instance that went before.
+    std::uint64_t m_generation = 0;
+    std::uint64_t m_lastTicket = 0;
+    std::uint64_t m_lastOutcome = 0;
 };
 
 } // namespace GameSystem

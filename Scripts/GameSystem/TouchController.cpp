@@ -20,20 +20,7 @@ void TouchController::registerTemplate() {
 }
 
 void TouchController::awake() {
-    screenSize = glm::vec2(static_cast<float>(engine::Input::screenWidth()),
-                           static_cast<float>(engine::Input::screenHeight()));
-}
-
-bool TouchController::isAnyPointerOverUi() {
-    if (engine::Input::isPointerOverUi(engine::Input::mousePosition())) {
-        return true;
-    }
-    for (const engine::Touch& touch : engine::Input::touches()) {
-        if (engine::Input::isPointerOverUi(touch.position)) {
-            return true;
-        }
-    }
-    return false;
+    readScreenSize();
 }
 
 void TouchController::beginTouch(glm::vec2 at) {
@@ -63,9 +50,9 @@ bool TouchController::updateKeys() {
     if (m_byKeys) {
         const bool hasTouch = Input::touchCount() > 0;
         const bool fingerDown = hasTouch && Input::getTouch(0).phase == engine::TouchPhase::Began;
-        if (fingerDown || Input::getMouseButtonDown(Input::PRIMARY_BUTTON)) {
+        const glm::vec2 at = fingerDown ? Input::getTouch(0).position : Input::mousePosition();
+        if ((fingerDown || Input::getMouseButtonDown(Input::PRIMARY_BUTTON)) && !Input::isPointerOverUi(at)) {
             // The finger or the mouse goes on from the keys' aim: the same distance from a new start.
-            const glm::vec2 at = fingerDown ? Input::getTouch(0).position : Input::mousePosition();
             touchStart = at - (currentTouchPos - touchStart);
             currentTouchPos = at;
             m_byKeys = false;
@@ -97,48 +84,61 @@ bool TouchController::updateKeys() {
     return true;
 }
 
+void TouchController::readScreenSize() {
+    screenSize = glm::vec2(static_cast<float>(engine::Input::screenWidth()),
+                           static_cast<float>(engine::Input::screenHeight()));
+}
+
 void TouchController::update() {
+    // A resized window swipes by its new width at once.
+    readScreenSize();
     // The keys are no pointer: they play whatever the pointer is over.
     if (updateKeys()) {
         return;
     }
-    // With no finger down and the primary button neither held, pressed nor released, nothing below
-    // can happen; the UI hit test, which walks the whole canvas, is skipped in those frames.
-    if (engine::Input::touchCount() == 0 && !engine::Input::getMouseButton(engine::Input::PRIMARY_BUTTON) &&
-        !engine::Input::getMouseButtonDown(engine::Input::PRIMARY_BUTTON) &&
-        !engine::Input::getMouseButtonUp(engine::Input::PRIMARY_BUTTON)) {
-        return;
-    }
-    // A press on a button belongs to the button: no touch begins, moves or ends over the UI, so a
-    // touch that ends there leaves the controller touching until a later touch ends elsewhere.
-    if (isAnyPointerOverUi()) {
-        return;
-    }
+    using engine::Input;
+    const bool hasTouch = Input::touchCount() > 0;
+    const engine::Touch touch = hasTouch ? Input::getTouch(0) : engine::Touch{};
+    const bool touchBegan = hasTouch && touch.phase == engine::TouchPhase::Began;
+    const bool touchEnded =
+        hasTouch && (touch.phase == engine::TouchPhase::Ended || touch.phase == engine::TouchPhase::Canceled);
+    const bool mouseDown = Input::getMouseButtonDown(Input::PRIMARY_BUTTON);
+    const bool mouseUp = Input::getMouseButtonUp(Input::PRIMARY_BUTTON);
 
-    const bool hasTouch = engine::Input::touchCount() > 0;
-    const engine::Touch touch = hasTouch ? engine::Input::getTouch(0) : engine::Touch{};
+    // A press belongs to what it began on. One that began on a button or a panel is the UI's
+    // until it is lifted, wherever it goes; one that began on the field aims and kicks wherever
+    // it is lifted, over the HUD too.
+    if (m_pressOnUi) {
+        if (touchEnded || mouseUp || (!hasTouch && !Input::getMouseButton(Input::PRIMARY_BUTTON))) {
+            m_pressOnUi = false;
+        }
+        return;
+    }
 
     if (m_isTouching) {
-        const bool touchEnded = hasTouch && (touch.phase == engine::TouchPhase::Ended ||
-                                             touch.phase == engine::TouchPhase::Canceled);
-        if (touchEnded || engine::Input::getMouseButtonUp(engine::Input::PRIMARY_BUTTON)) {
+        if (touchEnded || mouseUp) {
             endTouch();
             // A touch that has ended has no position: the positions stay (0, 0) until the next.
             return;
         }
         if (hasTouch && touch.phase == engine::TouchPhase::Moved) {
             currentTouchPos = touch.position;
-        } else if (engine::Input::getMouseButton(engine::Input::PRIMARY_BUTTON)) {
-            currentTouchPos = engine::Input::mousePosition();
+        } else if (Input::getMouseButton(Input::PRIMARY_BUTTON)) {
+            currentTouchPos = Input::mousePosition();
         }
         return;
     }
 
-    if (hasTouch && touch.phase == engine::TouchPhase::Began) {
-        beginTouch(touch.position);
-    } else if (engine::Input::getMouseButtonDown(engine::Input::PRIMARY_BUTTON)) {
-        beginTouch(engine::Input::mousePosition());
+    if (!touchBegan && !mouseDown) {
+        return;
     }
+    // Only a press that begins asks the UI's hit test, which walks the whole canvas.
+    const glm::vec2 at = touchBegan ? touch.position : Input::mousePosition();
+    if (Input::isPointerOverUi(at)) {
+        m_pressOnUi = true;
+        return;
+    }
+    beginTouch(at);
 }
 
 float TouchController::getHorizontalDistance() const {

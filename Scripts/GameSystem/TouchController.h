@@ -11,7 +11,9 @@
 namespace GameSystem {
 
 // Turns the first touch (or the primary mouse button) into touch-down and touch-up signals and a
-// swipe distance. Made from its template on first use and lives as long as that scene.
+// swipe distance. Made from its template on first use and lives as long as that scene. A press
+// that begins over the UI is left to the UI until it is lifted; one that begins elsewhere is a
+// swipe to its end, wherever the finger goes.
 //
 // The keyboard plays the same gesture: Left or Right held begins a touch and swipes it sideways
 // while held, and Space ends it (the kick; Space alone is a tap that kicks straight on). The
@@ -31,7 +33,8 @@ public:
     // Where the current touch began and where it is now, in pixels; (0, 0) between touches.
     glm::vec2 touchStart{0.f};
     glm::vec2 currentTouchPos{0.f};
-    // Taken once, when the controller is made.
+    // The screen's size in pixels, read again every frame so that a resized window's swipes
+    // are fractions of its new size.
     glm::vec2 screenSize{0.f};
 
     float getHorizontalDistance() const;
@@ -54,7 +57,7 @@ protected:
     void update() override;
 
 private:
-    static bool isAnyPointerOverUi();
+    void readScreenSize();
     // The keyboard's part of the frame; true when it has taken the whole frame.
     bool updateKeys();
     void beginTouch(glm::vec2 at);
@@ -62,6 +65,8 @@ private:
 
     bool m_isTouching = false;
     bool m_byKeys = false;
+    // The press going on began over the UI: it is not the controller's until it is lifted.
+    bool m_pressOnUi = false;
 };
 
 } // namespace GameSystem

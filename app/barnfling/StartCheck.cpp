@@ -9,7 +9,10 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -100,4 +103,54 @@ void checkStart(bool levelSceneFirst) {
 void registerStartCheck(bool levelSceneFirst) {
     engine::AppStart::add(engine::AppStartPhase::BeforeFirstScene, "checkStart",
                           [levelSceneFirst] { checkStart(levelSceneFirst); });
+}
+
+namespace {
+
+// Held for the whole run: a second start on the same folder finds it taken.
+std::optional<engine::files::FileLock>& dataFolderLock() {
+    static std::optional<engine::files::FileLock> lock;
+    return lock;
+}
+
+engine::StartupError notWritable(const std::string& dir, std::error_code code) {
+    return engine::StartupError("The data folder " + dir + " is not writable (" + code.message() +
+                                "): the game could not save your progress. Make it writable, or give "
+                                "another folder with --data-dir.");
+}
+
+} // namespace
+
+void checkDataFolder() {
+    std::string dir;
+    try {
+        dir = engine::paths::dataDir();
+    } catch (const engine::FileError& e) {
+        throw engine::StartupError(std::string("There is no usable folder for the saved game (") + e.what() +
+                                   "): give one with --data-dir.");
+    }
+    const std::filesystem::path lockPath = std::filesystem::path(dir) / DATA_FOLDER_LOCK;
+    if (dataFolderLock() && dataFolderLock()->path() == lockPath) {
+        return;
+    }
+    // access() also answers for root, whom only a read-only file system stops.
+    if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+        throw notWritable(dir, std::error_code(errno, std::generic_category()));
+    }
+    engine::files::FileLock lock;
+    try {
+        lock = engine::files::FileLock::tryAcquire(lockPath);
+    } catch (const engine::FileError& e) {
+        throw notWritable(dir, e.code());
+    }
+    if (!lock.held()) {
+        throw engine::StartupError("Barnfling is already running with the data folder " + dir +
+                                   ": close it first (two at once would undo each other's progress), or "
+                                   "give this one another folder with --data-dir.");
+    }
+    dataFolderLock() = std::move(lock);
+}
+
+void registerDataFolderCheck() {
+    engine::AppStart::add(engine::AppStartPhase::BeforeFirstScene, "checkDataFolder", &checkDataFolder);
 }

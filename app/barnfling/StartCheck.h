@@ -15,3 +15,16 @@ void checkStart(bool levelSceneFirst);
 // Moves the file (or whatever is there) to `path` + "." + why + "-" + the local date and time,
 // never over another file; returns the new path. engine::FileError when it cannot be moved.
 std::string putAside(const std::string& path, const std::string& why);
+
+// The data folder: it must be there (or be made), be writable, and be used by no other copy of
+// the game, whose saves would undo this one's. The lock it takes is held until the process ends
+// (the system drops it then, also after a crash or a kill). Throws engine::StartupError with the
+// reason; run again (a start afresh) it keeps the lock it has.
+void checkDataFolder();
+
+// Registers checkDataFolder as the first thing before the first scene, ahead of anything that
+// reads or writes the data folder.
+void registerDataFolderCheck();
+
+// The lock file in the data folder.
+inline constexpr const char* DATA_FOLDER_LOCK = "barnfling.lock";

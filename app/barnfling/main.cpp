@@ -131,6 +131,8 @@ int main(int argc, char** argv) {
                               services.apply(engine::SettingsStore::instance());
                               engine::UrlOpener::instance().setLaunchEnabled(!headless);
                           });
+    // Before anything reads or writes the data folder: one game per folder.
+    registerDataFolderCheck();
     // The start-up's splash: answers already in (the analytics' dependency check) come before the
     // first scene touches the game state, so that a fresh install reports its first run.
     engine::AppStart::add(engine::AppStartPhase::BeforeFirstScene, "splash",

@@ -3,6 +3,7 @@
 #include "content/windows/WindowKit.h"
 
 #include "Scripts/Ui/ConsentPrompt.h"
+#include "Scripts/Ui/DefaultButton.h"
 #include "Scripts/Ui/TermsLink.h"
 
 #include "engine/core/SceneObject.h"
@@ -154,6 +155,7 @@ void buildConsentScene(engine::Scene&) {
     engine::Button& accept = windows::bigButton(safe, "AcceptButton", "Accept", "check",
                                                 windows::BUTTON_GREEN, {0.f, -780.f}, {620.f, 170.f});
     accept.onClick.subscribe(&prompt, &Ui::ConsentPrompt::acceptTermsOfUse);
+    accept.sceneObject().addComponent<Ui::DefaultButton>(); // Enter
 }
 
 } // namespace content

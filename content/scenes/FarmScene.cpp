@@ -276,6 +276,8 @@ SceneObject& farmCompleteSign(SceneObject& parent) {
     auto& text = textObject.addComponent<engine::WorldText>();
     text.setText("Farm complete!");
     text.worldHeight = 0.9f;
+    // Within the board (6 wide), with a rim of the board around the letters.
+    text.maxWorldWidth = 5.2f;
     text.color = {1.f, 1.f, 1.f, 1.f};
     text.outline = true;
     text.outlineColor = {0.55f, 0.25f, 0.05f, 1.f};

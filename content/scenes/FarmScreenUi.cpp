@@ -5,6 +5,7 @@
 #include "content/windows/Windows.h"
 
 #include "Scripts/Farm/FarmManager.h"
+#include "Scripts/Ui/DefaultButton.h"
 #include "Scripts/Ui/FarmUi/PlayButton.h"
 #include "Scripts/Ui/FarmUi/StatsPanel.h"
 #include "Scripts/Ui/SoundToggleButton.h"
@@ -110,7 +111,8 @@ Ui::Windows::FarmNamePrompt& namePrompt(SceneObject& underlay) {
     auto& hintText = hint.addComponent<engine::Text>();
     hintText.fontSize = 52;
     hintText.alignment = engine::TextAnchor::MiddleCenter;
-    hintText.setColor({0.6f, 0.5f, 0.4f, 0.7f});
+    // Pale and thin beside the bold brown of a typed name: a suggestion, not a value.
+    hintText.setColor({kit::TEXT_BROWN.r, kit::TEXT_BROWN.g, kit::TEXT_BROWN.b, 0.38f});
     hintText.raycastTarget = false;
     hintText.setText("Sunny Acres");
     auto& input = field.addComponent<engine::TextField>();
@@ -120,6 +122,8 @@ Ui::Windows::FarmNamePrompt& namePrompt(SceneObject& underlay) {
 
     engine::Button& submit =
         kit::bigButton(body, "SubmitButton", "Let's farm!", "check", kit::BUTTON_GREEN, {0.f, -250.f});
+    // Enter, while the field does not have the keyboard (with it, Return submits the field).
+    submit.sceneObject().addComponent<Ui::DefaultButton>();
     auto& prompt = window.addComponent<Ui::Windows::FarmNamePrompt>();
     prompt.inputField = engine::Ref<engine::TextField>(&input);
     prompt.submitButton = engine::Ref<engine::Button>(&submit);

@@ -7,6 +7,7 @@
 #include "content/scenes/Scenes.h"
 #include "content/windows/Windows.h"
 #include "engine/ui/RowLayout.h"
+#include "engine/ui/ScreenShapeSwitch.h"
 
 #include "Scripts/Effects/Sounds/BgMusicSource.h"
 #include "Scripts/Effects/Sounds/SoundSource.h"
@@ -34,7 +35,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
-#include "engine/platform/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -71,13 +71,12 @@ constexpr float MERGE_HINT_HEIGHT = 160.f;
 
 // A landscape window of 16:10 or wider has room beside the field (about 600 canvas units on
 // each side): the goal counters and the merge hint go to the left under the level label, and only
-// the labels' row stays above the field. Narrower windows keep them above the field.
-bool wideScreen() {
-    const auto width = static_cast<float>(engine::Input::screenWidth());
-    return width >= 1.6f * static_cast<float>(engine::Input::screenHeight());
-}
+// the labels' row stays above the field. Narrower windows keep them above the field. The layout
+// follows the window's shape while the level runs.
+constexpr float WIDE_ASPECT = 1.6f;
 constexpr float WIDE_COLUMN_LEFT = 40.f;
 constexpr float WIDE_COLUMN_WIDTH = 620.f;
+constexpr float GOALS_BAR_WIDTH = 900.f;
 
 // Pins a HUD element below the top bar: centred over the field, or in the left column.
 void pinBelowTopBar(engine::RectTransform& rt, float top, bool wide) {
@@ -181,24 +180,49 @@ GameItems::LauncherController& buildLauncher() {
     return controller;
 }
 
-// The merge hint under the goal counters for the current level's first goal; the height it adds
-// to the heads-up bar (0 when there is none).
-float addMergeHint(SceneObject& hud, const GameSystem::Level::LevelManager& manager, int levelNumber) {
+// The merge hint under the goal counters for the current level's first goal, or nullptr when
+// the level has none.
+engine::RectTransform* addMergeHint(SceneObject& hud, const GameSystem::Level::LevelManager& manager,
+                                    int levelNumber) {
     const GameSystem::Level::Level* level = manager.levels.tryGet(levelNumber);
     if (levelNumber >= LEVELS_WITH_MERGE_HINT || !level) {
-        return 0.f;
+        return nullptr;
     }
     const auto& goals = level->levelParams.levelGoals;
     if (goals.empty() || goals.front().mergeObjectLevel == MergeObjectLevel::egg) {
-        return 0.f;
+        return nullptr;
     }
     SceneObject& panel = engine::instantiate(*templateAt(paths::MERGE_HINT), &hud);
     // Drawn first, under the tutorial's hand that may slide over it.
     panel.setSiblingIndex(0);
-    pinBelowTopBar(*panel.getComponent<engine::RectTransform>(), HUD_BOTTOM, wideScreen());
     const auto merging = static_cast<MergeObjectLevel>(static_cast<int>(goals.front().mergeObjectLevel) - 1);
     panel.getComponent<Ui::Widgets::MergeInfoBlock>()->showForLevel(merging);
-    return MERGE_HINT_HEIGHT;
+    return panel.getComponent<engine::RectTransform>();
+}
+
+// Lays the goal counters and the merge hint out for the screen's shape, now and at every change
+// of it, and tells the camera fitter how much of the screen's top they take.
+void followScreenShape(SceneObject& hud, engine::RectTransform& goals, engine::RectTransform* hint,
+                       GameSystem::CameraFitter& fitter) {
+    auto& shape = hud.addComponent<engine::ScreenShapeSwitch>();
+    shape.wideAspect = WIDE_ASPECT;
+    const float hintHeight = hint ? MERGE_HINT_HEIGHT : 0.f;
+    shape.apply = [goalsRef = engine::Ref<engine::RectTransform>(&goals),
+                   hintRef =
+                       hint ? engine::Ref<engine::RectTransform>(hint) : engine::Ref<engine::RectTransform>(),
+                   fitterRef = engine::Ref<GameSystem::CameraFitter>(&fitter), hintHeight](bool wide) {
+        if (engine::RectTransform* g = goalsRef.get()) {
+            g->setSizeDelta({wide ? WIDE_COLUMN_WIDTH : GOALS_BAR_WIDTH, HUD_GOALS_HEIGHT});
+            pinBelowTopBar(*g, HUD_GOALS_TOP, wide);
+        }
+        if (engine::RectTransform* h = hintRef.get()) {
+            pinBelowTopBar(*h, HUD_BOTTOM, wide);
+        }
+        if (GameSystem::CameraFitter* f = fitterRef.get()) {
+            f->hudTopHeight = wide ? HUD_TOP_BAR : HUD_BOTTOM + hintHeight;
+        }
+    };
+    shape.reapply();
 }
 
 engine::Canvas& buildHud(bool withTutorial) {
@@ -230,9 +254,9 @@ engine::Canvas& buildHud(bool withTutorial) {
     eggs.addComponent<Ui::Widgets::EggCounter>().eggCounterLabel = engine::Ref<engine::Text>(&eggLabel);
 
     // The goal processor makes one counter per goal under its own object; the row lines them up.
+    // Placed for the screen's shape by followScreenShape.
     SceneObject& goals = object("Goals", &hud);
-    const bool wide = wideScreen();
-    pinBelowTopBar(rectOf(goals, {wide ? WIDE_COLUMN_WIDTH : 900.f, HUD_GOALS_HEIGHT}), HUD_GOALS_TOP, wide);
+    rectOf(goals, {GOALS_BAR_WIDTH, HUD_GOALS_HEIGHT});
     goals.addComponent<engine::RowLayout>();
     goals.addComponent<GameSystem::GoalProcessor>().goalCounterPrefab = templateAt(paths::GOAL_COUNTER);
 
@@ -350,8 +374,10 @@ void buildLevelScene(engine::Scene&) {
 
     engine::Canvas& hud = buildHud(levelNumber == 0);
     fitter.hudCanvas = engine::Ref<engine::Canvas>(&hud);
-    const float hintHeight = addMergeHint(hud.sceneObject(), manager, levelNumber);
-    fitter.hudTopHeight = wideScreen() ? HUD_TOP_BAR : HUD_BOTTOM + hintHeight;
+    engine::RectTransform* hint = addMergeHint(hud.sceneObject(), manager, levelNumber);
+    if (SceneObject* goals = hud.sceneObject().find("Goals")) {
+        followScreenShape(hud.sceneObject(), *goals->getComponent<engine::RectTransform>(), hint, fitter);
+    }
     SceneObject* eggIcon = hud.sceneObject().find("Eggs/Icon");
     windows::buildLevelWindows(hud.sceneObject(), launcher,
                                eggIcon ? eggIcon->getComponent<engine::RectTransform>() : nullptr);

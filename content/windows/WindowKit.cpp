@@ -4,7 +4,6 @@
 
 #include "Scripts/GameSystem/SequencePlayer.h"
 #include "Scripts/Ui/Windows/ButtonLook.h"
-#include "Scripts/Ui/Windows/FitInScreen.h"
 #include "Scripts/Ui/Windows/Modal/ModalWindowUnderlay.h"
 
 #include "engine/core/SceneObject.h"
@@ -74,9 +73,9 @@ engine::SceneObject& buildWindowLayer(const char* name) {
     engine::SceneObject& layer = object(name);
     auto& canvas = layer.addComponent<engine::Canvas>();
     canvas.sortOrder = WINDOW_SORT_ORDER;
-    // The tallest window (the win window, 1100 with its ribbon) and the widest (the egg shop,
-    // 920 with its close button) with room around them.
-    layer.addComponent<Ui::Windows::FitInScreen>().minSize = {1080.f, 1400.f};
+    // The canvas's reference (1080 x 1920) always fits the safe area, and every window is made
+    // within it (the tallest, the win window, 1175 with its ribbon; the widest, the wish panel,
+    // 1060 with its close button), so no window is ever cut off.
     layer.addComponent<engine::RectTransform>().stretch();
 
     engine::SceneObject& safe = object("SafeArea", &layer);

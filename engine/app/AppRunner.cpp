@@ -9,6 +9,7 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/Json.h"
 #include "engine/platform/Resources.h"
+#include "engine/platform/SaveWriter.h"
 #include "engine/platform/SettingsStore.h"
 
 #include <algorithm>
@@ -388,6 +389,17 @@ bool Session::frame() {
 
 int Session::finish() {
     int code = code_;
+    // Saves are written off the frame: what is still queued reaches the disk before the run ends
+    // (a stop by signal or by the window included). A file whose last write failed holds older
+    // progress than the player made: said, and the run fails.
+    SaveWriter::instance().flush();
+    for (const SaveWriter::Outcome& failed : SaveWriter::instance().failures()) {
+        const std::string message =
+            "progress not saved (" + files::plainReason(failed.code) + "): " + oneLine(failed.message);
+        log::error(message);
+        std::fprintf(stderr, "%s: %s\n", options_.programName.c_str(), message.c_str());
+        code = 1;
+    }
     if (frontend_ && !startFailed_ && !options_.screenshotFile.empty()) {
         try {
             frontend_->saveScreenshot(options_.screenshotFile);

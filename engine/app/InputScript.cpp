@@ -5,12 +5,12 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/Json.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiEventSystem.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace engine {
@@ -45,6 +45,94 @@ std::optional<ScriptEvent::Phase> phaseOf(ScriptEvent::Device device, const std:
     return std::nullopt;
 }
 
+// Builds a script's JSON in one pass, as nlohmann's own DOM parser does, with the checks that
+// parseJson makes (nesting depth, a member named twice). parseJson's callback parser looks through
+// the whole enclosing list at the end of every object, so a script of many events took quadratic
+// time to read.
+class ScriptJsonBuilder : public nlohmann::json_sax<Json> {
+public:
+    explicit ScriptJsonBuilder(std::string_view source) : source_(source) {}
+
+    Json take() { return std::move(root_); }
+
+    bool null() override { return value(Json(nullptr)); }
+    bool boolean(bool v) override { return value(Json(v)); }
+    bool number_integer(number_integer_t v) override { return value(Json(v)); }
+    bool number_unsigned(number_unsigned_t v) override { return value(Json(v)); }
+    bool number_float(number_float_t v, const string_t&) override { return value(Json(v)); }
+    bool string(string_t& v) override { return value(Json(std::move(v))); }
+    bool binary(binary_t& v) override { return value(Json::binary(std::move(v))); }
+    bool start_object(std::size_t) override { return open(Json::object()); }
+    bool start_array(std::size_t) override { return open(Json::array()); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+    bool key(string_t& k) override {
+        Frame& f = frames_.back();
+        if (!f.keys.insert(k).second) {
+            throw UsageError(std::string(source_) + ": member \"" + k + "\" occurs twice in an object");
+        }
+        f.key = k;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+        throw UsageError(std::string(source_) + ": " + json_detail::strippedMessage(e));
+    }
+
+private:
+    struct Frame {
+        Json* container;
+        std::set<std::string> keys;
+        std::string key;
+    };
+
+    // Where the next value goes: the root, the end of the open list, or the open object's member.
+    Json* place(Json&& v) {
+        if (frames_.empty()) {
+            root_ = std::move(v);
+            return &root_;
+        }
+        Frame& f = frames_.back();
+        if (f.container->is_array()) {
+            f.container->push_back(std::move(v));
+            return &f.container->back();
+        }
+        Json& member = (*f.container)[f.key];
+        member = std::move(v);
+        return &member;
+    }
+    bool value(Json&& v) {
+        place(std::move(v));
+        return true;
+    }
+    bool open(Json&& container) {
+        if (frames_.size() >= static_cast<std::size_t>(MAX_JSON_DEPTH)) {
+            throw UsageError(std::string(source_) + ": objects and arrays nested more than " +
+                             std::to_string(MAX_JSON_DEPTH) + " deep");
+        }
+        Json* placed = place(std::move(container));
+        frames_.push_back(Frame{placed, {}, {}});
+        return true;
+    }
+    bool close() {
+        frames_.pop_back();
+        return true;
+    }
+
+    std::string_view source_;
+    Json root_;
+    std::vector<Frame> frames_;
+};
+
+Json readScriptJson(std::string_view text, std::string_view source) {
+    if (text.size() > MAX_JSON_TEXT_SIZE) {
+        throw UsageError(std::string(source) + ": " + std::to_string(text.size()) + " bytes, more than the " +
+                         std::to_string(MAX_JSON_TEXT_SIZE) + " a JSON text may have");
+    }
+    ScriptJsonBuilder builder(source);
+    Json::sax_parse(text.begin(), text.end(), &builder);
+    return builder.take();
+}
+
 double finiteNumber(const Json& j, const std::string& where) {
     if (!j.is_number()) {
         throw UsageError(where + ": expected a number, found " + std::string(j.type_name()));
@@ -64,7 +152,20 @@ void ScriptedInput::beforeFrame() {
         extraFeed_();
     }
     const double now = Time::realtimeAsDouble() + 1e-9;
+    if (next_ < events_.size() && events_[next_].t <= now) {
+        // The fingers held now: a tap takes one that none of them uses.
+        fingersInUse_.clear();
+        for (const Touch& t : Input::touches()) {
+            fingersInUse_.insert(t.fingerId);
+        }
+        freeFinger_ = 0;
+    }
     while (next_ < events_.size() && events_[next_].t <= now) {
+        if (events_[next_].device == ScriptEvent::Device::Tap && !fingerFree()) {
+            // Every finger of the hand is down in this frame: the tap, and what follows it, waits
+            // for the next frame, as the UI takes no more fingers than that either.
+            break;
+        }
         feed(events_[next_++]);
     }
 }
@@ -75,34 +176,41 @@ const std::vector<std::string>& scriptKeyNames() {
     return names;
 }
 
-namespace {
-
-// A finger no script or player touch holds right now.
-int freeFinger() {
-    int id = 0;
-    while (std::any_of(Input::touches().begin(), Input::touches().end(),
-                       [&](const Touch& t) { return t.fingerId == id; })) {
-        ++id;
+bool ScriptedInput::fingerFree() {
+    // Every finger below freeFinger_ is taken for the rest of the frame, so the search goes on
+    // from there: many taps in one frame cost no more than one each.
+    while (fingersInUse_.count(freeFinger_)) {
+        ++freeFinger_;
     }
-    return id;
+    return freeFinger_ < UiEventSystem::MAX_POINTERS;
 }
 
-void tap(const std::string& name) {
-    const Button* b = UiEventSystem::findButton(name);
-    const RectTransform* rect = b ? b->rectTransform() : nullptr;
-    if (!rect) {
+int ScriptedInput::takeFreeFinger() {
+    fingerFree();
+    fingersInUse_.insert(freeFinger_);
+    return freeFinger_;
+}
+
+void ScriptedInput::tap(const std::string& name) {
+    const std::vector<Button*> buttons = UiEventSystem::findButtons(name);
+    if (buttons.empty()) {
         log::error("script: no active, interactable button named \"" + name + "\" to tap");
         return;
     }
-    // Down and up at once: the input state shows the press in this frame and the release in
-    // the next, as for a quick finger.
-    const glm::vec2 centre = rect->screenRect().center();
-    const int finger = freeFinger();
-    Input::touchDown(finger, centre);
-    Input::touchUp(finger, centre);
+    // A finger can press only what it can reach: the button's middle on the screen, with nothing
+    // over it. Of several buttons of that name, the first that can be reached is pressed.
+    for (const Button* b : buttons) {
+        if (const std::optional<glm::vec2> point = UiEventSystem::reachablePoint(*b)) {
+            // Down and up at once, through the touches a finger makes: the input state shows the
+            // press in this frame and the release in the next, as for a quick finger.
+            const int finger = takeFreeFinger();
+            Input::touchDown(finger, *point);
+            Input::touchUp(finger, *point);
+            return;
+        }
+    }
+    log::error("script: button \"" + name + "\" is not reachable");
 }
-
-} // namespace
 
 void ScriptedInput::feed(const ScriptEvent& e) {
     using P = ScriptEvent::Phase;
@@ -140,6 +248,7 @@ void ScriptedInput::feed(const ScriptEvent& e) {
         }
         return;
     }
+    fingersInUse_.insert(e.id);
     switch (e.phase) {
     case P::Down:
         Input::touchDown(e.id, e.position);
@@ -158,12 +267,7 @@ void ScriptedInput::feed(const ScriptEvent& e) {
 }
 
 std::vector<ScriptEvent> parseInputScript(std::string_view jsonText, std::string_view source) {
-    Json root;
-    try {
-        root = parseJson(jsonText, source);
-    } catch (const JsonError& e) {
-        throw UsageError(e.what());
-    }
+    const Json root = readScriptJson(jsonText, source);
     if (!root.is_array()) {
         throw UsageError(std::string(source) + ": expected a JSON list of input events, found " +
                          root.type_name());
@@ -282,6 +386,11 @@ std::vector<ScriptEvent> parseInputScript(std::string_view jsonText, std::string
             }
             if (out.device == ScriptEvent::Device::Mouse && (out.id < 0 || out.id > 2)) {
                 throw UsageError(where + ": \"button\" must be 0, 1 or 2");
+            }
+            if (out.device == ScriptEvent::Device::Touch &&
+                (out.id < 0 || out.id >= UiEventSystem::MAX_POINTERS)) {
+                throw UsageError(where + ": \"id\" must be a finger from 0 to " +
+                                 std::to_string(UiEventSystem::MAX_POINTERS - 1));
             }
         }
         const bool positionNeeded = out.phase != ScriptEvent::Phase::Cancel;

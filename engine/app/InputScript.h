@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -40,15 +41,20 @@ const std::vector<std::string>& scriptKeyNames();
 //   [{"t":0.5,"type":"mouse","phase":"down","x":540,"y":400},
 //    {"t":0.6,"type":"touch","id":0,"phase":"moved","x":560,"y":400}]
 // Mouse phases: "down", "move", "up" (optional "button", default 0). Touch phases: "began",
-// "moved", "ended", "canceled" (or "down", "move", "up", "cancel"; optional "id", default 0;
-// "x"/"y" may be left out for a cancel). Also
+// "moved", "ended", "canceled" (or "down", "move", "up", "cancel"; optional "id", a finger from 0
+// to 9, default 0; "x"/"y" may be left out for a cancel). Taps wait for a free finger when all ten
+// are down in a frame. Also
 //   {"t":1,"type":"text","text":"Anna"}                 typed into the focused field
 //   {"t":1,"type":"key","key":"Return"}                 pressed and released ("phase": "down" or
 //                                                       "up" to hold; names: scriptKeyNames())
-//   {"t":1,"type":"tap","button":"PlayButton"}          a finger tap at the centre of the first
-//                                                       active, interactable button of that object
-//                                                       name; when there is none then, one error
-//                                                       line is logged and the run goes on.
+//   {"t":1,"type":"tap","button":"PlayButton"}          a finger tap, through the touches, at the
+//                                                       middle of the first active, interactable
+//                                                       button of that object name that a finger can
+//                                                       reach (UiEventSystem::reachablePoint); when
+//                                                       there is none then, one error line is logged
+//                                                       ("script: button "NAME" is not reachable" for
+//                                                       one off screen, cut away or covered) and the
+//                                                       run goes on.
 // Returned in time order (equal times keep file order).
 // Anything else -> UsageError("<source>: event N: ...").
 std::vector<ScriptEvent> parseInputScript(std::string_view jsonText, std::string_view source);
@@ -64,11 +70,18 @@ public:
     void setFeed(std::function<void()> feed) { extraFeed_ = std::move(feed); }
 
 private:
-    static void feed(const ScriptEvent& e);
+    void feed(const ScriptEvent& e);
+    // Presses the button of that name as a finger would, or logs why it cannot.
+    void tap(const std::string& name);
+    // Whether a finger of the hand is still free in this frame, and one taken for a tap.
+    bool fingerFree();
+    int takeFreeFinger();
 
     std::vector<ScriptEvent> events_;
     std::size_t next_ = 0;
     std::function<void()> extraFeed_;
+    std::unordered_set<int> fingersInUse_;
+    int freeFinger_ = 0;
 };
 
 } // namespace engine

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -14,14 +16,29 @@ std::string reason(int err) {
     return std::error_code(err, std::generic_category()).message();
 }
 
+std::error_code codeOf(int err) {
+    return std::error_code(err, std::generic_category());
+}
+
+// Set by a test on its own thread while the save writer's thread may be writing.
+std::mutex& writeHookMutex() {
+    static std::mutex m;
+    return m;
+}
+
 std::function<void(files::WriteStage)>& writeHook() {
     static std::function<void(files::WriteStage)> hook;
     return hook;
 }
 
 void stage(files::WriteStage s) {
-    if (writeHook()) {
-        writeHook()(s);
+    std::function<void(files::WriteStage)> hook;
+    {
+        std::lock_guard<std::mutex> lock(writeHookMutex());
+        hook = writeHook();
+    }
+    if (hook) {
+        hook(s);
     }
 }
 
@@ -36,6 +53,7 @@ public:
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int get() const { return fd_; }
+    void release() { fd_ = -1; }
     // Closing can report a late write error (NFS, quotas), so the writer checks it.
     int close() {
         const int rc = ::close(fd_);
@@ -54,7 +72,8 @@ void writeAllOrThrow(int fd, const char* data, std::size_t size, const std::stri
             if (errno == EINTR) {
                 continue;
             }
-            throw FileError("cannot write " + what + ": " + reason(errno));
+            const int err = errno;
+            throw FileError("cannot write " + what + ": " + reason(err), codeOf(err));
         }
         data += n;
         size -= static_cast<std::size_t>(n);
@@ -114,7 +133,7 @@ std::filesystem::path resolvedLinks(std::filesystem::path path) {
         }
         path = to.is_absolute() ? to : path.parent_path() / to;
     }
-    throw FileError("cannot write " + path.string() + ": too many levels of symbolic links");
+    throw FileError("cannot write " + path.string() + ": too many levels of symbolic links", codeOf(ELOOP));
 }
 
 std::filesystem::path folderOf(const std::filesystem::path& path) {
@@ -274,7 +293,7 @@ int removeStaleTemporaries(const std::filesystem::path& link) {
 
 void writeAtomic(const std::filesystem::path& link, std::string_view data) {
     if (link.filename().empty()) {
-        throw FileError("cannot write " + link.string() + ": not a file name");
+        throw FileError("cannot write " + link.string() + ": not a file name", codeOf(EISDIR));
     }
     // A symbolic link stays one: the file it points to is replaced (the temporary file goes next
     // to that file, so the rename stays within one file system).
@@ -285,8 +304,10 @@ void writeAtomic(const std::filesystem::path& link, std::string_view data) {
     std::string pattern = (folder / (temporaryPrefix(path) + "XXXXXX")).string();
     const int raw = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (raw < 0) {
+        const int err = errno;
         throw FileError("cannot write " + target + ": cannot create a temporary file in " + folder.string() +
-                        ": " + reason(errno));
+                            ": " + reason(err),
+                        codeOf(err));
     }
     Fd fd(raw);
     TempFile temp(pattern);
@@ -295,7 +316,8 @@ void writeAtomic(const std::filesystem::path& link, std::string_view data) {
     struct stat old {};
     if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
         if (::fchmod(fd.get(), old.st_mode & 07777) != 0) {
-            throw FileError("cannot write " + target + ": " + reason(errno));
+            const int err = errno;
+            throw FileError("cannot write " + target + ": " + reason(err), codeOf(err));
         }
     }
 
@@ -306,14 +328,17 @@ void writeAtomic(const std::filesystem::path& link, std::string_view data) {
     stage(WriteStage::Written);
 
     if (::fsync(fd.get()) != 0) {
-        throw FileError("cannot write " + target + ": sync failed: " + reason(errno));
+        const int err = errno;
+        throw FileError("cannot write " + target + ": sync failed: " + reason(err), codeOf(err));
     }
     stage(WriteStage::Synced);
     if (fd.close() != 0) {
-        throw FileError("cannot write " + target + ": " + reason(errno));
+        const int err = errno;
+        throw FileError("cannot write " + target + ": " + reason(err), codeOf(err));
     }
     if (::rename(temp.path().c_str(), target.c_str()) != 0) {
-        throw FileError("cannot write " + target + ": cannot replace it: " + reason(errno));
+        const int err = errno;
+        throw FileError("cannot write " + target + ": cannot replace it: " + reason(err), codeOf(err));
     }
     temp.release();
 
@@ -326,7 +351,83 @@ void writeAtomic(const std::filesystem::path& link, std::string_view data) {
 }
 
 void setWriteHook(std::function<void(WriteStage)> hook) {
+    std::lock_guard<std::mutex> lock(writeHookMutex());
     writeHook() = std::move(hook);
+}
+
+std::string plainReason(std::error_code code) {
+    if (code.category() == std::generic_category() || code.category() == std::system_category()) {
+        switch (code.value()) {
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG: // a size limit on the file (ulimit -f) is a full disk to the player
+            return "disk full";
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return "folder not writable";
+        case ENOENT:
+        case ENOTDIR:
+            return "folder missing";
+        case EIO:
+            return "disk error";
+        default:
+            break;
+        }
+    }
+    return code ? code.message() : std::string("unknown error");
+}
+
+FileLock::FileLock(FileLock&& other) noexcept {
+    *this = std::move(other);
+}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+    if (this != &other) {
+        release();
+        fd_ = other.fd_;
+        path_ = std::move(other.path_);
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+FileLock::~FileLock() {
+    release();
+}
+
+void FileLock::release() {
+    if (fd_ >= 0) {
+        // Closing the last descriptor of the open file drops the lock.
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+FileLock FileLock::tryAcquire(const std::filesystem::path& path) {
+    // Never O_TRUNC or unlink: another holder's file must stay the one it locked.
+    const int raw = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (raw < 0) {
+        const int err = errno;
+        throw FileError("cannot open " + path.string() + ": " + reason(err), codeOf(err));
+    }
+    Fd fd(raw);
+    while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        if (err == EINTR) {
+            continue;
+        }
+        if (err == EWOULDBLOCK) {
+            return FileLock();
+        }
+        throw FileError("cannot lock " + path.string() + ": " + reason(err), codeOf(err));
+    }
+    FileLock lock;
+    lock.fd_ = raw;
+    lock.path_ = path;
+    // The lock now owns the descriptor.
+    fd.release();
+    return lock;
 }
 
 } // namespace files

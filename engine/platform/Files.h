@@ -6,14 +6,21 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace engine {
 
 // A file that cannot be read or written, or a directory that cannot be created. The message names
-// the path and the system's reason.
+// the path and the system's reason; code() is the system's error when there was one (a full disk
+// is std::errc::no_space_on_device), so callers can tell the player why in plain words.
 class FileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    FileError(const std::string& message, std::error_code code) : std::runtime_error(message), code_(code) {}
+    std::error_code code() const { return code_; }
+
+private:
+    std::error_code code_;
 };
 
 namespace files {
@@ -51,6 +58,39 @@ int removeStaleTemporaries(const std::filesystem::path& path);
 // point (PartWritten comes when half of the data is in the temporary file). Empty = no hook.
 enum class WriteStage { TempCreated, PartWritten, Written, Synced };
 void setWriteHook(std::function<void(WriteStage)> hook);
+
+// The reason for a failed write in the words a player reads: "disk full", "folder not writable",
+// "folder missing", "disk error", else the system's own text (lower case, as in "cannot save:
+// disk full").
+std::string plainReason(std::error_code code);
+
+// An exclusive advisory lock on a file, held for as long as the object lives (flock, so the
+// system drops it when the process ends, however it ends: a crash or a kill never leaves a stale
+// lock, unlike a pid file). The descriptor is closed on exec, so a started program does not keep
+// it alive.
+class FileLock {
+public:
+    FileLock() = default;
+    FileLock(FileLock&& other) noexcept;
+    FileLock& operator=(FileLock&& other) noexcept;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    ~FileLock();
+
+    // Takes the lock on the file at `path`, creating it (empty, 0600) when it is missing. Returns
+    // a lock that is not held() when someone else holds it, this process included through
+    // another FileLock. Throws FileError (with the system's code) when the file cannot be opened
+    // or created, a folder not writable, say.
+    static FileLock tryAcquire(const std::filesystem::path& path);
+
+    bool held() const { return fd_ >= 0; }
+    const std::filesystem::path& path() const { return path_; }
+    void release();
+
+private:
+    int fd_ = -1;
+    std::filesystem::path path_;
+};
 
 } // namespace files
 

@@ -88,6 +88,29 @@ std::string stamp() {
 
 // SDL_Quit also ends SDL's D-Bus connection, which SDL_QuitSubSystem leaves open; it is only
 // called when nothing else of SDL is in use.
+// The window's size and place on the display it opens on: as asked when that fits the display's
+// usable area (the screen less its panels and task bars), else shrunk to fit it with the same
+// shape, and centred in that area. SDL's own centring uses the whole screen, which put a tall
+// window above the top of a laptop's screen and behind its task bar.
+SDL_Rect placeOnDisplay(int width, int height) {
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+        return SDL_Rect{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                        width, height};
+    }
+    // Room for the title bar and the frame, which the usable area does not leave out.
+    const int frameH = usable.h > 200 ? 40 : 0;
+    const int roomW = usable.w;
+    const int roomH = usable.h - frameH;
+    if (width > roomW || height > roomH) {
+        const double fit = std::min(static_cast<double>(roomW) / width, static_cast<double>(roomH) / height);
+        width = std::max(1, static_cast<int>(width * fit));
+        height = std::max(1, static_cast<int>(height * fit));
+    }
+    return SDL_Rect{usable.x + (usable.w - width) / 2, usable.y + frameH + (roomH - height) / 2, width,
+                    height};
+}
+
 void quitVideo() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
@@ -139,8 +162,19 @@ Window::Window(WindowOptions options) : options_(std::move(options)) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         fullscreen_ = true;
     }
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               std::max(options_.width, 1), std::max(options_.height, 1), flags);
+    // A window drawn offscreen has no screen to fit: it is as large as asked.
+    const bool onScreen = driver_ != "offscreen" && driver_ != "dummy";
+    const SDL_Rect place =
+        onScreen
+            ? placeOnDisplay(std::max(options_.width, 1), std::max(options_.height, 1))
+            : SDL_Rect{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                       std::max(options_.width, 1), std::max(options_.height, 1)};
+    if (place.w != options_.width || place.h != options_.height) {
+        log::info("Window " + std::to_string(options_.width) + "x" + std::to_string(options_.height) +
+                  " does not fit the display: opened at " + std::to_string(place.w) + "x" +
+                  std::to_string(place.h));
+    }
+    window_ = SDL_CreateWindow(options_.title.c_str(), place.x, place.y, place.w, place.h, flags);
     if (!window_) {
         const std::string why = SDL_GetError();
         quitVideo();

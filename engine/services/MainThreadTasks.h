@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -20,11 +21,19 @@ public:
 
     // Main thread only. A task that throws is logged at error level and the others still run.
     void post(double realDelaySeconds, std::function<void()> task);
+    // Any thread (a worker's answer): the task runs on the main thread at the next runDue, that
+    // is in the next frame. The frame loop picks such tasks up once a main-thread call (post or
+    // acceptFromOtherThreads) has joined the queue to the world.
+    void postFromAnyThread(std::function<void()> task);
+    // Main thread: joins the queue to the world's frame, so that tasks from other threads run
+    // even while nothing is posted from the main thread.
+    void acceptFromOtherThreads();
     // Runs the tasks that are due now, outside the frame loop: the app's start-up delivers the
     // answers that are already in before its first scene, as a splash screen would have waited.
     void runDue();
+    // Main-thread tasks only; those from other threads are counted once picked up.
     std::size_t pending() const { return tasks_.size(); }
-    void clear() { tasks_.clear(); }
+    void clear();
 
 private:
     MainThreadTasks() = default;
@@ -38,8 +47,12 @@ private:
     void beforeFrame() override { runDue(); }
     void worldReset() override;
 
+    void join();
+
     std::vector<Task> tasks_;
     bool joined_ = false;
+    std::mutex inboxMutex_;
+    std::vector<std::function<void()>> inbox_;
 };
 
 } // namespace engine

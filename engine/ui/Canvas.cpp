@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeArea.h"
 
 namespace engine {
 namespace {
@@ -29,7 +30,17 @@ float Canvas::scaleFactorFor(glm::vec2 screen, glm::vec2 reference, float match)
     return std::exp2(logWidth + (logHeight - logWidth) * m);
 }
 
+float Canvas::expandScaleFor(glm::vec2 area, glm::vec2 reference) {
+    if (area.x <= 0.f || area.y <= 0.f || reference.x <= 0.f || reference.y <= 0.f) {
+        return 1.f;
+    }
+    return std::min(area.x / reference.x, area.y / reference.y);
+}
+
 float Canvas::scaleFactor() const {
+    if (scaleMode == CanvasScaleMode::Expand) {
+        return expandScaleFor(SafeArea::deviceSafeArea().size(), referenceResolution);
+    }
     return scaleFactorFor(screenSize(), referenceResolution, matchWidthOrHeight);
 }
 

@@ -9,22 +9,36 @@
 
 namespace engine {
 
+// How a canvas turns the screen's size into its scale.
+enum class CanvasScaleMode {
+    // The smaller of the safe area's width / reference width and height / reference height: the
+    // whole reference rectangle always fits inside the safe area, on a tall phone, a square
+    // window or a wide desktop alike, and the canvas grows beyond it along the longer side. A
+    // layout made for the reference size is therefore never cut off.
+    Expand,
+    // The logarithmic blend of the screen's width and height ratios, weighted by
+    // matchWidthOrHeight (0 = width, 1 = height): exact on the reference shape, cuts off on others.
+    MatchWidthOrHeight,
+};
+
 // The root of a screen-space UI. Its object carries a RectTransform that covers the screen.
 //
-// Scaling follows "scale with screen size": the canvas is laid out at referenceResolution
-// (1080 x 1920, the portrait design size) and scaled by the logarithmic blend of the width and
-// height ratios, weighted by matchWidthOrHeight (0 = width, 1 = height). The default 0.5 keeps a
-// 9:16 window exact (540 x 960 gives 0.5) and shares the error evenly on taller phones and on
-// wide desktop windows. Higher sortOrder draws on top and is hit first.
+// The canvas is laid out at referenceResolution (1080 x 1920, the portrait design size) and
+// scaled to the screen as scaleMode says; a 9:16 window is exact either way (540 x 960 gives 0.5).
+// The scale follows the screen's size (and the safe area) at every use, so a resized window
+// re-lays the whole UI at once. Higher sortOrder draws on top and is hit first.
 class Canvas : public Component {
 public:
     glm::vec2 referenceResolution{1080.f, 1920.f};
-    float matchWidthOrHeight = 0.5f;
+    CanvasScaleMode scaleMode = CanvasScaleMode::Expand;
+    float matchWidthOrHeight = 0.5f; // MatchWidthOrHeight only
     int sortOrder = 0;
 
     // Screen pixels per canvas unit for the current screen size.
     float scaleFactor() const;
     static float scaleFactorFor(glm::vec2 screen, glm::vec2 reference, float match);
+    // Expand's scale: the largest at which `reference` fits inside `area` (1 without a size).
+    static float expandScaleFor(glm::vec2 area, glm::vec2 reference);
     // The screen size in pixels (the platform's).
     static glm::vec2 screenSize();
     // The canvas's size in its own units (screen / scale).

@@ -1,6 +1,7 @@
 #include "engine/ui/Graphic.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/core/SceneObject.h"
@@ -134,6 +135,29 @@ float Text::canvasScale() const {
     return c ? const_cast<Canvas*>(c)->rootCanvas()->scaleFactor() : 0.f;
 }
 
+int Text::drawnPixelSize(float scale) const {
+    const int px = fonts::pixelSize(fontSize, scale);
+    const RectTransform* rt = rectTransform();
+    if (!bestFit || !rt || displayText().empty()) {
+        return px;
+    }
+    const int least = std::min(px, fonts::pixelSize(minFontSize, scale));
+    // Room for the outline on every side, so that it does not stand out either.
+    const float rim = outline ? 2.f * std::ceil(outlineWidth * scale) : 0.f;
+    // The rectangle's laid-out size, without the scale an opening window's animation gives it: the
+    // font stays one size while the window grows.
+    const glm::vec2 box = rt->rect().size() * scale - glm::vec2(rim);
+    if (fitVersion_ != version_ || fitBox_ != box || fitFrom_ != px || fitMin_ != least || fitBold_ != bold) {
+        fitPixels_ = fitPixelSize(displayText(), px, least, bold, box.x, box.y);
+        fitVersion_ = version_;
+        fitBox_ = box;
+        fitFrom_ = px;
+        fitMin_ = least;
+        fitBold_ = bold;
+    }
+    return fitPixels_;
+}
+
 const std::vector<TextRun>& Text::runsFor(float scale) const {
     const RectTransform* rt = rectTransform();
     if (links_.empty() || !rt) {
@@ -141,7 +165,7 @@ const std::vector<TextRun>& Text::runsFor(float scale) const {
         return runs_;
     }
     const UiRect rect = rt->screenRect();
-    const int px = fonts::pixelSize(fontSize, scale);
+    const int px = drawnPixelSize(scale);
     if (runsVersion_ != version_ || !(runsRect_ == rect) || runsPixelSize_ != px || runsBold_ != bold ||
         runsAnchor_ != alignment) {
         std::vector<TextSpan> spans;
@@ -184,7 +208,7 @@ void Text::drawUi(UiDrawList& list, float scale) const {
     UiDrawCommand c;
     c.text = this;
     c.bold = bold;
-    c.fontSize = fonts::pixelSize(fontSize, scale);
+    c.fontSize = drawnPixelSize(scale);
     c.scale = scale;
     c.color = color();
     c.color.a = alpha;

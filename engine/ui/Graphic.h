@@ -117,6 +117,11 @@ public:
     // Link markup is read only while this is set (a text field's value is shown as typed). It
     // takes effect at the next setText.
     bool richText = true;
+    // The text is wrapped at its rectangle's width; when it would still stand out of the
+    // rectangle (a long name, a word wider than the label), the font shrinks until it fits, down
+    // to minFontSize. Drawing, the caret and the links all use the size drawnPixelSize gives.
+    bool bestFit = true;
+    int minFontSize = 18; // canvas units
 
     // As set, with any link markup.
     const std::string& text() const { return text_; }
@@ -133,6 +138,10 @@ public:
     // The laid-out runs of a text with links at the label's current place and size, in screen
     // pixels (empty without links).
     const std::vector<TextRun>& linkRuns() const;
+
+    // The font's size in screen pixels as it is drawn at this canvas scale: fontSize scaled, or
+    // smaller as bestFit makes it.
+    int drawnPixelSize(float scale) const;
 
     void drawUi(UiDrawList& list, float scale) const override;
 
@@ -151,6 +160,13 @@ private:
     mutable int runsPixelSize_ = 0;
     mutable bool runsBold_ = false;
     mutable TextAnchor runsAnchor_ = TextAnchor::MiddleCenter;
+    // The last fitted size, kept while the text, its font and its rectangle's size stay.
+    mutable std::uint64_t fitVersion_ = 0;
+    mutable glm::vec2 fitBox_{-1.f};
+    mutable int fitFrom_ = 0;
+    mutable int fitMin_ = 0;
+    mutable bool fitBold_ = false;
+    mutable int fitPixels_ = 0;
 };
 
 } // namespace engine

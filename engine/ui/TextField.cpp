@@ -199,12 +199,23 @@ void TextField::drawUi(UiDrawList& list, float scale) const {
         return;
     }
     const UiRect r = rt->screenRect();
-    const int px = fonts::pixelSize(label->fontSize, scale);
+    const int px = label->drawnPixelSize(scale);
     const float full = fonts::width(text_, px, label->bold);
     const float before =
         fonts::width(std::string_view(text_).substr(0, byteOffset(text_, caret_)), px, label->bold);
     const int ha = horizontalOf(label->alignment), va = verticalOf(label->alignment);
-    const float x0 = ha == 0 ? r.x : (ha == 1 ? r.x + (r.width - full) * 0.5f : r.xMax() - full);
+    float x0 = ha == 0 ? r.x : (ha == 1 ? r.x + (r.width - full) * 0.5f : r.xMax() - full);
+    const Text* hint = placeholder.get();
+    const RectTransform* hintRect = hint ? hint->rectTransform() : nullptr;
+    if (text_.empty() && hintRect && hint->isActiveAndEnabled() && !hint->displayText().empty()) {
+        // An empty field: the caret stands where typing will begin, before the placeholder's first
+        // letter, so the hint reads as a hint and not as a value with the caret in the middle.
+        const UiRect h = hintRect->screenRect();
+        const float hintWidth = fonts::width(hint->displayText(), hint->drawnPixelSize(scale), hint->bold);
+        const int hintAlign = horizontalOf(hint->alignment);
+        x0 = hintAlign == 0 ? h.x
+                            : (hintAlign == 1 ? h.x + (h.width - hintWidth) * 0.5f : h.xMax() - hintWidth);
+    }
     const float h = fonts::lineHeight(px, label->bold);
     const float y = va == 0 ? r.yMax() - h : (va == 1 ? r.y + (r.height - h) * 0.5f : r.y);
     UiDrawCommand c;

@@ -272,4 +272,37 @@ std::vector<TextRun> layoutText(std::string_view text, const std::vector<TextSpa
     return runs;
 }
 
+int fitPixelSize(std::string_view text, int pixelSize, int minPixelSize, bool bold, float boxWidth,
+                 float boxHeight) {
+    minPixelSize = std::min(minPixelSize, pixelSize);
+    const auto fits = [&](int px) {
+        const UiRect box{0.f, 0.f, boxWidth, boxHeight};
+        const std::vector<TextRun> runs = layoutText(text, {}, px, bold, box, TextAnchor::UpperLeft);
+        float lowest = boxHeight;
+        for (const TextRun& run : runs) {
+            if (run.rect.xMax() > boxWidth + 0.5f) {
+                return false;
+            }
+            lowest = std::min(lowest, run.rect.y);
+        }
+        return lowest >= -0.5f;
+    };
+    if (text.empty() || boxWidth <= 0.f || boxHeight <= 0.f || fits(pixelSize)) {
+        return pixelSize;
+    }
+    // The text only gets smaller with the font, so the largest size that fits is searched for.
+    int lo = minPixelSize, hi = pixelSize - 1;
+    int best = minPixelSize;
+    while (lo <= hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (fits(mid)) {
+            best = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return best;
+}
+
 } // namespace engine

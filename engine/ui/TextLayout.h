@@ -55,6 +55,12 @@ struct TextSpan {
 std::vector<TextRun> layoutText(std::string_view text, const std::vector<TextSpan>& spans, int pixelSize,
                                 bool bold, const UiRect& rect, TextAnchor anchor);
 
+// The largest pixel size from `minPixelSize` up to `pixelSize` at which `text`, broken into lines
+// as layoutText breaks it at the box's width, fits the box: no line wider, the lines together no
+// higher. `minPixelSize` when even that does not fit.
+int fitPixelSize(std::string_view text, int pixelSize, int minPixelSize, bool bold, float boxWidth,
+                 float boxHeight);
+
 // 0 left, 1 centre, 2 right; 0 upper, 1 middle, 2 lower.
 int horizontalOf(TextAnchor anchor);
 int verticalOf(TextAnchor anchor);

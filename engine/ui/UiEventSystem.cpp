@@ -65,23 +65,38 @@ void visit(SceneObject& object, glm::vec2 p, SceneObject*& hit) {
     }
 }
 
-Button* firstButton(SceneObject& object, std::string_view name) {
+// Collects the active, interactable buttons of that name; stops at the first when `first`.
+bool collectButtons(SceneObject& object, std::string_view name, std::vector<Button*>& out, bool first) {
     if (!object.activeInHierarchy()) {
-        return nullptr;
+        return false;
     }
     if (object.name() == name) {
         for (Button* b : object.getComponents<Button>()) {
             if (b->isActiveAndEnabled() && b->interactable()) {
-                return b;
+                out.push_back(b);
+                if (first) {
+                    return true;
+                }
+                break;
             }
         }
     }
     for (SceneObject* child : object.children()) {
-        if (Button* b = firstButton(*child, name)) {
-            return b;
+        if (collectButtons(*child, name, out, first)) {
+            return true;
         }
     }
-    return nullptr;
+    return false;
+}
+
+std::vector<Button*> buttonsNamed(std::string_view name, bool first) {
+    std::vector<Button*> found;
+    for (Canvas* canvas : Canvas::rootCanvases()) {
+        if (canvas->isActiveAndEnabled() && collectButtons(canvas->sceneObject(), name, found, first)) {
+            break;
+        }
+    }
+    return found;
 }
 
 } // namespace
@@ -104,15 +119,29 @@ Button* UiEventSystem::buttonAt(glm::vec2 screenPoint) {
 }
 
 Button* UiEventSystem::findButton(std::string_view name) {
-    for (Canvas* canvas : Canvas::rootCanvases()) {
-        if (!canvas->isActiveAndEnabled()) {
-            continue;
-        }
-        if (Button* b = firstButton(canvas->sceneObject(), name)) {
-            return b;
-        }
+    const std::vector<Button*> found = buttonsNamed(name, true);
+    return found.empty() ? nullptr : found.front();
+}
+
+std::vector<Button*> UiEventSystem::findButtons(std::string_view name) {
+    return buttonsNamed(name, false);
+}
+
+std::optional<glm::vec2> UiEventSystem::reachablePoint(const Button& button) {
+    const RectTransform* rect = button.rectTransform();
+    if (!rect) {
+        return std::nullopt;
     }
-    return nullptr;
+    const glm::vec2 middle = rect->screenRect().center();
+    const glm::vec2 screen = Canvas::screenSize();
+    if (!(middle.x >= 0.f && middle.y >= 0.f && middle.x < screen.x && middle.y < screen.y)) {
+        return std::nullopt;
+    }
+    // The hit test knows the masks and what is drawn over what.
+    if (buttonAt(middle) != &button) {
+        return std::nullopt;
+    }
+    return middle;
 }
 
 UiEventSystem* UiEventSystem::current() {

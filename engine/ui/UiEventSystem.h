@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -46,6 +48,12 @@ public:
     // The first active, interactable button whose object has this name (hierarchy order of the
     // root canvases, drawn first first), or nullptr.
     static Button* findButton(std::string_view name);
+    // Every active, interactable button of that name, in the same order.
+    static std::vector<Button*> findButtons(std::string_view name);
+    // Where a finger presses the button: the middle of its rectangle as it is drawn (its
+    // animation's scale included). Nothing when that point is off the screen, cut away by a
+    // mask, or covered by another element, so that a tap there would not reach the button.
+    static std::optional<glm::vec2> reachablePoint(const Button& button);
 
 protected:
     void onEnable() override;

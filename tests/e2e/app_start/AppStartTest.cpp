@@ -180,10 +180,10 @@ TEST(AppStart, UnusableFilesStopTheStartWithOneLineAndAreLeftAsTheyWere) {
         if (fs::is_regular_file(levels)) {
             EXPECT_EQ(readAll(levels), levelsBefore);
         }
-        // Nothing new next to the save.
+        // Nothing new next to the save but the lock that keeps a second game off the folder.
         int files = 0;
-        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.file("data"))) {
-            ++files;
+        for (const auto& entry : fs::directory_iterator(dir.file("data"))) {
+            files += entry.path().filename() == DATA_FOLDER_LOCK ? 0 : 1;
         }
         EXPECT_LE(files, 1);
     }

@@ -60,15 +60,21 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // One start of the game on the test's data, with the first scene it opens by default.
-    Output play(const std::string& script, double seconds) const {
+    // One start of the game on the test's data, with the first scene it opens by default; the
+    // script is one of this folder's, or a path. `size` is the screen (headless: --size).
+    Output play(const std::string& script, double seconds, const std::string& size = {}) const {
         std::string command = std::string(BARNFLING_BINARY_DIR) +
                               "/barnfling --headless --seed 7 --data-dir " + (dir / "data").string() +
                               " --config-dir " + (dir / "config").string() + " --seconds " +
                               std::to_string(seconds);
+        if (!size.empty()) {
+            command += " --size " + size;
+        }
         if (!script.empty()) {
-            command +=
-                " --script " + (fs::path(BARNFLING_SOURCE_DIR) / "tests/e2e/first_start" / script).string();
+            const fs::path path = fs::path(script).is_absolute()
+                                      ? fs::path(script)
+                                      : fs::path(BARNFLING_SOURCE_DIR) / "tests/e2e/first_start" / script;
+            command += " --script " + path.string();
         }
         return runCommand(command);
     }
@@ -184,6 +190,38 @@ TEST_F(FirstStart, FromTheTermsToTheFirstWishAcrossRestarts) {
     EXPECT_EQ(again.count("[Event triggered]: Item Gate activated!"), 0u);
     expectNoErrors(again);
     EXPECT_EQ(save()["farmConfig"]["farmName"], "Anna's Farm");
+}
+
+// A new player in a phone, a square or a landscape window goes from the terms to the first level
+// with taps that press only what a finger could reach there: a button off the screen or under
+// another element would log that it is not reachable and leave the player stuck.
+TEST_F(FirstStart, EveryWindowShapeReachesTheFirstLevelWithReachableButtons) {
+    for (const char* size : {"360x640", "540x960", "800x800", "1024x768", "1280x720"}) {
+        SCOPED_TRACE(size);
+        fs::remove_all(dir / "data");
+        fs::remove_all(dir / "config");
+        // The terms come first; Accept is tapped, then the name is typed and Submit and the play
+        // button are tapped.
+        const Output consent = play("accept.json", 2.0, size);
+        ASSERT_EQ(consent.code, 0) << consent.all();
+        EXPECT_LT(consent.indexOf("Scene loaded: Consent"), consent.indexOf("Scene loaded: Farm"))
+            << consent.all();
+        expectNoErrors(consent);
+
+        const fs::path script = dir / "to_level.json";
+        std::ofstream(script) << R"([
+            {"t": 0.5, "type": "text", "text": "Anna's Farm"},
+            {"t": 1.0, "type": "tap", "button": "SubmitButton"},
+            {"t": 1.5, "type": "tap", "button": "PlayButton"}
+        ])";
+        const Output level = play(script.string(), 3.0, size);
+        ASSERT_EQ(level.code, 0) << level.all();
+        EXPECT_LT(level.indexOf("[Event triggered]: Item Gate activated!"),
+                  level.indexOf("Scene loaded: Scenes/Level"))
+            << level.all();
+        EXPECT_EQ(level.count("Scene loaded: Scenes/Level"), 1u) << level.all();
+        expectNoErrors(level);
+    }
 }
 
 } // namespace

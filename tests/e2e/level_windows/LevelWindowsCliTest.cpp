@@ -7,6 +7,7 @@
 #include "engine/platform/Files.h"
 
 #include "tests/support/CommandRun.h"
+#include "tests/support/TestDir.h"
 
 #include <gtest/gtest.h>
 
@@ -51,10 +52,15 @@ protected:
         return state;
     }
 
-    GameRun play(const std::string& script, double seconds, const std::string& ads = "ready") {
+    // With `writesFail`, the kernel refuses every write to a file of the run (a file size limit
+    // of 0, which binds root too; its signal ignored, so a write fails as on a full disk). The
+    // log reaches the test through a pipe, which the limit does not bind.
+    GameRun play(const std::string& script, double seconds, const std::string& ads = "ready",
+                 bool writesFail = false) {
         const std::string command =
-            std::string(BARNFLING_BINARY_DIR) + "/barnfling --headless --scene Scenes/Level --seed 7 --ads " +
-            ads + " --ad-seconds 1 --data-dir " + (dir / "data").string() + " --config-dir " +
+            std::string(writesFail ? "trap '' XFSZ; ulimit -f 0; exec " : "") + BARNFLING_BINARY_DIR +
+            "/barnfling --headless --scene Scenes/Level --seed 7 --ads " + ads +
+            " --ad-seconds 1 --data-dir " + (dir / "data").string() + " --config-dir " +
             (dir / "config").string() + " --script " +
             (fs::path(BARNFLING_SOURCE_DIR) / "tests/e2e/level_windows" / script).string() + " --seconds " +
             std::to_string(seconds) + " 2>&1";
@@ -117,6 +123,62 @@ TEST_F(LevelWindowsCli, RunOutOfEggsAndBuyEggsWithAnAd) {
             EXPECT_EQ(run.countStarting("[error] script: "), 0u) << "the dialog is still open" << run.all();
             EXPECT_EQ(saved.eggs.value(), 1) << "nothing bought, nothing spent saved";
         }
+    }
+}
+
+// What the game did, leaving out the lines that tell of the failed writes.
+std::vector<std::string> whatItDid(const GameRun& run) {
+    std::vector<std::string> lines;
+    for (const std::string& line : run.lines) {
+        // The analytics sink writes to the data folder too: it says "sent" only when it could.
+        if (line.rfind("[error] ", 0) != 0 && line.rfind("Notice: ", 0) != 0 &&
+            line.rfind("barnfling: ", 0) != 0 && line.rfind("[Analytics info]: sent event ", 0) != 0) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+// Every way on from a level's windows (continue, retry, farm, the egg shop) goes on exactly as
+// with a working disk when no save can be written; the player is told once why progress is not
+// kept, the save on disk stays as it was, and the run ends with the reason and exit code 1.
+TEST_F(LevelWindowsCli, EveryWayOnWorksWhenNoSaveCanBeWritten) {
+    const struct {
+        const char* script;
+        double seconds;
+        int eggs;
+    } plays[] = {
+        {"win_continue.json", 6.0, 100},
+        {"lose_retry.json", 64.0, 100},
+        {"lose_farm.json", 64.0, 100},
+        {"eggs_ad.json", 6.5, 1},
+    };
+    for (const auto& p : plays) {
+        SCOPED_TRACE(p.script);
+        const auto prepare = [this, &p] {
+            fs::remove_all(dir / "data");
+            withSave([&p](GameDataManager& data) { data.eggs().setValue(p.eggs); });
+        };
+        prepare();
+        const GameRun working = play(p.script, p.seconds);
+        ASSERT_EQ(working.code, 0) << working.all();
+
+        prepare();
+        const std::string before = testing_support::readAll(dir / "data/stats.dat");
+        const GameRun failing = play(p.script, p.seconds, "ready", true);
+        EXPECT_EQ(whatItDid(failing), whatItDid(working)) << failing.all();
+        // A headless run races through its frames, so it may end before a write's outcome is
+        // back; the notice itself is the farm's integration test's. Never more than once, though.
+        EXPECT_LE(failing.count("Notice: Your progress cannot be saved: disk full. You can play on; the "
+                                "game tries again at the next save."),
+                  1u)
+            << failing.all();
+        EXPECT_EQ(failing.code, 1) << failing.all();
+        EXPECT_EQ(failing.count("barnfling: progress not saved (disk full): cannot write " +
+                                (dir / "data/stats.dat").string() + ": File too large"),
+                  1u)
+            << failing.all();
+        EXPECT_EQ(testing_support::readAll(dir / "data/stats.dat"), before);
     }
 }
 

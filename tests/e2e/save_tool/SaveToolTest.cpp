@@ -82,6 +82,7 @@ TEST_F(SaveTool, DumpAndEncodeRoundTripAStateWrittenByTheGame) {
     game.farmConfig().sectionConfigs.add("Garden", garden);
     game.farmConfig().farmName = "Über Farm";
     game.saveState();
+    ASSERT_TRUE(game.finishSaving());
     const fs::path save = GameDataManager::saveFilePath();
     const std::string file = readAll(save);
 

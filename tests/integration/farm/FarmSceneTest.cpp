@@ -8,6 +8,7 @@
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/GameSystem/GameSceneManager.h"
 #include "Scripts/GameSystem/Level/RewardManager.h"
+#include "Scripts/Ui/SaveNotice.h"
 
 #include "tests/support/TestDir.h"
 
@@ -23,6 +24,8 @@
 #include "engine/render/VirtualCamera.h"
 #include "engine/render/WorldText.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 
 #include <gtest/gtest.h>
 
@@ -31,10 +34,12 @@
 #include <optional>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -345,3 +350,82 @@ TEST_F(FarmSceneTest, ACompletedSectionMovesTheCameraOnAfterTwoSecondsAndTheBlen
 }
 
 } // namespace
+
+namespace {
+
+// Ticks the farm until the notice shows (the write's outcome comes back from the save writer's
+// thread, in real time); at most 10 s of the wall clock.
+engine::SceneObject* noticeShownAfterTicks() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end) {
+        engine::world().tick(1.f / 60.f);
+        engine::SceneObject* panel = nullptr;
+        for (auto* notice : engine::findObjectsOfType<Ui::SaveNotice>(true)) {
+            panel = notice->panel.get();
+        }
+        if (panel && panel->activeInHierarchy()) {
+            return panel;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(FarmSceneTest, WithSavesFailingTheFarmStartsWholeTheStateIsKeptAndThePlayerIsToldOnce) {
+    returningPlayer();
+    engine::files::setWriteHook([](engine::files::WriteStage stage) {
+        if (stage == engine::files::WriteStage::PartWritten) {
+            throw engine::FileError("cannot write stats.dat: No space left on device",
+                                    std::make_error_code(std::errc::no_space_on_device));
+        }
+    });
+    struct HookReset {
+        ~HookReset() { engine::files::setWriteHook({}); }
+    } hookReset;
+    engine::log::Capture log;
+    FarmManager& manager = loadFarm();
+    EXPECT_EQ(log.count("[Event triggered]: Farm loaded"), 1u) << "the start went through its save";
+    EXPECT_EQ(manager.farmNameText->text(), "Barn");
+
+    engine::SceneObject* panel = noticeShownAfterTicks();
+    ASSERT_NE(panel, nullptr) << "no notice";
+    const std::string told = Ui::SaveNotice::messageFor("disk full");
+    EXPECT_EQ(told, "Your progress cannot be saved: disk full. You can play on; the game tries again at the "
+                    "next save.");
+    EXPECT_EQ(Ui::SaveNotice::current(), told);
+    engine::Text* label = panel->getComponentInChildren<engine::Text>(true);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), told);
+    // Over every window and the ad card, and no obstacle to a touch.
+    const engine::Canvas* canvas = panel->parent()->getComponent<engine::Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_GT(canvas->sortOrder, 30000);
+    for (const auto* graphic : panel->getComponentsInChildren<engine::Graphic>(true)) {
+        EXPECT_FALSE(graphic->raycastTarget);
+    }
+
+    // More failing save points say nothing new; the state goes on in memory.
+    FarmSectionItem& item = *manager.getCurrentSectionAffordableItems(1).at(0);
+    item.eggsReward = 20;
+    item.activate(true);
+    EXPECT_FALSE(GameDataManager::getInstance().finishSaving());
+    runFor(1.f);
+    EXPECT_EQ(log.count(std::string("Notice: ") + told), 1u);
+    EXPECT_EQ(GameDataManager::getInstance().eggs().value(), 120);
+
+    // Once the disk takes writes again, the next save point writes the whole state kept in memory.
+    engine::files::setWriteHook({});
+    runFor(Ui::SaveNotice::SHOW_SECONDS);
+    EXPECT_FALSE(panel->activeInHierarchy()) << "the notice goes after its time";
+    manager.getCurrentSectionAffordableItems(1).at(0)->activate(true);
+    ASSERT_NE(noticeShownAfterTicks(), nullptr);
+    EXPECT_EQ(Ui::SaveNotice::current(), "Your progress is saved again.");
+    EXPECT_EQ(GameDataManager::getInstance().saveProblem.value(), "");
+    EXPECT_EQ(saved().eggs.value(), GameDataManager::getInstance().eggs().value());
+    EXPECT_TRUE(saved()
+                    .farmConfig.sectionConfigs.at(manager.getFirstIncompleteSection()->sectionName)
+                    .itemConfigs.at(item.itemName)
+                    .isActive);
+}

@@ -140,4 +140,29 @@ TEST_F(ConsentSceneTest, AcceptingSavesTheConsentBeforeTheFarmLoads) {
     EXPECT_TRUE(*acceptedOnDisk);
 }
 
+// A new player in any window shape can start: the Accept button is on the screen where a finger
+// reaches it, and Enter takes it.
+TEST_F(ConsentSceneTest, AcceptIsReachableAndEnterTakesItInEveryWindowShape) {
+    int farms = 0;
+    engine::SceneRegistry::add("Farm", [&](engine::Scene&) { ++farms; });
+    for (const auto& [w, h] : {std::pair{360, 640}, std::pair{1280, 720}, std::pair{800, 700},
+                               std::pair{1024, 768}, std::pair{1920, 1080}, std::pair{432, 960}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        engine::Input::setScreenSize(w, h);
+        engine::world().loadSceneNow("Consent");
+        frame();
+        const engine::Button* accept = engine::UiEventSystem::findButton("AcceptButton");
+        ASSERT_NE(accept, nullptr);
+        const engine::UiRect r = accept->rectTransform()->screenRect();
+        EXPECT_TRUE(r.x >= 0.f && r.y >= 0.f && r.xMax() <= w && r.yMax() <= h) << "Accept is cut off";
+        EXPECT_TRUE(engine::UiEventSystem::reachablePoint(*accept));
+        const int before = farms;
+        frame([] { engine::Input::keyDown("Return"); });
+        frame([] { engine::Input::keyUp("Return"); });
+        frame();
+        EXPECT_EQ(farms, before + 1) << "Enter accepts";
+        EXPECT_EQ(sceneName(), "Farm");
+    }
+}
+
 } // namespace

@@ -21,7 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -187,6 +189,43 @@ TEST_F(FarmScreenTest, ANewFarmIsNamedInThePromptWithinTheNameRules) {
         EXPECT_EQ(manager.getName(), c.name) << c.what;
         EXPECT_TRUE(manager.gate->sceneObject().activeSelf()) << c.what;
         EXPECT_EQ(saved().farmConfig.farmName, c.name) << c.what;
+    }
+}
+
+// In a phone, a square and a landscape window the name prompt's Submit and then the play button
+// are where a finger reaches them, and Enter submits the name with or without the keyboard on the
+// field.
+TEST_F(FarmScreenTest, TheNamePromptAndThePlayButtonFitEveryWindowShapeAndEnterSubmits) {
+    for (const auto& [w, h, fieldFocused] :
+         {std::tuple{360, 640, true}, std::tuple{1280, 720, false}, std::tuple{800, 800, true},
+          std::tuple{1024, 768, false}, std::tuple{1920, 1080, true}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        engine::Input::setScreenSize(w, h);
+        GameSystem::GameDataManager::discardInstance();
+        std::filesystem::remove(GameSystem::GameDataManager::saveFilePath());
+        data().termsOfUseAccepted().setValue(true);
+        FarmManager& manager = loadFarm();
+        FarmNamePrompt& prompt = only<FarmNamePrompt>();
+        ASSERT_TRUE(prompt.isWindowActive());
+        runFor(0.6f); // opened
+        type("Anna");
+        const engine::Button* submit = engine::UiEventSystem::findButton("SubmitButton");
+        ASSERT_NE(submit, nullptr);
+        EXPECT_TRUE(engine::UiEventSystem::reachablePoint(*submit));
+        if (!fieldFocused) {
+            prompt.inputField->unfocus();
+        }
+        frame([] { engine::Input::keyDown("Return"); });
+        frame([] { engine::Input::keyUp("Return"); });
+        EXPECT_FALSE(prompt.isWindowActive()) << "Enter submits";
+        EXPECT_EQ(manager.getName(), "Anna");
+        runFor(0.6f); // closed
+        const engine::Button* play = engine::UiEventSystem::findButton("PlayButton");
+        ASSERT_NE(play, nullptr);
+        const engine::UiRect r = play->rectTransform()->screenRect();
+        EXPECT_TRUE(r.x >= 0.f && r.y >= 0.f && r.xMax() <= w && r.yMax() <= h)
+            << "the play button is cut off";
+        EXPECT_TRUE(engine::UiEventSystem::reachablePoint(*play));
     }
 }
 

@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace farm_ui_tests {
@@ -85,15 +86,16 @@ protected:
     static glm::vec2 centreOf(const engine::Component& c) {
         return c.sceneObject().getComponent<engine::RectTransform>()->screenRect().center();
     }
-    // Taps the active, interactable button of that name, as a scripted run does; false when
-    // there is none.
+    // Taps the active, interactable button of that name where a finger reaches it, as a scripted
+    // run does; false when there is none a finger could press.
     static bool tapButton(const std::string& name) {
-        engine::Button* button = engine::UiEventSystem::findButton(name);
-        if (!button) {
-            return false;
+        for (const engine::Button* button : engine::UiEventSystem::findButtons(name)) {
+            if (const std::optional<glm::vec2> point = engine::UiEventSystem::reachablePoint(*button)) {
+                tapAt(*point);
+                return true;
+            }
         }
-        tapAt(centreOf(*button));
-        return true;
+        return false;
     }
     static void type(const std::string& text) {
         frame([&] { engine::Input::textInput(text); });

@@ -135,6 +135,7 @@ TEST_F(SaveFile, FirstStartKeepsTheDefaultsAndWritesNothingUntilASave) {
 
     capture.clear();
     manager.saveState();
+    EXPECT_TRUE(manager.finishSaving());
     EXPECT_EQ(capture.texts(), std::vector<std::string>{"Saved game progress stats to " + savePath.string()});
     EXPECT_TRUE(fs::exists(savePath));
 }
@@ -173,6 +174,7 @@ TEST_F(SaveFile, TheOpensslCommandDecryptsASaveToExactlyTheJsonTheGameWrote) {
     manager.farmConfig().farmName = "Sunny Acres";
     manager.stats.adsWatched = 4;
     manager.saveState();
+    ASSERT_TRUE(manager.finishSaving());
 
     const std::string file = readAll(savePath);
     EXPECT_EQ(file.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
@@ -190,11 +192,13 @@ TEST_F(SaveFile, TheOpensslCommandDecryptsASaveToExactlyTheJsonTheGameWrote) {
 
     // Equal states give equal files.
     manager.saveState();
+    EXPECT_TRUE(manager.finishSaving());
     EXPECT_EQ(readAll(savePath), file);
     GameDataManager::discardInstance();
     GameDataManager& reloaded = GameDataManager::getInstance();
     EXPECT_EQ(reloaded.stats.toJsonText(), decrypted);
     reloaded.saveState();
+    EXPECT_TRUE(reloaded.finishSaving());
     EXPECT_EQ(readAll(savePath), file);
 }
 
@@ -311,26 +315,71 @@ TEST(GameDataStructure, AFarmNameLongerThanThePromptTakesIsRefused) {
     }
 }
 
-TEST_F(SaveFile, AFailedWriteReachesTheCallerAndKeepsTheOldFile) {
+TEST_F(SaveFile, AFailedWriteKeepsTheOldFileAndTheStateAndTheNextSaveWritesIt) {
     GameDataManager& manager = GameDataManager::getInstance();
     manager.saveState();
+    ASSERT_TRUE(manager.finishSaving());
     const std::string before = readAll(savePath);
-    manager.coins().setValue(999);
-    engine::files::setWriteHook([](engine::files::WriteStage stage) {
-        if (stage == engine::files::WriteStage::PartWritten) {
-            throw engine::FileError("disk full");
+    std::vector<std::string> problems;
+    struct Follower {
+        std::vector<std::string>* seen;
+        void changed(Aspects::Aspect<std::string>&, std::string, std::string now) { seen->push_back(now); }
+    } follower{&problems};
+    manager.saveProblem.onChange.subscribe(&follower, &Follower::changed);
+
+    const struct {
+        const char* name;
+        engine::files::WriteStage stage;
+        std::errc error;
+        const char* reason;
+    } faults[] = {
+        {"full disk half way", engine::files::WriteStage::PartWritten, std::errc::no_space_on_device,
+         "disk full"},
+        {"read-only folder", engine::files::WriteStage::TempCreated, std::errc::read_only_file_system,
+         "folder not writable"},
+        {"sync fails", engine::files::WriteStage::Written, std::errc::io_error, "disk error"},
+    };
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        manager.coins().setValue(manager.coins().value() + 1);
+        engine::files::setWriteHook([&fault](engine::files::WriteStage stage) {
+            if (stage == fault.stage) {
+                throw engine::FileError("cannot write stats.dat: injected",
+                                        std::make_error_code(fault.error));
+            }
+        });
+        engine::log::Capture capture;
+        EXPECT_NO_THROW(manager.saveState()); // the caller goes on: Continue, Farm, the shop
+        EXPECT_FALSE(manager.finishSaving());
+        engine::files::setWriteHook(nullptr);
+        EXPECT_EQ(manager.saveProblem.value(), fault.reason);
+        EXPECT_TRUE(capture.contains("Cannot save game progress stats (" + std::string(fault.reason) +
+                                     "): cannot write stats.dat: injected"))
+            << testing::PrintToString(capture.texts());
+        EXPECT_EQ(readAll(savePath), before);
+        int temporaries = 0;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            temporaries += entry.path().filename().string().rfind(".stats.dat.tmp-", 0) == 0 ? 1 : 0;
         }
-    });
-    engine::log::Capture capture;
-    EXPECT_THROW(manager.saveState(), engine::FileError);
-    EXPECT_TRUE(capture.texts().empty());
-    EXPECT_EQ(readAll(savePath), before);
-    EXPECT_EQ(manager.coins().value(), 999);
+        EXPECT_EQ(temporaries, 0);
+    }
+    // Saving again while the problem lasts says nothing new; the next good save writes the state
+    // kept in memory and ends the problem.
+    EXPECT_EQ(problems, (std::vector<std::string>{"disk full", "folder not writable", "disk error"}));
+    const int coins = manager.coins().value();
+    manager.saveState();
+    EXPECT_TRUE(manager.finishSaving());
+    EXPECT_EQ(manager.saveProblem.value(), "");
+    EXPECT_EQ(problems.back(), "");
+    manager.saveProblem.onChange.unsubscribe(&follower, &Follower::changed);
+    GameDataManager::discardInstance();
+    EXPECT_EQ(GameDataManager::getInstance().coins().value(), coins);
 }
 
 TEST_F(SaveFile, LevelChangesReachTheFileOnlyAtTheNextSave) {
     GameDataManager& manager = GameDataManager::getInstance();
     manager.saveState();
+    ASSERT_TRUE(manager.finishSaving());
     const std::string before = readAll(savePath);
     manager.enableLevel(3);
     manager.enableNextLevel();

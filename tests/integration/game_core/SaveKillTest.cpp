@@ -36,6 +36,7 @@ TEST(SaveKill, AKilledSaveLeavesAWholeStateAndItsLeftoversGoAtTheNextStart) {
     engine::log::setConsole(false);
     GameDataManager::discardInstance();
     GameDataManager::getInstance().saveState(); // availableLevel 0 on disk before the first kill
+    ASSERT_TRUE(GameDataManager::getInstance().finishSaving());
 
     std::mt19937 random(12345);
     constexpr int KILLS = 40;

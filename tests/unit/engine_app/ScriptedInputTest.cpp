@@ -6,12 +6,15 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiEventSystem.h"
 
 #include "tests/support/ScopedWorld.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace engine;
 
@@ -88,6 +91,91 @@ TEST_F(ScriptedInputTest, TapsTheFirstActiveInteractableButtonOfThatNameAndLogsA
     ASSERT_EQ(logs.errors().size(), 1u);
     EXPECT_NE(logs.errors()[0].find("\"Nobody\""), std::string::npos) << logs.errors()[0];
     EXPECT_EQ(Input::touchCount(), 0) << "the tap's finger is up again";
+}
+
+// A scripted tap is a finger's: it presses the middle of the button as it is drawn, through the
+// touches, and only when a finger could press it there. A button whose middle is off the screen,
+// cut away by a mask or under another element is not pressed, and the line says so; of two
+// buttons of one name the one that can be reached is pressed.
+TEST_F(ScriptedInputTest, TapsOnlyWhatAFingerCouldReach) {
+    Input::setScreenSize(1080, 1920);
+    SceneObject& canvas = createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    createObject("EventSystem").addComponent<UiEventSystem>();
+    Clicks offScreen, masked, covered, second;
+    button("Far", canvas, {0, 1100}).onClick.subscribe(&offScreen, &Clicks::clicked);
+    SceneObject& window = createUiObject("Window", &canvas);
+    window.getComponent<RectTransform>()->setSizeDelta({400, 400});
+    window.addComponent<RectMask>();
+    SceneObject& list = createUiObject("List", &window);
+    list.getComponent<RectTransform>()->setSizeDelta({400, 2000});
+    Button& clipped = button("Clipped", list, {0, 500});
+    clipped.onClick.subscribe(&masked, &Clicks::clicked);
+    button("Covered", canvas, {300, -600}).onClick.subscribe(&covered, &Clicks::clicked);
+    SceneObject& lid = createUiObject("Lid", &canvas);
+    lid.getComponent<RectTransform>()->setAnchoredPosition({300, -600});
+    lid.getComponent<RectTransform>()->setSizeDelta({300, 300});
+    lid.addComponent<Image>();
+    // Two of one name: the first is off the screen, the second can be reached.
+    button("Twice", canvas, {-2000, 0});
+    button("Twice", canvas, {-300, -300}).onClick.subscribe(&second, &Clicks::clicked);
+    // A button scaled up about its pivot by an opening window's animation: its middle moves with it.
+    SceneObject& grown = createUiObject("Grown", &canvas);
+    grown.getComponent<RectTransform>()->setSizeDelta({1080, 1920});
+    grown.getComponent<RectTransform>()->setPivot({0, 0});
+    grown.getComponent<RectTransform>()->setAnchorMin({0, 0});
+    grown.getComponent<RectTransform>()->setAnchorMax({0, 0});
+    grown.transform().setLocalScale({0.5f, 0.5f, 1.f});
+    Button& inside = button("Inside", grown, {200, 0});
+
+    log::Capture logs;
+    std::vector<glm::vec2> touches;
+    struct Watch : Component {
+        std::vector<glm::vec2>* seen = nullptr;
+        void update() override {
+            for (const Touch& t : Input::touches()) {
+                if (t.phase == TouchPhase::Began) {
+                    seen->push_back(t.position);
+                }
+            }
+        }
+    };
+    createObject("Watch").addComponent<Watch>().seen = &touches;
+    run({event(0.0, ScriptEvent::Device::Tap, "Far"), event(0.0, ScriptEvent::Device::Tap, "Clipped"),
+         event(0.0, ScriptEvent::Device::Tap, "Covered"), event(0.0, ScriptEvent::Device::Tap, "Twice"),
+         event(0.1, ScriptEvent::Device::Tap, "Inside")},
+        12);
+
+    EXPECT_EQ(offScreen.count + masked.count + covered.count, 0);
+    EXPECT_EQ(second.count, 1);
+    const std::vector<std::string> errors = logs.errors();
+    ASSERT_EQ(errors.size(), 3u);
+    for (const char* name : {"Far", "Clipped", "Covered"}) {
+        EXPECT_EQ(std::count(errors.begin(), errors.end(),
+                             std::string("script: button \"") + name + "\" is not reachable"),
+                  1)
+            << name;
+    }
+    // The fingers went down where the buttons are drawn.
+    ASSERT_EQ(touches.size(), 2u);
+    EXPECT_EQ(touches[0], glm::vec2(540 - 300, 960 - 300));
+    EXPECT_EQ(touches[1], inside.rectTransform()->screenRect().center());
+    EXPECT_EQ(touches[1], glm::vec2((540 + 200) * 0.5f, (960 + 0) * 0.5f));
+}
+
+// Many taps at one moment: ten fingers a frame, the rest in the frames after, none lost.
+TEST_F(ScriptedInputTest, TapsAtOneMomentTakeTenFingersAFrame) {
+    SceneObject& canvas = createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    createObject("EventSystem").addComponent<UiEventSystem>();
+    Clicks clicks;
+    button("Play", canvas, {0, 0}).onClick.subscribe(&clicks, &Clicks::clicked);
+    std::vector<ScriptEvent> taps(25, event(0.0, ScriptEvent::Device::Tap, "Play"));
+    log::Capture logs;
+    run(std::move(taps), 10);
+    EXPECT_EQ(clicks.count, 25);
+    EXPECT_TRUE(logs.errors().empty());
+    EXPECT_EQ(Input::touchCount(), 0);
 }
 
 TEST_F(ScriptedInputTest, TextAndKeysReachTheInputState) {

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "engine/ui/SafeArea.h"
 #include "tests/unit/engine_ui/UiFixture.h"
 
 namespace {
@@ -30,7 +31,54 @@ TEST(CanvasScale, ScalesWithScreenSizeByTheLogBlendOfWidthAndHeight) {
     }
 }
 
+// The default scale: the whole 1080 x 1920 design fits the safe area on every shape, so nothing
+// laid out for it is cut off; the canvas grows past it along the longer side, and follows a
+// resize and a changed safe area at once.
+TEST(CanvasScale, ExpandFitsTheWholeDesignInTheSafeAreaOfEveryShape) {
+    struct Case {
+        glm::vec2 screen;
+        float scale;
+    } cases[] = {
+        {{540, 960}, 0.5f},           // the design's own shape
+        {{360, 640}, 1.f / 3.f},      // a small phone
+        {{432, 960}, 0.4f},           // a tall one: the width decides
+        {{800, 800}, 800.f / 1920.f}, // square: the height decides
+        {{1280, 720}, 0.375f},        // landscape
+        {{1920, 1080}, 0.5625f},      // a desktop in full screen
+        {{0, 0}, 1.f},                // no screen yet
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y);
+        EXPECT_NEAR(Canvas::expandScaleFor(c.screen, {1080, 1920}), c.scale, 1e-5);
+        if (c.screen.x > 0) {
+            const glm::vec2 units = c.screen / Canvas::expandScaleFor(c.screen, {1080, 1920});
+            EXPECT_GE(units.x, 1080.f - 1e-2f);
+            EXPECT_GE(units.y, 1920.f - 1e-2f);
+        }
+    }
+}
+
 struct LayoutTest : ui_test::UiFixture {};
+
+TEST_F(LayoutTest, TheCanvasScaleFollowsTheScreenAndTheSafeArea) {
+    EXPECT_EQ(canvas->scaleMode, engine::CanvasScaleMode::Expand);
+    Input::setScreenSize(1280, 720);
+    EXPECT_NEAR(canvas->scaleFactor(), 0.375f, 1e-5);
+    Input::setScreenSize(800, 800);
+    EXPECT_NEAR(canvas->scaleFactor(), 800.f / 1920.f, 1e-5);
+    // A notch and a home bar take 100 pixels off the top and the bottom of a tall phone.
+    Input::setScreenSize(1080, 2340);
+    engine::SafeArea::setDeviceSafeArea(UiRect{0, 100, 1080, 2140});
+    EXPECT_NEAR(canvas->scaleFactor(), 1.f, 1e-5);
+    Input::setScreenSize(1080, 2000);
+    engine::SafeArea::setDeviceSafeArea(UiRect{0, 100, 1080, 1800});
+    EXPECT_NEAR(canvas->scaleFactor(), 1800.f / 1920.f, 1e-5);
+    engine::SafeArea::setDeviceSafeArea(std::nullopt);
+    // The old blend, on request.
+    canvas->scaleMode = engine::CanvasScaleMode::MatchWidthOrHeight;
+    Input::setScreenSize(1920, 1080);
+    EXPECT_NEAR(canvas->scaleFactor(), 1.f, 1e-5);
+}
 
 TEST_F(LayoutTest, RectanglesFollowAnchorsPivotAndSizeAtTwoScreenSizes) {
     struct Case {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -6,6 +7,7 @@
 #include "engine/ui/RectMask.h"
 #include "engine/ui/ScrollPanel.h"
 #include "engine/ui/TextField.h"
+#include "engine/ui/TextLayout.h"
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiEventSystem.h"
 #include "tests/unit/engine_ui/UiFixture.h"
@@ -68,6 +70,58 @@ struct TextFieldTest : ui_test::UiFixture {
         frame();
     }
 };
+
+// The caret of an empty field stands before the placeholder's first letter, where typing will
+// begin, not in the middle of the hint; once there is text it follows the text.
+TEST_F(TextFieldTest, TheCaretOfAnEmptyFieldStandsAtThePlaceholdersStart) {
+    tapAt({540, 960});
+    ASSERT_TRUE(field->isFocused());
+    const auto caretX = [&] {
+        engine::UiDrawList list;
+        field->drawUi(list, 1.f);
+        for (const UiDrawCommand& c : list.commands()) {
+            if (c.type == UiDrawCommand::Type::Rect) {
+                return c.rect.x + c.rect.width * 0.5f;
+            }
+        }
+        ADD_FAILURE() << "no caret drawn";
+        return -1.f;
+    };
+    const int px = placeholder->drawnPixelSize(1.f);
+    const float hint = engine::fonts::width(placeholder->displayText(), px, placeholder->bold);
+    EXPECT_NEAR(caretX(), 540.f - hint / 2.f, 1.5f);
+    type("Ann");
+    const float typed = engine::fonts::width("Ann", label->drawnPixelSize(1.f), label->bold);
+    EXPECT_NEAR(caretX(), 540.f + typed / 2.f, 1.5f);
+}
+
+// Labels keep to their rectangles: a text that fits keeps its size; a long one, and a single word
+// wider than its label, get a smaller font with which they fit (wrapped at the width).
+TEST_F(TextFieldTest, ALabelShrinksItsFontUntilTheTextFitsItsRectangle) {
+    engine::RectTransform& r =
+        element("Sign", nullptr, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {400, 100});
+    auto& sign = r.sceneObject().addComponent<engine::Text>();
+    sign.fontSize = 60;
+    sign.setText("Level 3");
+    EXPECT_EQ(sign.drawnPixelSize(1.f), 60);
+    EXPECT_EQ(sign.drawnPixelSize(0.5f), 30);
+    for (const char* text : {"The farm of the sunniest acres in the valley", "Unbelievablyextraordinary"}) {
+        SCOPED_TRACE(text);
+        sign.setText(text);
+        const int px = sign.drawnPixelSize(1.f);
+        EXPECT_LT(px, 60);
+        EXPECT_GE(px, sign.minFontSize);
+        float lowest = 100.f;
+        for (const engine::TextRun& run :
+             engine::layoutText(text, {}, px, sign.bold, {0, 0, 400, 100}, engine::TextAnchor::UpperLeft)) {
+            EXPECT_LE(run.rect.xMax(), 400.5f);
+            lowest = std::min(lowest, run.rect.y);
+        }
+        EXPECT_GE(lowest, -0.5f) << "the lines stand out below the label";
+    }
+    sign.bestFit = false;
+    EXPECT_EQ(sign.drawnPixelSize(1.f), 60);
+}
 
 TEST_F(TextFieldTest, TakesTypingOnlyWhileFocusedAndKeepsTheFocus) {
     type("lost");

@@ -199,15 +199,36 @@ TEST_F(CameraFitting, LeavesAPerspectiveCameraAndAMissingTargetAlone) {
     EXPECT_FLOAT_EQ(other.orthographicSize, 5.f);
 }
 
-TEST_F(CameraFitting, FitsOnceAndKeepsTheValuesWhenTheScreenChanges) {
+// A window resized or turned during the level is framed for its new shape, and so is a heads-up
+// bar that changed height with it; a frame with nothing changed leaves a camera moved by hand.
+TEST_F(CameraFitting, FramesAgainWhenTheScreenOrTheBarChanges) {
     engine::Input::setScreenSize(1080, 1920);
     Camera& camera = makeCamera(true);
     engine::SceneObject& field = makePlayfield();
-    makeFitter(&field, {TALL, TALLER});
+    CameraFitter& fitter = makeFitter(&field, {TALL, TALLER});
     world.run(1);
-    engine::Input::setScreenSize(900, 1950);
-    world.run(3);
     EXPECT_FLOAT_EQ(camera.orthographicSize, TALL.orthoSize);
+    camera.orthographicSize = 3.f;
+    world.run(2);
+    EXPECT_FLOAT_EQ(camera.orthographicSize, 3.f) << "nothing changed: not fitted again";
+
+    engine::Input::setScreenSize(900, 1950);
+    world.run(1);
+    EXPECT_FLOAT_EQ(camera.orthographicSize, TALLER.orthoSize);
+    EXPECT_EQ(camera.transform().position(), TALLER.cameraPosition);
+
+    // A square window: computed from the field (its x half-extent 2.5 over the aspect 1, plus
+    // the margin), then again when a bar takes the top quarter.
+    engine::Input::setScreenSize(1000, 1000);
+    world.run(1);
+    const float square = camera.orthographicSize;
+    EXPECT_GT(square, 2.5f);
+    engine::Canvas& hud = engine::createObject("HUD").addComponent<engine::Canvas>();
+    hud.referenceResolution = {1000.f, 1000.f};
+    fitter.hudCanvas = engine::Ref<engine::Canvas>(&hud);
+    fitter.hudTopHeight = 250.f;
+    world.run(1);
+    EXPECT_GT(camera.orthographicSize, square);
 }
 
 } // namespace

@@ -110,6 +110,7 @@ TEST_F(SceneManager, LevelSceneSavesOnceAfterItLoadedAndStartsUnpaused) {
     EXPECT_FALSE(fs::exists(saveFile)); // not before the scene is there
     world.run(1);
     EXPECT_EQ(built, 1);
+    EXPECT_TRUE(GameSystem::GameDataManager::getInstance().finishSaving());
     EXPECT_TRUE(fs::exists(saveFile));
     EXPECT_EQ(capture.count(savedLine), 1u);
 
@@ -147,6 +148,7 @@ TEST_F(SceneManager, ALevelLoadedFromAPausedFarmRunsEvenWhenTheSettingsCannotBeS
     EXPECT_EQ(engine::Time::timeScale(), 1.f);
     engine::files::setWriteHook({});
     world.run(1);
+    EXPECT_TRUE(GameSystem::GameDataManager::getInstance().finishSaving());
     EXPECT_TRUE(fs::exists(saveFile)); // the game state is saved once the level is there
     engine::SceneRegistry::remove("Scenes/Level");
 }

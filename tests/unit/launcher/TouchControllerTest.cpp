@@ -99,42 +99,49 @@ TEST_F(TouchInput, FingerTouchFollowsItsMovesAndEndsOnCancel) {
     EXPECT_EQ(controller->currentTouchPos, glm::vec2(0.f));
 }
 
-TEST_F(TouchInput, NothingBeginsMovesOrEndsOverTheUi) {
+// A press belongs to what it began on: one that began on a button is the UI's until it is
+// lifted, wherever it goes; a swipe that began on the field moves and kicks over the HUD too, and
+// the next press starts afresh (no jump of the aim).
+TEST_F(TouchInput, APressBelongsToWhatItBeganOn) {
     Input::setUiHitTest([](glm::vec2 p) { return p.x > 900.f; });
 
-    // A touch that begins over a button is the button's.
+    // Begun over a button, dragged onto the field and lifted there: nothing for the controller.
     frame([] { Input::touchDown(0, {950.f, 50.f}); });
-    frame([] { Input::touchUp(0, {950.f, 50.f}); });
+    frame([] { Input::touchMove(0, {500.f, 500.f}); });
+    frame([] { Input::touchUp(0, {500.f, 500.f}); });
     frame();
     EXPECT_EQ(downs, 0);
-    EXPECT_FALSE(controller->isTouching());
-
-    // A touch that ends over the UI leaves the controller touching ...
-    frame([] { Input::touchDown(0, {500.f, 500.f}); });
-    frame([] { Input::touchMove(0, {600.f, 500.f}); });
-    frame([] { Input::touchMove(0, {960.f, 500.f}); }); // over the UI: this move does not count
-    EXPECT_EQ(controller->currentTouchPos, glm::vec2(600.f, 500.f));
-    frame([] { Input::touchUp(0, {960.f, 500.f}); });
-    frame();
     EXPECT_EQ(ups, 0);
-    EXPECT_TRUE(controller->isTouching());
+    EXPECT_FALSE(controller->isTouching());
+    // The same with the mouse.
+    frame([] { Input::mouseDown(Input::PRIMARY_BUTTON, {990.f, 10.f}); });
+    frame([] { Input::mouseMove({400.f, 400.f}); });
+    frame([] { Input::mouseUp(Input::PRIMARY_BUTTON, {400.f, 400.f}); });
+    EXPECT_EQ(downs, 0);
 
-    // ... and the next touch continues it from the old start until it ends elsewhere.
-    frame([] { Input::touchDown(0, {700.f, 500.f}); });
-    frame([] { Input::touchMove(0, {800.f, 500.f}); });
+    // Begun on the field: the moves over the UI count and the release there ends the swipe.
+    frame([] { Input::touchDown(0, {500.f, 500.f}); });
+    frame([] { Input::touchMove(0, {960.f, 500.f}); });
+    EXPECT_EQ(controller->currentTouchPos, glm::vec2(960.f, 500.f));
+    frame([] { Input::touchUp(0, {960.f, 500.f}); });
     EXPECT_EQ(downs, 1);
-    EXPECT_FLOAT_EQ(controller->getHorizontalDistance(), 300.f);
-    frame([] { Input::touchUp(0, {800.f, 500.f}); });
     EXPECT_EQ(ups, 1);
     EXPECT_FALSE(controller->isTouching());
 
-    // The mouse pointer over the UI blocks a touch elsewhere as well.
+    // The next press measures from its own start.
+    frame([] { Input::touchDown(0, {700.f, 500.f}); });
+    frame([] { Input::touchMove(0, {800.f, 500.f}); });
+    EXPECT_FLOAT_EQ(controller->getHorizontalDistance(), 100.f);
+    frame([] { Input::touchUp(0, {800.f, 500.f}); });
+    EXPECT_EQ(ups, 2);
+
+    // A mouse pointer resting over the UI does not keep a finger from the field.
     frame([] { Input::mouseMove({990.f, 10.f}); });
     frame([] { Input::touchDown(0, {500.f, 500.f}); });
-    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(downs, 3);
 }
 
-TEST_F(TouchInput, TheUiIsHitTestedOnlyWhileAPointerIsDownPressedOrReleased) {
+TEST_F(TouchInput, TheUiIsHitTestedOnlyWhenAPressBegins) {
     int tests = 0;
     Input::setUiHitTest([&](glm::vec2) {
         ++tests;
@@ -149,10 +156,10 @@ TEST_F(TouchInput, TheUiIsHitTestedOnlyWhileAPointerIsDownPressedOrReleased) {
         bool tested;
     };
     const Step steps[] = {
-        {[] { Input::mouseDown(0, {500.f, 500.f}); }, true}, {{}, true}, // held
-        {[] { Input::mouseUp(0, {500.f, 500.f}); }, true},   {{}, false},
-        {[] { Input::touchDown(0, {500.f, 500.f}); }, true}, {{}, true}, // resting on the screen
-        {[] { Input::touchUp(0, {500.f, 500.f}); }, true},   {{}, false},
+        {[] { Input::mouseDown(0, {500.f, 500.f}); }, true}, {{}, false}, // held
+        {[] { Input::mouseUp(0, {500.f, 500.f}); }, false},  {{}, false},
+        {[] { Input::touchDown(0, {500.f, 500.f}); }, true}, {{}, false}, // resting on the screen
+        {[] { Input::touchUp(0, {500.f, 500.f}); }, false},  {{}, false},
     };
     for (const Step& step : steps) {
         tests = 0;
@@ -161,6 +168,17 @@ TEST_F(TouchInput, TheUiIsHitTestedOnlyWhileAPointerIsDownPressedOrReleased) {
     }
     EXPECT_EQ(downs, 2);
     EXPECT_EQ(ups, 2);
+}
+
+// A window resized during a swipe: the swipe is a share of the new width from that frame on.
+TEST_F(TouchInput, TheSwipeScaleFollowsTheScreensSize) {
+    frame([] { Input::touchDown(0, {100.f, 500.f}); });
+    frame([] { Input::touchMove(0, {350.f, 500.f}); });
+    EXPECT_FLOAT_EQ(controller->getHorizontalDistanceScreenPercent(), 0.25f);
+    Input::setScreenSize(500, 800);
+    frame();
+    EXPECT_EQ(controller->screenSize, glm::vec2(500.f, 800.f));
+    EXPECT_FLOAT_EQ(controller->getHorizontalDistanceScreenPercent(), 0.5f);
 }
 
 } // namespace

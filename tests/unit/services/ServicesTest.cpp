@@ -21,8 +21,10 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <string>
 #include <sys/resource.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -76,6 +78,29 @@ TEST_F(ServicesTest, PostedTasksRunInRealTimeOnTheFrameLoop) {
     world.runFor(0.5f);
     EXPECT_EQ(ran, (std::vector<std::string>{"soon", "then", "late"}));
     engine::Time::setTimeScale(1.f);
+}
+
+TEST_F(ServicesTest, TasksFromAnotherThreadRunOnTheMainThreadInTheNextFrameInTheirOrder) {
+    auto& tasks = engine::MainThreadTasks::instance();
+    tasks.acceptFromOtherThreads();
+    const std::thread::id main = std::this_thread::get_id();
+    std::vector<int> ran;
+    bool onMain = true;
+    std::thread worker([&] {
+        for (int i = 0; i < 100; ++i) {
+            tasks.postFromAnyThread([&, i] {
+                ran.push_back(i);
+                onMain = onMain && std::this_thread::get_id() == main;
+            });
+        }
+    });
+    worker.join();
+    EXPECT_TRUE(ran.empty()) << "only the frame loop runs them";
+    world.run(1);
+    std::vector<int> expected(100);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(ran, expected);
+    EXPECT_TRUE(onMain);
 }
 
 TEST_F(ServicesTest, TheAdCardIsMarkedCountsDownAndRewardsAtTheEnd) {
