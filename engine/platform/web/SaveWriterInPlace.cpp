@@ -21,9 +21,14 @@ SaveWriter::SaveWriter()
 
 SaveWriter::~SaveWriter() = default;
 
-void SaveWriter::forgetThreadAfterFork() {}
+// Neither a fork nor a writer thread: there is never a write in flight between two calls.
+void SaveWriter::forgetThreadAfterFork() {
+    busy_ = false;
+}
 
-void SaveWriter::run() {}
+void SaveWriter::run() {
+    stopping_ = !busy_;
+}
 
 std::uint64_t SaveWriter::write(std::filesystem::path path, std::string data, Done done) {
     const std::uint64_t ticket = nextTicket_++;
