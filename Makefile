@@ -9,20 +9,30 @@ WEB_DIR ?= build-web
 WEB_DEPS_DIR ?= build-web-deps
 WEB_PORT ?= 8080
 
+# What setup.sh installs and whether the test suites are built: everything by default (`make
+# test`, `make build`); `make play` and `make install` only what the game needs.
+SETUP_FLAGS ?= --tests
+TESTING ?= ON
+play install: SETUP_FLAGS =
+play install: TESTING = OFF
+package: SETUP_FLAGS = --package
+package: TESTING = OFF
+
 .PHONY: setup configure build play test test-asan fuzz bench levels package install screenshots clean format \
 	web serve-web test-web bench-web
 
 setup:
-	./scripts/setup.sh
+	./scripts/setup.sh $(SETUP_FLAGS)
 
 configure: setup
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=$(TESTING)
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-play: build
-	./$(BUILD_DIR)/barnfling $(ARGS)
+play: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target barnfling
+	$(abspath $(BUILD_DIR))/barnfling $(ARGS)
 
 test: build
 	./scripts/run-tests.sh $(BUILD_DIR)
@@ -37,7 +47,8 @@ test-asan: setup
 package: build
 	cd $(BUILD_DIR) && cpack -B package
 
-# Installs into PREFIX (default /usr/local): the game and tools in bin/, resources in share/barnfling/.
+# Installs into PREFIX (default /usr/local): the game and tools in games/, resources in
+# share/games/barnfling/.
 PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)

@@ -1,37 +1,50 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the test suites and the fuzz targets need (clang and its
-# runtime libraries for libFuzzer and the sanitizers), then configures the build. (dpkg-dev and
-# file: `make package` and its test find the package's dependencies with dpkg-shlibdeps, which
-# reads the binaries with file.)
+# Installs the Debian packages that are missing:
+#   scripts/setup.sh             what the game's build needs (`make play`, `make install`)
+#   scripts/setup.sh --package   and what `make package` needs (dpkg-shlibdeps, which reads the
+#                                binaries with file)
+#   scripts/setup.sh --tests     and the test tools (`make test`, `make test-asan`, `make fuzz`):
+#                                GoogleTest and Google Benchmark, Xvfb and xdotool for the window
+#                                suite, lintian and the AppStream validators for the package test,
+#                                clang and its runtime libraries for libFuzzer and the sanitizers
+#   scripts/setup.sh --web       only what the browser build and its test need: emscripten,
+#                                Chromium, dpkg-dev for `apt-get source`, node and npm
 # Only Debian's package manager is used: nothing is fetched from anywhere else.
-#
-#   scripts/setup.sh          the desktop build and its tests
-#   scripts/setup.sh --web    the browser build and its test: emscripten, Chromium, dpkg-dev for
-#                             `apt-get source`, node and npm for the browser test's driver
 set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libbullet-dev libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libgl-dev libgl1-mesa-dri libegl1
   libopenal-dev libstb-dev libglm-dev nlohmann-json3-dev libssl-dev openssl
-  libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libcli11-dev
+)
+PACKAGE_TOOLS=(dpkg-dev file)
+TEST_TOOLS=(
+  libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool
-  dpkg-dev file
+  "${PACKAGE_TOOLS[@]}" lintian appstream appstream-util
   clang libclang-rt-14-dev
 )
 
-if [ "${1:-}" = "--web" ]; then
-  # emscripten's own ports would download; the libraries come from Debian's sources
-  # (scripts/build-web-deps.sh). The header-only libraries and the font are Debian's as well.
-  PACKAGES=(
-    emscripten cmake ninja-build python3 dpkg-dev
-    libglm-dev nlohmann-json3-dev libcli11-dev libstb-dev fonts-dejavu-core
-    chromium
-  )
-  # node and npm may come from elsewhere than Debian (a newer node brings its own npm).
-  command -v node >/dev/null 2>&1 || PACKAGES+=(nodejs)
-  command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
-fi
+# emscripten's own ports would download; the browser build's libraries come from Debian's sources
+# (scripts/build-web-deps.sh). The header-only libraries and the font are Debian's as well; node and
+# npm may come from elsewhere than Debian (a newer node brings its own npm).
+WEB_TOOLS=(
+  emscripten cmake ninja-build python3 dpkg-dev
+  libglm-dev nlohmann-json3-dev libcli11-dev libstb-dev fonts-dejavu-core
+  chromium
+)
+command -v node >/dev/null 2>&1 || WEB_TOOLS+=(nodejs)
+command -v npm >/dev/null 2>&1 || WEB_TOOLS+=(npm)
+
+for arg in "$@"; do
+  case "$arg" in
+    --tests) PACKAGES+=("${TEST_TOOLS[@]}") ;;
+    --package) PACKAGES+=("${PACKAGE_TOOLS[@]}") ;;
+    --web) PACKAGES=("${WEB_TOOLS[@]}") ;;
+    *) echo "setup: unknown option $arg (expected --tests, --package or --web)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the desktop icon (packaging/barnfling.png) at another square size, for the web app's
+"""Writes the desktop icon (packaging/icons/256x256/io.github.barnfling.Barnfling.png) at another square size, for the web app's
 manifest (phones ask for 192 and 512 pixels). Each output pixel takes the input pixel under its
 centre (bilinear between the four nearest), as 8-bit RGB. Standard library only.
 

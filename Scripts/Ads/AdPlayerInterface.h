@@ -12,6 +12,8 @@ public:
     virtual void initialize() = 0;
     // Whether to offer an ad at all.
     virtual bool isInitialized() const = 0;
+    // An ad is loaded and can be shown now: what an ad button shows.
+    virtual bool isAdReady() const = 0;
     // Shows the loaded ad, if there is one; onAdShowComplete runs once the reward is earned. When
     // no ad can be shown nothing happens and neither action runs.
     virtual void showRewardedAd(std::function<void()> onAdShowComplete,

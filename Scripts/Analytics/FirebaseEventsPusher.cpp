@@ -82,7 +82,9 @@ void FirebaseEventsPusher::initLevelEvents() {
     // A fresh install's game state is made here, and its first-run event is reported by the
     // farm handlers subscribed just before.
     try {
-        GameSystem::GameDataManager::getInstance();
+        subscriptions.push_back(
+            GameSystem::GameDataManager::getInstance().termsOfUseAccepted().onChange.connect(
+                this, &FirebaseEventsPusher::processTermsAccepted));
     } catch (const std::exception& e) {
         // A damaged save file is the game's to report; the events are still worth sending.
         engine::log::error(std::string("Analytics could not read the game state: ") + e.what());
@@ -103,7 +105,47 @@ void FirebaseEventsPusher::initAdsEvents() {
         bus.onAdsWatchMilestoneCompleted.connect(this, &FirebaseEventsPusher::processAdsWatchMilestone));
 }
 
+bool FirebaseEventsPusher::termsAccepted() {
+    try {
+        return GameSystem::GameDataManager::getInstance().termsOfUseAccepted().value();
+    } catch (const std::exception&) {
+        // No readable game state: no acceptance to rely on.
+        return false;
+    }
+}
+
+void FirebaseEventsPusher::processTermsAccepted(Aspects::Aspect<bool>&, bool, bool newValue) {
+    if (!newValue || held.empty()) {
+        return;
+    }
+    std::vector<std::string> earlier;
+    earlier.swap(held);
+    for (const std::string& event : earlier) {
+        logWithSdk(event);
+    }
+}
+
 void FirebaseEventsPusher::sendCustomEvent(const std::string& eventStr) {
+    if (!termsAccepted()) {
+        if (held.size() < MAX_HELD_EVENTS) {
+            held.push_back(eventStr);
+        } else if (!heldOverflowLogged) {
+            heldOverflowLogged = true;
+            engine::log::info("[Analytics info]: the terms are not accepted yet; later events are dropped");
+        }
+        return;
+    }
+    if (!held.empty()) {
+        std::vector<std::string> earlier;
+        earlier.swap(held);
+        for (const std::string& event : earlier) {
+            logWithSdk(event);
+        }
+    }
+    logWithSdk(eventStr);
+}
+
+void FirebaseEventsPusher::logWithSdk(const std::string& eventStr) {
     try {
         sdk().logEvent(eventStr);
         engine::log::info("[Analytics info]: sent event " + eventStr);

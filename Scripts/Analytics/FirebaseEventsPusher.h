@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Scripts/Aspects/Aspect.h"
 #include "Scripts/GameSystem/SingletonBase.h"
 
 #include "engine/core/Event.h"
 #include "engine/services/AnalyticsSink.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,7 +20,10 @@ class FarmSectionItem;
 namespace Analytics {
 
 // The only part of the game that talks to the analytics SDK. It starts itself when the app loads
-// and from then on reports the events of the buses; nothing else calls it.
+// and from then on reports the events of the buses; nothing else calls it. Nothing reaches the SDK
+// before the player has accepted the terms of use: the events before that wait in memory (the
+// first MAX_HELD_EVENTS of them) and go out, in order, with the first event after the acceptance;
+// a player who never accepts sends nothing.
 class FirebaseEventsPusher : public GameSystem::SingletonBase<FirebaseEventsPusher> {
 public:
     // The event names; {0} is replaced by a name as it is or a number in decimal digits.
@@ -56,6 +61,10 @@ public:
 
     bool isStarted() const { return state == State::Started; }
 
+    // Events held back until the terms are accepted; later ones are dropped.
+    static constexpr std::size_t MAX_HELD_EVENTS = 64;
+    std::size_t heldEventCount() const { return held.size(); }
+
 protected:
     FirebaseEventsPusher() = default;
     ~FirebaseEventsPusher() = default;
@@ -65,6 +74,11 @@ private:
 
     void onDependenciesChecked(engine::DependencyStatus status);
     void sendCustomEvent(const std::string& eventStr);
+    // Logs one event with the SDK, now.
+    void logWithSdk(const std::string& eventStr);
+    static bool termsAccepted();
+    // Sends what was held back, once the player accepts.
+    void processTermsAccepted(Aspects::Aspect<bool>& aspect, bool oldValue, bool newValue);
     void sendLevelEvent(std::string_view eventId);
 
     void processFirstRun();
@@ -82,6 +96,8 @@ private:
     State state = State::NotStarted;
     // The one instance keeps them for the whole run; a test's own instance ends them with itself.
     std::vector<engine::Subscription> subscriptions;
+    std::vector<std::string> held;
+    bool heldOverflowLogged = false;
 };
 
 } // namespace Analytics

@@ -49,7 +49,12 @@ bool FarmSection::isAllItemsActive() const {
 
 void FarmSection::checkForCompletion() {
     isComplete = isAllItemsActive();
-    if (isComplete) {
+    if (!isComplete) {
+        completionAnnounced_ = false;
+        return;
+    }
+    if (!completionAnnounced_) {
+        completionAnnounced_ = true;
         GameSystem::Events::FarmEventBus::getInstance().triggerSectionComplete(*this);
     }
 }
@@ -79,6 +84,8 @@ void FarmSection::applyConfig(const GameSystem::SectionConfig& config) {
         }
         item->applyConfig(itemConfig);
     }
+    // A section saved complete with every item shown was announced when it was completed.
+    completionAnnounced_ = isComplete && isAllItemsActive();
 }
 
 } // namespace Farm

@@ -14,7 +14,9 @@ namespace Farm {
 class FarmSectionItem;
 
 // A part of the farm built item by item; complete once every item below it is shown. Every item
-// activation anywhere on the farm re-checks it, so a complete section announces itself again.
+// activation anywhere on the farm re-checks it, but a section announces its completion once: the
+// activations that follow (in it or elsewhere) raise no second section-complete, so no second
+// analytics event, save or camera move.
 class FarmSection : public engine::Component {
 public:
     engine::Ref<engine::VirtualCamera> sectionCamera;
@@ -29,6 +31,8 @@ public:
     std::vector<FarmSectionItem*> getInactiveItems(int costLimit) const;
     FarmSectionItem* getItemByName(const std::string& itemName) const;
 
+    // Sets isComplete from the items; raises the section-complete event when the section has
+    // become complete since it was last announced (or restored complete).
     void checkForCompletion();
 
     GameSystem::SectionConfig getSectionConfig() const;
@@ -41,6 +45,10 @@ protected:
 private:
     bool isAllItemsActive() const;
     void processItemActivated(FarmSectionItem& item);
+
+    // The completion of the section's present items was announced (or came complete with the
+    // save, announced in an earlier run). Cleared when an item is hidden again.
+    bool completionAnnounced_ = false;
 };
 
 } // namespace Farm

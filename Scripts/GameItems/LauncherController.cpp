@@ -11,6 +11,7 @@
 #include "Scripts/MergeObjectProvider.h"
 
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -36,13 +37,23 @@ void LauncherController::awake() {
         listen(touch->onTouchDown, &LauncherController::processTouchDown);
         listen(touch->onTouchUp, &LauncherController::processTouchUp);
     }
+    listen(GameSystem::GameDataManager::getInstance().eggs().onChange,
+           &LauncherController::processEggsChanged);
 
+    lastKickTime_ = engine::Time::timeAsDouble();
     spawnNewObject();
 }
 
 void LauncherController::processObjectMerged(MergeObjectLevel, MergeObjectLevel next) {
     if (next > maxLevel) {
         maxLevel = next;
+    }
+}
+
+void LauncherController::processEggsChanged(Aspects::Aspect<int>&, int, int newValue) {
+    // Eggs again (the shop, or a merge that pays one): the launcher offers the next animal.
+    if (waitingForEggs_ && newValue > 0 && canKick && sceneObject().activeInHierarchy() && !spawnedObject) {
+        spawnNewObject();
     }
 }
 
@@ -121,9 +132,10 @@ MergeObjectLevel LauncherController::getRandomObjectLevel() const {
 
 void LauncherController::spawnNewObject() {
     if (GameSystem::GameDataManager::getInstance().eggs().value() <= 0) {
-        disable();
+        waitingForEggs_ = true;
         return;
     }
+    waitingForEggs_ = false;
     GameSystem::Level::LevelManager& levelManager = GameSystem::Level::LevelManager::requireInstance();
     const MergeObjectLevel level = getRandomObjectLevel();
     const auto prefab = MergeObjectProvider::requireInstance().getObjectPrefabOfLevel(level);
@@ -151,9 +163,12 @@ void LauncherController::kickObject() {
     }
 
     const glm::vec3 launch = transform().forward() * force * LAUNCH_SPEED_FACTOR;
+    lastKicked_ = nullptr;
+    lastKickTime_ = engine::Time::timeAsDouble();
     if (auto* body = spawned->getComponent<engine::Rigidbody>()) {
         body->setIsKinematic(false);
         body->addForce(launch, engine::ForceMode::VelocityChange);
+        lastKicked_ = engine::Ref<engine::Rigidbody>(body);
     }
     if (GameSystem::GameProcessor* processor = GameSystem::GameProcessor::getInstance()) {
         processor->kickForce = glm::length(launch);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Scripts/Aspects/Aspect.h"
 #include "Scripts/GameSystem/MergeObjectLevel.h"
 
 #include "engine/audio/AudioClip.h"
@@ -8,6 +9,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/LineRenderer.h"
 
 #include <functional>
@@ -15,7 +17,8 @@
 
 namespace engine {
 class Collider;
-}
+class Rigidbody;
+} // namespace engine
 
 namespace GameSystem {
 class TouchController;
@@ -27,7 +30,9 @@ class MergeObject;
 
 // The launcher at the bottom of the playfield: swipes turn it, lifting the finger kicks the
 // animal waiting at it, and a second later the next animal waits there. Launching an egg costs
-// an egg of the game state; with none left the launcher switches itself off for the level.
+// an egg of the game state; with none left no animal is put out (the launcher offers nothing it
+// could not kick) until eggs come again, bought in the shop or bred. Whether the level is then out
+// of eggs is the game processor's call, once the last kick has played out.
 // Its scene object also carries an audio source.
 class LauncherController : public engine::Component {
 public:
@@ -76,6 +81,13 @@ public:
 
     float getCurrentAngle() const { return currentAngle; }
 
+    // No animal waits because no egg is left; the next egg brings one.
+    bool isWaitingForEggs() const { return waitingForEggs_; }
+    // The body of the animal kicked last (empty once it merged or went), and the game time of
+    // that kick (of the launcher's start before the first kick).
+    engine::Rigidbody* lastKickedBody() const { return lastKicked_.get(); }
+    double lastKickTime() const { return lastKickTime_; }
+
 protected:
     void awake() override;
     void update() override;
@@ -96,6 +108,7 @@ private:
     void processObjectMerged(GameSystem::MergeObjectLevel previous, GameSystem::MergeObjectLevel next);
     void processTouchDown();
     void processTouchUp();
+    void processEggsChanged(Aspects::Aspect<int>& aspect, int oldValue, int newValue);
 
     engine::Ref<engine::AudioSource> audioSource;
     engine::Ref<GameSystem::TouchController> touchController;
@@ -104,6 +117,9 @@ private:
     float currentAngle = 0.f;
     // An animal was put out and has not been kicked yet.
     bool waiting_ = false;
+    bool waitingForEggs_ = false;
+    engine::Ref<engine::Rigidbody> lastKicked_;
+    double lastKickTime_ = 0.0;
 
     // Buffers of the gate query, kept so that fouls do not allocate; empty between queries.
     std::vector<engine::Collider*> gateColliders_;

@@ -10,7 +10,9 @@
 #include "Scripts/GameSystem/SequencePlayer.h"
 #include "Scripts/Ui/Widgets/LevelTimer.h"
 
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 
 #include <utility>
@@ -43,6 +45,32 @@ SequencePlayer& GameProcessor::ownSequencePlayer() {
     SequencePlayer& player = sceneObject().getOrAddComponent<SequencePlayer>();
     sequencePlayer = engine::Ref<SequencePlayer>(&player);
     return player;
+}
+
+void GameProcessor::fixedUpdate() {
+    GameItems::LauncherController* launcher = launcherController.get();
+    if (levelWon_ || levelLost_ || !launcher) {
+        return;
+    }
+    if (!launcher->isWaitingForEggs() || GameDataManager::getInstance().eggs().value() > 0) {
+        outOfEggsRaised_ = false;
+        restingFor_ = 0.f;
+        return;
+    }
+    if (outOfEggsRaised_) {
+        return;
+    }
+    bool settled = engine::Time::timeAsDouble() - launcher->lastKickTime() >= OUT_OF_EGGS_WAIT;
+    if (const engine::Rigidbody* body = launcher->lastKickedBody(); body && !settled) {
+        const glm::vec3 v = body->velocity();
+        restingFor_ =
+            glm::dot(v, v) < REST_SPEED * REST_SPEED ? restingFor_ + engine::Time::fixedDeltaTime() : 0.f;
+        settled = restingFor_ >= REST_SECONDS;
+    }
+    if (settled) {
+        outOfEggsRaised_ = true;
+        LevelEventBus::getInstance().triggerOutOfEggs();
+    }
 }
 
 void GameProcessor::processObjectMerged(MergeObjectLevel previous, MergeObjectLevel next) {

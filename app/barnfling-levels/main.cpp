@@ -18,6 +18,7 @@
 // A file that cannot be read or is no level configuration, no display for the previews, or a
 // wrong command line: one line on standard error and exit code 2. Nothing of the user's own game
 // (save file, settings) is touched: plays use folders of their own.
+#include "app/CliHelp.h"
 #include "app/barnfling-levels/LevelCheck.h"
 #include "app/barnfling-levels/LevelSimulation.h"
 #include "app/barnfling-levels/Previews.h"
@@ -454,26 +455,37 @@ std::vector<LevelRow> play(const LevelManager::Levels& levels, const std::string
 } // namespace
 
 int main(int argc, char** argv) {
-    // Installed beside the game, the tool reads the game's resources in ../share/barnfling.
-    engine::Resources::useInstalledAssets("barnfling");
+    // Installed beside the game, the tool reads the game's resources in ../share/games/barnfling.
+    engine::Resources::useInstalledAssets("games/barnfling");
     std::string file;
     int plays = 0;
     std::uint64_t seed = 1;
     CLI::App app{"Checks a level configuration of Barnfling; optionally plays every level.",
                  "barnfling-levels"};
+    app.set_version_flag("--version", std::string("barnfling-levels ") + BARNFLING_VERSION);
     app.add_option("file", file, "Level configuration JSON (default: the packaged LevelConfigs/levels)");
-    app.add_option("--plays", plays, "Play every level this many times with each of the three players")
-        ->check(CLI::Range(0, 1000));
-    app.add_option("--seed", seed, "Seed of the plays");
+    app.add_option("--plays", plays,
+                   "Play every level this many times (0 to 1000) with each of the three players")
+        ->check(CLI::Range(0, 1000).description(""))
+        ->type_name("N");
+    app.add_option("--seed", seed, "Seed of the plays")->type_name("S");
     int workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    app.add_option("--jobs", workers, "Processes that make the plays (default: one per core)")
-        ->check(CLI::Range(1, 256));
+    app.add_option("--jobs", workers, "Processes that make the plays (1 to 256; default: one per core)")
+        ->check(CLI::Range(1, 256).description(""))
+        ->type_name("N");
     std::string jsonFile;
     std::vector<int> only;
     std::string previews;
-    app.add_option("--previews", previews, "Write a PNG picture of every level into this folder");
-    app.add_option("--level", only, "Play only these levels (repeat the option, or give several)");
-    app.add_option("--json", jsonFile, "Also write the table of the plays to this file as JSON");
+    app.add_option("--previews", previews, "Write a PNG picture of every level into this folder")
+        ->type_name("DIR");
+    app.add_option("--level", only, "Play only these levels (repeat the option, or give several)")
+        ->type_name("L");
+    app.add_option("--json", jsonFile,
+                   "Also write the table of the plays to this file as JSON; - for standard output (the "
+                   "table's rows then go to standard error)")
+        ->type_name("OUT");
+    app.get_option("file")->type_name("FILE");
+    cli_help::fitHelp(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -495,6 +507,36 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "barnfling-levels: %s\n", oneLine(e.what()).c_str());
         return 2;
+    }
+
+    // What the command line asks for is checked before anything is played or drawn.
+    for (int number : only) {
+        if (!levels.contains(number)) {
+            std::string known;
+            for (const auto& [n, level] : levels) {
+                known += (known.empty() ? "" : ", ") + std::to_string(n);
+            }
+            std::fprintf(stderr,
+                         "barnfling-levels: --level %d: the configuration has no such level (it has %s)\n",
+                         number, known.empty() ? "none" : known.c_str());
+            return 2;
+        }
+    }
+    const auto unwritable = [](const std::optional<std::string>& why) {
+        if (why) {
+            std::fprintf(stderr, "barnfling-levels: %s\n", why->c_str());
+        }
+        return why.has_value();
+    };
+    if ((!jsonFile.empty() && unwritable(cli_help::unwritableFile(jsonFile))) ||
+        (!previews.empty() && unwritable(cli_help::unwritableFolder(previews)))) {
+        return 2;
+    }
+    // With the JSON on standard output, the human-readable lines go to standard error.
+    const int realStdout = jsonFile == "-" ? ::dup(STDOUT_FILENO) : -1;
+    if (realStdout >= 0) {
+        std::fflush(stdout);
+        ::dup2(STDERR_FILENO, STDOUT_FILENO);
     }
 
     const std::vector<std::string> problems = content::checkLevels(levels);
@@ -545,9 +587,14 @@ int main(int argc, char** argv) {
             entry["person"] = statsJson(row.person);
             table["levels"].push_back(entry);
         }
-        if (!jsonFile.empty()) {
+        if (realStdout >= 0) {
+            std::fflush(stdout);
+            ::dup2(realStdout, STDOUT_FILENO);
+            std::printf("%s\n", table.dump(2).c_str());
+            std::fflush(stdout);
+        } else if (!jsonFile.empty()) {
             try {
-                engine::files::writeAtomic(jsonFile, table.dump(2) + "\n");
+                engine::files::writeExport(jsonFile, table.dump(2) + "\n");
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "barnfling-levels: %s\n", oneLine(e.what()).c_str());
                 return 2;

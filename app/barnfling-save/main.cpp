@@ -7,6 +7,7 @@
 // A damaged input gives one line on standard error saying what is wrong, and exit code 1; a
 // wrong command line gives exit code 2. Nothing is ever written to the input file.
 #include "GameStateCheck.h"
+#include "app/CliHelp.h"
 
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/GameSystem/GameDataStructure.h"
@@ -126,6 +127,7 @@ void encode(const std::string& file) {
 int main(int argc, char** argv) {
     CLI::App app{"Reads and writes Barnfling's encrypted save file (stats.dat).", "barnfling-save"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("barnfling-save ") + BARNFLING_VERSION);
     std::string dumpFile;
     CLI::App* dumpCommand = app.add_subcommand("dump", "Print the decrypted game state of a save file");
     dumpCommand->add_option("FILE", dumpFile, "The save file")->required();
@@ -133,11 +135,12 @@ int main(int argc, char** argv) {
     CLI::App* encodeCommand =
         app.add_subcommand("encode", "Write the save-file text of a game-state JSON to standard output");
     encodeCommand->add_option("FILE", encodeFile, "The game-state JSON, or - for standard input (default)");
+    cli_help::fitHelp(app);
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        if (e.get_exit_code() == 0) { // --help
+        if (e.get_exit_code() == 0) { // --help, --version
             return app.exit(e);
         }
         std::fprintf(stderr, "barnfling-save: %s (see --help)\n", engine::oneLine(e.what()).c_str());

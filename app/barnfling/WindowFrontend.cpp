@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/Resources.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -14,6 +15,13 @@
 
 #include <SDL.h>
 
+#include <pthread.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -48,6 +56,14 @@ WindowFrontend::WindowFrontend(const engine::AppOptions& options) : unattended_(
         setenv("SDL_VIDEODRIVER", drivers.c_str(), 1);
     }
     window_ = std::make_unique<engine::Window>(window);
+    // The desktop's picture of the window: the game's icon, when the resources have it.
+    if (const auto icon = engine::Resources::findFile("Sprites/icon", {".png"})) {
+        try {
+            window_->setIcon(engine::Picture::readPng(icon->string()));
+        } catch (const std::exception& e) {
+            engine::log::info(std::string("no window icon: ") + e.what());
+        }
+    }
     // Only once the window is there: a run that cannot open one leaves the sound device alone.
     engine::Audio::openDevice();
 }
@@ -62,16 +78,137 @@ std::unique_ptr<engine::AppFrontend> WindowFrontend::open(const engine::AppOptio
     return std::make_unique<WindowFrontend>(options);
 }
 
+namespace {
+
+// SDL shows its X11 message box from a child process and waits for it, retrying the wait when a
+// signal comes; its own handler only queues a quit that nobody reads while the box is up. So for
+// the box's time SIGTERM, SIGINT and SIGHUP end the game as they would without SDL (nothing has
+// been read or written yet: the start stopped before the first scene), and the box's process is
+// made to end with the game rather than stay on the screen with nobody behind it.
+volatile sig_atomic_t boxOpening = 0;
+pid_t boxParent = 0;
+
+void endWithParent() {
+    if (boxOpening) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != boxParent) { // the game ended before the line above
+            _exit(1);
+        }
+    }
+}
+
+class PlainTermination {
+public:
+    PlainTermination() {
+        static const bool registered = pthread_atfork(nullptr, nullptr, &endWithParent) == 0;
+        (void)registered;
+        boxParent = getpid();
+        boxOpening = 1;
+        struct sigaction plain {};
+        plain.sa_handler = SIG_DFL;
+        sigemptyset(&plain.sa_mask);
+        for (std::size_t i = 0; i < SIGNALS.size(); ++i) {
+            sigaction(SIGNALS[i], &plain, &saved_[i]);
+        }
+    }
+    ~PlainTermination() {
+        for (std::size_t i = 0; i < SIGNALS.size(); ++i) {
+            sigaction(SIGNALS[i], &saved_[i], nullptr);
+        }
+        boxOpening = 0;
+    }
+    PlainTermination(const PlainTermination&) = delete;
+    PlainTermination& operator=(const PlainTermination&) = delete;
+
+private:
+    static constexpr std::array<int, 3> SIGNALS{SIGTERM, SIGINT, SIGHUP};
+    std::array<struct sigaction, 3> saved_{};
+};
+
+} // namespace
+
+std::string wrapText(const std::string& text, std::size_t columns) {
+    std::string out;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        // One paragraph, word by word; a word longer than a line (a path) is cut.
+        std::size_t lineLength = 0;
+        std::size_t i = start;
+        while (i < end) {
+            const std::size_t wordEnd = std::min(text.find(' ', i), end);
+            std::string word = text.substr(i, wordEnd - i);
+            i = wordEnd + 1;
+            while (!word.empty()) {
+                if (lineLength > 0 && lineLength + 1 + word.size() > columns) {
+                    out += '\n';
+                    lineLength = 0;
+                }
+                if (lineLength > 0) {
+                    out += ' ';
+                    ++lineLength;
+                }
+                const std::size_t take = std::min(word.size(), columns - lineLength);
+                out += word.substr(0, take);
+                lineLength += take;
+                word.erase(0, take);
+                if (!word.empty()) {
+                    out += '\n';
+                    lineLength = 0;
+                }
+            }
+        }
+        if (end == text.size()) {
+            break;
+        }
+        out += '\n';
+        start = end + 1;
+    }
+    return out;
+}
+
 bool WindowFrontend::showStartupError(const std::string& message, const std::string& startAfreshLabel) {
     if (unattended_) {
         return false;
     }
-    if (const std::optional<bool> chosen = askInMessageBox(message, startAfreshLabel)) {
+    // The browser has a dialog of its own, which waits for the player as a desktop box does.
+    if (const std::optional<bool> chosen = askInPlatformDialog(message, startAfreshLabel)) {
         return *chosen;
     }
-    // No box here (an X server without core fonts, a desktop without zenity): the game's own
-    // window says it instead.
-    return showErrorScreen(message, startAfreshLabel);
+    enum Choice { QUIT = 0, START_AFRESH = 1 };
+    SDL_MessageBoxButtonData buttons[2] = {};
+    int count = 0;
+    if (!startAfreshLabel.empty()) {
+        buttons[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, START_AFRESH, startAfreshLabel.c_str()};
+    }
+    buttons[count++] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, QUIT, "Quit"};
+    SDL_MessageBoxData box{};
+    box.flags = SDL_MESSAGEBOX_ERROR;
+    box.title = "Barnfling cannot start";
+    // The box is as wide as its longest line: wrapped, it fits a small laptop's screen.
+    const std::string wrapped = wrapText(message, MESSAGE_BOX_COLUMNS);
+    box.message = wrapped.c_str();
+    // No parent window: SDL 2.26 places a box with one off by the parent's own position (cut off
+    // at the screen's edge); without one it is centred on the screen.
+    box.numbuttons = count;
+    box.buttons = buttons;
+    int chosen = QUIT;
+    int shown = 0;
+    {
+        PlainTermination whileTheBoxIsUp;
+        shown = SDL_ShowMessageBox(&box, &chosen);
+    }
+    if (shown != 0) {
+        // No box here (an X server without core fonts, a desktop without zenity): the game's own
+        // window says it instead.
+        engine::log::info(std::string("no message box (") + SDL_GetError() +
+                          "), the window shows the message");
+        return showErrorScreen(message, startAfreshLabel);
+    }
+    return chosen == START_AFRESH;
 }
 
 namespace {
@@ -126,7 +263,7 @@ bool WindowFrontend::showErrorScreen(const std::string& message, const std::stri
     button("Quit", "Quit", {0.15f, 0.1f}, {0.85f, 0.18f}, Choice::Quit, {0.85f, 0.85f, 0.85f, 1.f});
     // The runner joins the window to the frame only once the start has passed.
     window_->attach();
-    while (choice == Choice::None && !window_->quitRequested()) {
+    while (choice == Choice::None && !window_->quitRequested() && !engine::stopSignalled()) {
         engine::Input::beginFrame(); // the runner's input step is not in the frame yet
         engine::world().tick(1.f / 60.f);
         SDL_Delay(16);

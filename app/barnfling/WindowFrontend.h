@@ -3,8 +3,17 @@
 #include "engine/app/AppRunner.h"
 #include "engine/render/Window.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
+
+// The message box's lines: short enough that the box (as wide as its longest line) fits a
+// 1366-pixel screen in SDL's X11 font.
+constexpr std::size_t MESSAGE_BOX_COLUMNS = 64;
+
+// `text` with its lines broken at spaces to at most `columns` characters; a longer word (a path)
+// is cut. Line breaks already there stay.
+std::string wrapText(const std::string& text, std::size_t columns);
 
 // The windowed side of a run: the SDL window (drawing, mouse, touches, F11/F12, closing) and the
 // sound device (OpenAL, silent when there is none). Made by the runner after its own set-up.

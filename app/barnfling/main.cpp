@@ -1,3 +1,4 @@
+#include "app/CliHelp.h"
 #include "app/barnfling/StartCheck.h"
 #include "app/barnfling/WindowFrontend.h"
 #include "content/Content.h"
@@ -21,8 +22,7 @@
 
 namespace {
 
-// Kept in step with the project's version in the top-level CMakeLists.txt.
-constexpr const char* VERSION = "0.1.0";
+constexpr const char* VERSION = BARNFLING_VERSION; // the project's, from CMake
 
 // --demo-touches: every scene's demo overlay is switched on as the scene loads (the scenes ship
 // it switched off).
@@ -35,8 +35,9 @@ void switchOnDemoTouches(engine::Scene&) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Installed, the resources are in ../share/barnfling beside the program's folder.
-    engine::Resources::useInstalledAssets("barnfling");
+    // Installed, the resources are in ../share/games/barnfling beside the program's folder (apart
+    // from the player's own data in $XDG_DATA_HOME/barnfling).
+    engine::Resources::useInstalledAssets("games/barnfling");
     engine::AppOptions options;
     options.programName = "barnfling";
     // The farm is the hub; a build without it starts on a level.
@@ -71,12 +72,14 @@ int main(int argc, char** argv) {
                    "Window size, WIDTHxHEIGHT (default 540x960); headless, the screen in pixels "
                    "(default 1080x1920)");
     app.add_option("--scene", options.scene,
-                   "First scene (default Scenes/Farm, Scenes/Level while there is no farm)");
+                   "First scene: Scenes/Farm, Scenes/Level or Consent (default Scenes/Farm, Scenes/Level "
+                   "while there is no farm)");
     app.add_option("--assets", options.assetsDir,
                    "Folder of the packaged resources (default " + engine::Resources::assetsDir() + ")");
     app.add_option("--script", options.scriptFile, "JSON list of timed touch and mouse events");
     app.add_option("--log-file", options.logFile, "Also append the log to this file");
-    app.add_option("--network", network, "Network reachability to report: auto, none, lan or carrier");
+    app.add_option("--network", network,
+                   "Network reachability to report: auto (the machine's own), none, lan or carrier");
     app.add_option(
         "--screenshot", options.screenshotFile,
         "Write a PNG of the last frame to this file when the run ends (with a window; F12 saves one "
@@ -91,8 +94,18 @@ int main(int argc, char** argv) {
                    "Analytics: ok, missing (its dependency check fails) or failing (every event fails); "
                    "default the stored setting \"analytics\", else ok");
 
+    cli_help::fitHelp(app);
+
     try {
         app.parse(argc, argv);
+        // Output files are checked before the run, not found unwritable at its end.
+        for (const std::string* out : {&options.recordFile, &options.screenshotFile, &options.logFile}) {
+            if (!out->empty()) {
+                if (const auto why = cli_help::unwritableFile(*out)) {
+                    throw engine::UsageError(*why);
+                }
+            }
+        }
         if (!size.empty()) {
             std::tie(options.width, options.height) = engine::parseScreenSize(size);
         }

@@ -27,11 +27,11 @@ using engine::SceneObject;
 
 // The links are the ids: a tap opens exactly what is written here.
 constexpr const char* TERMS_TEXT =
-    "Thank you for playing Barnfling! These terms apply to the game and everything in it. By tapping "
+    "Thank you for playing Barnfling! These terms apply to the game and everything in it. By choosing "
     "Accept you agree to them and to our <link=https://barnfling.example/privacy>Privacy Policy</link>.\n"
     "\n"
-    "1. Your farm. Your stars, eggs, coins and farm are kept on this device only. Removing the game "
-    "removes your progress with it.\n"
+    "1. Your farm. Your stars, eggs, coins and farm are kept on this device only, in your own data "
+    "folder; removing the game leaves them there.\n"
     "\n"
     "2. Rewards for ads. Some rewards are offered for watching a short video ad. Watching one is "
     "always your choice, and closing it early simply gives no reward.\n"

@@ -6,6 +6,7 @@
 #include "Scripts/Effects/Sounds/SoundSource.h"
 #include "Scripts/GameSystem/EggShop/EggPurchaseType.h"
 #include "Scripts/Ui/Animators/PurchaseAnimator.h"
+#include "Scripts/Ui/Windows/AdButton.h"
 #include "Scripts/Ui/Windows/EggShop/EggPurchaseButton.h"
 #include "Scripts/Ui/Windows/EggShop/EggShopItem.h"
 #include "Scripts/Ui/Windows/EggShop/EggShopWindow.h"
@@ -59,6 +60,7 @@ void buildItem(engine::SceneObject& o) {
         bigButton(o, "BuyWithAdButton", "Free", "play", BUTTON_BLUE, {0.f, -205.f}, buttonSize);
     adButton.sceneObject().addComponent<EggPurchaseButton>();
     adButton.onClick.subscribe(&item, &EggShopItem::processBuy);
+    adButton.sceneObject().addComponent<Ui::Windows::AdButton>();
 
     engine::Button& coinButton =
         bigButton(o, "BuyWithCoinsButton", "", "coin", BUTTON_GREEN, {0.f, -205.f}, buttonSize);
@@ -67,6 +69,11 @@ void buildItem(engine::SceneObject& o) {
         coinPurchase.priceLabel = engine::Ref<engine::Text>(priceObject->getComponent<engine::Text>());
     }
     coinButton.onClick.subscribe(&item, &EggShopItem::processBuy);
+
+    // In the coin button's place for a player who has neither eggs nor the coins.
+    engine::Button& giftButton = bigButton(o, "TakeGiftButton", EggShopItem::GIFT_TEXT, "egg", BUTTON_GREEN,
+                                           {0.f, -205.f}, buttonSize);
+    giftButton.onClick.subscribe(&item, &EggShopItem::processBuy);
 
     // The purchase particles start from the pile and fly to the target.
     engine::SceneObject& animatorObject = object("PurchaseAnimator", &o);
@@ -94,6 +101,7 @@ void buildItem(engine::SceneObject& o) {
     item.qtyLabel = engine::Ref<engine::Text>(&qtyLabel);
     item.purchaseButtons.set(EggPurchaseType::ads, adButton.sceneObject().ref());
     item.purchaseButtons.set(EggPurchaseType::coins, coinButton.sceneObject().ref());
+    item.purchaseButtons.set(EggPurchaseType::gift, giftButton.sceneObject().ref());
 }
 
 } // namespace

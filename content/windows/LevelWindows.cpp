@@ -7,6 +7,7 @@
 #include "Scripts/GameItems/LauncherController.h"
 #include "Scripts/Ui/Animators/RewardAnimator.h"
 #include "Scripts/Ui/DefaultButton.h"
+#include "Scripts/Ui/Windows/AdButton.h"
 #include "Scripts/Ui/Windows/BackKeyHandler.h"
 #include "Scripts/Ui/Windows/CleanupWindow.h"
 #include "Scripts/Ui/Windows/EggShop/EggShopWindow.h"
@@ -91,6 +92,8 @@ Ui::Windows::WinWindow& buildWinWindow(engine::SceneObject& underlay) {
     engine::Button& doubleCoins =
         bigButton(body, "DoubleCoinsButton", "x2 coins", "play", BUTTON_BLUE, {0.f, -230.f});
     doubleCoins.onClick.subscribe(&win, &Ui::Windows::WinWindow::continueDoubleCoins);
+    doubleCoins.sceneObject().addComponent<Ui::Windows::AdButton>();
+    win.doubleCoinsButton = doubleCoins.sceneObject().ref();
     engine::Button& next =
         bigButton(body, "ContinueButton", "Continue", "arrow_right", BUTTON_GREEN, {0.f, -410.f});
     next.onClick.subscribe(&win, &Ui::Windows::WinWindow::continuePlay);
@@ -111,6 +114,7 @@ Ui::Windows::CleanupWindow& buildCleanupWindow(engine::SceneObject& underlay,
     engine::Button& watch =
         bigButton(body, "WatchAdButton", "Clear the way", "play", BUTTON_BLUE, {0.f, -130.f}, {640.f, 150.f});
     watch.onClick.subscribe(&cleanup, &Ui::Windows::CleanupWindow::clearAfterAd);
+    watch.sceneObject().addComponent<Ui::Windows::AdButton>();
     cleanup.watchAdButton = watch.sceneObject().ref();
     engine::Button& restart = bigButton(body, "RestartButton", "Restart level", "arrow_left", BUTTON_ORANGE,
                                         {0.f, -310.f}, {640.f, 150.f});
@@ -148,6 +152,7 @@ Ui::Windows::TopLevelMergeDialog& buildTopLevelMergeDialog(engine::SceneObject& 
     engine::Button& afterAd =
         bigButton(body, "ContinueAfterAdButton", "Continue", "play", BUTTON_BLUE, {0.f, -200.f});
     afterAd.onClick.subscribe(&dialog, &Ui::Windows::TopLevelMergeDialog::continueAfterAdButtonClick);
+    afterAd.sceneObject().addComponent<Ui::Windows::AdButton>();
     dialog.continueAfterAdButton = afterAd.sceneObject().ref();
     engine::Button& restart =
         bigButton(body, "RestartButton", "Restart level", "arrow_left", BUTTON_ORANGE, {0.f, -380.f});

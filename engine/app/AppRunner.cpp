@@ -59,6 +59,10 @@ private:
 
 } // namespace
 
+bool stopSignalled() {
+    return stopRequested.load();
+}
+
 std::string oneLine(std::string text) {
     for (char& c : text) {
         if (c == '\n' || c == '\r') {

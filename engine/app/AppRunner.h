@@ -87,6 +87,10 @@ using AppFrontendFactory = std::function<std::unique_ptr<AppFrontend>(const AppO
 // tools report every error as one line (CLI11 and some libraries write several).
 std::string oneLine(std::string text);
 
+// Whether SIGINT or SIGTERM has come during the current run: a frontend's own wait (a start error
+// screen) ends on it as the frame loop does.
+bool stopSignalled();
+
 // "WxH" with both positive -> {W, H}; otherwise UsageError.
 std::pair<int, int> parseScreenSize(std::string_view text);
 

@@ -229,6 +229,9 @@ void ScriptedInput::feed(const ScriptEvent& e) {
     case ScriptEvent::Device::Tap:
         tap(e.text);
         return;
+    case ScriptEvent::Device::Focus:
+        Input::focusChanged(e.id != 0);
+        return;
     default:
         break;
     }
@@ -281,7 +284,8 @@ std::vector<ScriptEvent> parseInputScript(std::string_view jsonText, std::string
         }
         for (const auto& item : e.items()) {
             const std::string& key = item.key(); // a plain name: clang 14 cannot capture a binding
-            static const char* known[] = {"t", "type", "phase", "x", "y", "id", "button", "text", "key"};
+            static const char* known[] = {"t",  "type",   "phase", "x",   "y",
+                                          "id", "button", "text",  "key", "focused"};
             if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return key == k; })) {
                 throw UsageError(where + ": unknown member \"" + key + "\"");
             }
@@ -300,7 +304,7 @@ std::vector<ScriptEvent> parseInputScript(std::string_view jsonText, std::string
         const Json& type = member("type");
         // Members that only some types have.
         const auto only = [&](std::initializer_list<const char*> allowed) {
-            for (const char* name : {"phase", "x", "y", "id", "button", "text", "key"}) {
+            for (const char* name : {"phase", "x", "y", "id", "button", "text", "key", "focused"}) {
                 if (e.contains(name) && std::none_of(allowed.begin(), allowed.end(), [&](const char* a) {
                         return std::string_view(a) == name;
                     })) {
@@ -321,6 +325,18 @@ std::vector<ScriptEvent> parseInputScript(std::string_view jsonText, std::string
             only({"text"});
             out.device = ScriptEvent::Device::Text;
             out.text = stringMember("text");
+            events.push_back(out);
+            continue;
+        }
+        if (type == "focus") {
+            only({"focused"});
+            const Json& focused = member("focused");
+            if (!focused.is_boolean()) {
+                throw UsageError(where + " \"focused\": expected true or false, found " +
+                                 std::string(focused.type_name()));
+            }
+            out.device = ScriptEvent::Device::Focus;
+            out.id = focused.get<bool>() ? 1 : 0;
             events.push_back(out);
             continue;
         }
@@ -360,9 +376,10 @@ std::vector<ScriptEvent> parseInputScript(std::string_view jsonText, std::string
         } else if (type == "touch") {
             out.device = ScriptEvent::Device::Touch;
         } else {
-            throw UsageError(where +
-                             ": \"type\" must be \"mouse\", \"touch\", \"tap\", \"text\" or \"key\", found " +
-                             type.dump());
+            throw UsageError(
+                where +
+                ": \"type\" must be \"mouse\", \"touch\", \"tap\", \"text\", \"key\" or \"focus\", found " +
+                type.dump());
         }
         only({"phase", "x", "y", "id", "button"});
         const Json& phase = member("phase");

@@ -24,12 +24,12 @@ public:
 // One timed input event of a --script file. Times are virtual real-time seconds since the start;
 // positions are screen pixels with the origin at the bottom left.
 struct ScriptEvent {
-    enum class Device { Mouse, Touch, Text, Key, Tap };
+    enum class Device { Mouse, Touch, Text, Key, Tap, Focus };
     enum class Phase { Down, Move, Up, Cancel, Press };
     double t = 0.0;
     Device device = Device::Mouse;
     Phase phase = Phase::Down; // Press: a key goes down and comes up again
-    int id = 0;                // finger (touch) or button (mouse; 0 = primary)
+    int id = 0;                // finger (touch) or button (mouse; 0 = primary); focus: 1 gained, 0 lost
     glm::vec2 position{0.0f};
     std::string text; // the typed text, the key's name or the tapped button's object name
 };
@@ -45,6 +45,7 @@ const std::vector<std::string>& scriptKeyNames();
 // to 9, default 0; "x"/"y" may be left out for a cancel). Taps wait for a free finger when all ten
 // are down in a frame. Also
 //   {"t":1,"type":"text","text":"Anna"}                 typed into the focused field
+//   {"t":1,"type":"focus","focused":false}              the window loses (or gets back) the focus
 //   {"t":1,"type":"key","key":"Return"}                 pressed and released ("phase": "down" or
 //                                                       "up" to hold; names: scriptKeyNames())
 //   {"t":1,"type":"tap","button":"PlayButton"}          a finger tap, through the touches, at the

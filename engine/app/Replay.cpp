@@ -20,7 +20,7 @@ using Type = Input::FedEvent::Type;
 
 constexpr const char* TYPE_NAMES[] = {"touchDown", "touchMove", "touchUp", "touchCancel",
                                       "mouseMove", "mouseDown", "mouseUp", "mouseWheel",
-                                      "keyDown",   "keyUp",     "text"};
+                                      "keyDown",   "keyUp",     "text",    "focus"};
 constexpr int TYPE_COUNT = static_cast<int>(sizeof TYPE_NAMES / sizeof TYPE_NAMES[0]);
 
 // The longest file name the usual Linux file systems take, in bytes.
@@ -181,7 +181,8 @@ std::string Replay::toText() const {
 }
 
 void Replay::write(const std::filesystem::path& path) const {
-    files::writeAtomic(path, toText());
+    // A recording is for the user to attach to a report: it follows the umask.
+    files::writeExport(path, toText());
 }
 
 Replay Replay::parse(std::string_view text, const std::string& source, const std::string& build) {

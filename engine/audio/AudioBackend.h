@@ -16,6 +16,8 @@ struct VoiceSettings {
     float gain = 1.f; // 0 when muted
     float pitch = 1.f;
     bool loop = false;
+    // Where a voice starts, in seconds into its clip (read by startVoice only).
+    float startAt = 0.f;
 };
 
 // Where audio sources send their sounds. Sources keep the playback model (what plays, for how
@@ -26,7 +28,8 @@ public:
     virtual std::string_view name() const = 0;
     // True when sound really reaches a device.
     virtual bool audible() const = 0;
-    // Starts the clip from its beginning. A clip without data may give a voice that sounds nothing.
+    // Starts the clip at settings.startAt (its beginning by default). A clip without data may give
+    // a voice that sounds nothing.
     virtual VoiceId startVoice(const AudioClip& clip, const VoiceSettings& settings) = 0;
     virtual void updateVoice(VoiceId voice, const VoiceSettings& settings) = 0;
     virtual void stopVoice(VoiceId voice) = 0;

@@ -61,14 +61,25 @@ VoiceSettings AudioSource::mainSettings() const {
 }
 
 void AudioSource::play() {
+    playFrom(0.f);
+}
+
+void AudioSource::playFrom(float seconds) {
     if (!clip_ || !isActiveAndEnabled()) {
         return;
     }
     stopMain();
+    double at = std::isfinite(seconds) ? std::max(static_cast<double>(seconds), 0.0) : 0.0;
+    const double length = clip_->length();
+    if (loop_ && length > 0.0) {
+        at = std::fmod(at, length);
+    }
     playing_ = true;
     since_ = now();
-    played_ = 0.0;
-    voice_ = Audio::backend().startVoice(*clip_, mainSettings());
+    played_ = at;
+    VoiceSettings settings = mainSettings();
+    settings.startAt = static_cast<float>(at);
+    voice_ = Audio::backend().startVoice(*clip_, settings);
     ++playCount_;
 }
 

@@ -41,6 +41,9 @@ public:
 
     // The main clip from its beginning. Nothing without a clip or while not active and enabled.
     void play();
+    // The main clip from `seconds` into it (wrapped into the clip when it loops; a place past the
+    // end of a clip that does not loop plays nothing more), so that a piece can go on where it was.
+    void playFrom(float seconds);
     // Stops the main clip and every one-shot.
     void stop();
     // The main clip is sounding (one-shots are not counted; see oneShotsPlaying()).

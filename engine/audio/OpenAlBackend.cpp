@@ -155,6 +155,9 @@ VoiceId OpenAlBackend::startVoice(const AudioClip& clip, const VoiceSettings& se
     slot->loop = settings.loop;
     alSourcei(slot->source, AL_BUFFER, static_cast<ALint>(buffer));
     apply(*slot, settings);
+    if (settings.startAt > 0.f) {
+        alSourcef(slot->source, AL_SEC_OFFSET, settings.startAt);
+    }
     alSourcePlay(slot->source);
     return slot->generation << SLOT_BITS | static_cast<VoiceId>(slot - slots_.data());
 }

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <mutex>
+#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -347,6 +349,31 @@ void writeAtomic(const std::filesystem::path& link, std::string_view data) {
     Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) {
         ::fsync(dir.get());
+    }
+}
+
+namespace {
+
+// The process's umask, read without changing it (umask() can only be read by setting it).
+mode_t currentUmask() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("Umask:", 0) == 0) {
+            return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+        }
+    }
+    return 022;
+}
+
+} // namespace
+
+void writeExport(const std::filesystem::path& path, std::string_view data) {
+    const std::filesystem::path target = resolvedLinks(path);
+    struct stat old {};
+    const bool existed = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    writeAtomic(path, data);
+    if (!existed && ::chmod(target.c_str(), 0666 & ~currentUmask()) != 0) {
+        throw FileError("cannot write " + target.string() + ": " + reason(errno));
     }
 }
 

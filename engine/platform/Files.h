@@ -47,6 +47,12 @@ std::string readText(const std::filesystem::path& path, std::uintmax_t maxBytes 
 // user (0600).
 void writeAtomic(const std::filesystem::path& path, std::string_view data);
 
+// writeAtomic for a file made for the user to take elsewhere (a JSON table, a picture, a
+// recording): a new file gets the permissions the user's umask gives (0666 & ~umask), as files
+// that other programs write do, where writeAtomic keeps new files private (the save, the
+// settings). A replaced file keeps its bits either way.
+void writeExport(const std::filesystem::path& path, std::string_view data);
+
 // Removes the temporary files that interrupted writeAtomic calls (a process killed mid-write) left
 // next to `path` (next to the file it points to, for a link): only regular files named as
 // writeAtomic names them for this target, only in its folder. writeAtomic calls it itself before

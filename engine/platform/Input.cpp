@@ -48,6 +48,8 @@ struct State {
     std::function<bool(glm::vec2)> uiHitTest;
     std::vector<InputEvent> heldBack;
     std::set<Channel> heldBackChannels;
+    bool focused = true;
+    bool focusLost = false;
 };
 
 State& state() {
@@ -261,6 +263,7 @@ void Input::beginFrame() {
     }
     s.pressed.fill(false);
     s.released.fill(false);
+    s.focusLost = false;
     s.wheel = glm::vec2(0.0f);
     s.typed.clear();
     s.keys.pressed.clear();
@@ -340,6 +343,27 @@ void Input::feed(const FedEvent& e) {
     case T::Text:
         state().typed += e.text;
         break;
+    case T::Focus:
+        if (state().focused && e.id == 0) {
+            state().focusLost = true;
+        }
+        state().focused = e.id != 0;
+        break;
+    }
+}
+
+bool Input::hasFocus() {
+    return state().focused;
+}
+
+bool Input::focusLostThisFrame() {
+    return state().focusLost;
+}
+
+void Input::focusChanged(bool focused) {
+    const FedEvent e{FedEvent::Type::Focus, focused ? 1 : 0, glm::vec2(0.0f), {}};
+    if (live(e)) {
+        feed(e);
     }
 }
 

@@ -56,6 +56,11 @@ public:
     static bool textInputWanted();
     static void setTextInputWanted(bool wanted);
 
+    // Whether the app's window has the input focus (and is not minimised); a headless run always
+    // has it unless it is told otherwise. focusLostThisFrame: it went away in this frame.
+    static bool hasFocus();
+    static bool focusLostThisFrame();
+
     static int screenWidth();
     static int screenHeight();
     static void setScreenSize(int width, int height);
@@ -80,6 +85,8 @@ public:
     static void keyDown(std::string_view key);
     static void keyUp(std::string_view key);
     static void textInput(std::string_view utf8);
+    // The window lost (false) or got back (true) the focus, or was minimised or restored.
+    static void focusChanged(bool focused);
 
     // One event as it was fed, for recording a run and playing it back.
     struct FedEvent {
@@ -94,10 +101,11 @@ public:
             MouseWheel,
             KeyDown,
             KeyUp,
-            Text
+            Text,
+            Focus
         };
         Type type = Type::TouchDown;
-        int id = 0;               // finger or button
+        int id = 0;               // finger or button; 1 focused, 0 not, for Focus
         glm::vec2 position{0.0f}; // the wheel's delta for MouseWheel
         std::string text;         // the key's name, the typed text
     };

@@ -22,38 +22,39 @@ std::string strippedMessage(const nlohmann::json::exception& e) {
 
 namespace {
 
-// Tracks the open objects and arrays while parsing, to refuse a member named twice and to say
-// where it was.
-class DuplicateKeyCheck {
+// Checks a JSON text before it is turned into a value: no container opens deeper than the limit
+// and, when asked, no object names a member twice (and says where). It reads the text as a stream
+// of events, so it costs one pass; nlohmann's own parse callback rescans the enclosing array after
+// every object, which made a list of many objects quadratic.
+class TextCheck : public nlohmann::json_sax<Json> {
 public:
-    explicit DuplicateKeyCheck(std::string_view source) : source_(source) {}
+    TextCheck(std::string_view source, bool rejectDuplicateKeys)
+        : source_(source), rejectDuplicateKeys_(rejectDuplicateKeys) {}
 
-    bool operator()(int /*depth*/, nlohmann::detail::parse_event_t event, Json& parsed) {
-        using E = nlohmann::detail::parse_event_t;
-        switch (event) {
-        case E::object_start:
-        case E::array_start:
-            frames_.push_back(Frame{event == E::object_start, {}, {}, 0});
-            break;
-        case E::object_end:
-        case E::array_end:
-            frames_.pop_back();
-            childDone();
-            break;
-        case E::key: {
-            Frame& f = frames_.back();
-            f.lastKey = parsed.get_ref<const std::string&>();
-            if (!f.keys.insert(f.lastKey).second) {
-                throw JsonError(std::string(source_) + ": member \"" + f.lastKey +
-                                "\" occurs twice in the object at " + pathOfEnclosingObject());
-            }
-            break;
-        }
-        case E::value:
-            childDone();
-            break;
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t&) override { return value(); }
+    bool string(string_t&) override { return value(); }
+    bool binary(binary_t&) override { return value(); }
+    bool start_object(std::size_t) override { return open(true); }
+    bool start_array(std::size_t) override { return open(false); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+
+    bool key(string_t& name) override {
+        Frame& f = frames_.back();
+        f.lastKey = name;
+        if (rejectDuplicateKeys_ && !f.keys.insert(name).second) {
+            throw JsonError(std::string(source_) + ": member \"" + name +
+                            "\" occurs twice in the object at " + pathOfEnclosingObject());
         }
         return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+        throw JsonError(std::string(source_) + ": " + json_detail::strippedMessage(e));
     }
 
 private:
@@ -64,10 +65,26 @@ private:
         std::size_t index;
     };
 
-    void childDone() {
+    bool open(bool isObject) {
+        // The limit counts the containers around the one that opens.
+        if (frames_.size() >= static_cast<std::size_t>(MAX_JSON_DEPTH)) {
+            throw JsonError(std::string(source_) + ": objects and arrays nested more than " +
+                            std::to_string(MAX_JSON_DEPTH) + " deep");
+        }
+        frames_.push_back(Frame{isObject, {}, {}, 0});
+        return true;
+    }
+
+    bool close() {
+        frames_.pop_back();
+        return value();
+    }
+
+    bool value() {
         if (!frames_.empty() && !frames_.back().isObject) {
             ++frames_.back().index;
         }
+        return true;
     }
 
     // A JSON pointer to the innermost object (its own members excluded).
@@ -81,30 +98,8 @@ private:
     }
 
     std::string_view source_;
+    bool rejectDuplicateKeys_;
     std::vector<Frame> frames_;
-};
-
-} // namespace
-
-namespace {
-
-// Stops the parser at the first container that opens deeper than the limit. nlohmann's parser
-// itself keeps its own stack, so the refusal comes before anything recursive touches the value.
-class DepthLimit {
-public:
-    explicit DepthLimit(std::string_view source) : source_(source) {}
-
-    void check(int depth, nlohmann::detail::parse_event_t event) const {
-        using E = nlohmann::detail::parse_event_t;
-        // `depth` counts the containers around the one that opens.
-        if ((event == E::object_start || event == E::array_start) && depth >= MAX_JSON_DEPTH) {
-            throw JsonError(std::string(source_) + ": objects and arrays nested more than " +
-                            std::to_string(MAX_JSON_DEPTH) + " deep");
-        }
-    }
-
-private:
-    std::string_view source_;
 };
 
 } // namespace
@@ -115,20 +110,11 @@ Json parseJson(std::string_view text, std::string_view source, bool rejectDuplic
                         std::to_string(MAX_JSON_TEXT_SIZE) + " a JSON text may have");
     }
     try {
-        const DepthLimit limit(source);
-        if (rejectDuplicateKeys) {
-            DuplicateKeyCheck check(source);
-            return Json::parse(text.begin(), text.end(),
-                               [&](int depth, nlohmann::detail::parse_event_t event, Json& parsed) {
-                                   limit.check(depth, event);
-                                   return check(depth, event, parsed);
-                               });
-        }
-        return Json::parse(text.begin(), text.end(),
-                           [&](int depth, nlohmann::detail::parse_event_t event, Json&) {
-                               limit.check(depth, event);
-                               return true;
-                           });
+        // The check comes first, so that nothing deeper than the limit is ever built (a value's
+        // destructor recurses).
+        TextCheck check(source, rejectDuplicateKeys);
+        Json::sax_parse(text.begin(), text.end(), &check);
+        return Json::parse(text.begin(), text.end());
     } catch (const nlohmann::json::exception& e) {
         throw JsonError(std::string(source) + ": " + json_detail::strippedMessage(e));
     }

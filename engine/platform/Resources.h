@@ -40,11 +40,11 @@ public:
     static std::string assetsDir();
     static void setAssetsDir(const std::string& dir);
 
-    // An installed program keeps its resources in ../share/<name> beside its bin folder, wherever
-    // the installation lives. installedAssetsDir gives that folder for the program at `program`
-    // when it exists; useInstalledAssets makes it the default for the running program (--assets
-    // still wins) and says whether it found one. A program run from its build tree has none and
-    // keeps ENGINE_ASSETS_DIR.
+    // An installed program keeps its resources in ../share/<name> beside its program folder
+    // (bin/, games/), wherever the installation lives; `name` may have folders ("games/x").
+    // installedAssetsDir gives that folder for the program at `program` when it exists; useInstalledAssets
+    // makes it the default for the running program (--assets still wins) and says whether it found one. A
+    // program run from its build tree has none and keeps ENGINE_ASSETS_DIR.
     static std::optional<std::string> installedAssetsDir(std::string_view name,
                                                          const std::filesystem::path& program);
     static bool useInstalledAssets(std::string_view name);

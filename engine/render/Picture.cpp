@@ -55,7 +55,7 @@ void Picture::writePng(const std::string& path) const {
     if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4)) {
         throw std::runtime_error("cannot encode the picture " + path);
     }
-    files::writeAtomic(path, png); // FileError (a std::runtime_error) names the path
+    files::writeExport(path, png); // FileError (a std::runtime_error) names the path
 }
 
 } // namespace engine

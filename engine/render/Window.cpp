@@ -118,6 +118,37 @@ void quitVideo() {
     }
 }
 
+// Starts SDL's video. A display server that is busy refuses new clients for a moment (its queue of
+// connections is full, and the connection fails at once), and SDL then takes its next driver,
+// drawing offscreen where a window was wanted: so a start on a display server is tried again for
+// a few seconds, and a fall-back to a serverless driver that nobody asked for counts as a refusal.
+// Nothing when video runs; else why not, with video shut again.
+std::optional<std::string> startVideo() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool wantsServer = !serverless(asked) && (envSet("DISPLAY") || envSet("WAYLAND_DISPLAY"));
+    std::string why;
+    for (int attempt = 0; attempt < 25; ++attempt) {
+        if (attempt > 0) {
+            SDL_Delay(200);
+        }
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            why = SDL_GetError();
+            quitVideo();
+            if (!wantsServer) {
+                break;
+            }
+            continue;
+        }
+        if (wantsServer && serverless(SDL_GetCurrentVideoDriver())) {
+            why = "the display server refused the connection";
+            quitVideo();
+            continue;
+        }
+        return std::nullopt;
+    }
+    return why;
+}
+
 } // namespace
 
 std::optional<std::string> Window::displayProblem() {
@@ -125,10 +156,8 @@ std::optional<std::string> Window::displayProblem() {
     if (!serverless(driver) && !envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) {
         return std::string("no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::string why = std::string("cannot open the display: ") + SDL_GetError();
-        quitVideo();
-        return why;
+    if (auto why = startVideo()) {
+        return "cannot open the display: " + *why;
     }
     quitVideo();
     return std::nullopt;
@@ -138,15 +167,15 @@ Window::Window(WindowOptions options) : options_(std::move(options)) {
     if (auto problem = displayProblem()) {
         throw DisplayError(*problem);
     }
+    if (auto why = startVideo()) {
+        throw DisplayError("cannot open the display: " + *why);
+    }
+    // After the start: a start tried again ends with SDL_Quit, which clears the hints.
     // Touches come as touches; SDL would otherwise also turn them into mouse events.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        const std::string why = SDL_GetError();
-        quitVideo();
-        throw DisplayError("cannot open the display: " + why);
-    }
+
     driver_ = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "unknown";
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -311,6 +340,12 @@ void Window::pumpEvents() {
             } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                        e.window.event == SDL_WINDOWEVENT_RESIZED) {
                 updateScreenSize();
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                       e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                Input::focusChanged(false);
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                       e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                Input::focusChanged(true);
             }
             break;
         case SDL_MOUSEMOTION:
@@ -397,6 +432,19 @@ void Window::setFullscreen(bool fullscreen) {
         fullscreen_ = fullscreen;
     }
     updateScreenSize();
+}
+
+void Window::setIcon(const Picture& picture) {
+    if (picture.empty()) {
+        return;
+    }
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(picture.rgba.data()), picture.width,
+                                           picture.height, 32, picture.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface) {
+        SDL_SetWindowIcon(window_, surface); // SDL keeps its own copy
+        SDL_FreeSurface(surface);
+    }
 }
 
 void Window::draw() {

@@ -76,6 +76,8 @@ public:
     // Drawable size in pixels (Input's screen size follows it).
     glm::ivec2 drawableSize() const;
     void setFullscreen(bool fullscreen);
+    // The picture the desktop shows for the window (title bar, task switcher).
+    void setIcon(const Picture& picture);
     bool fullscreen() const { return fullscreen_; }
 
     // Draws the current state again and reads it back (rows from the top).

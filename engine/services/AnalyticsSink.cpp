@@ -121,7 +121,9 @@ void appendWholeLine(const std::string& path, const std::string& line) {
             const int error = errno;
             // Back to the whole lines it had. Should even that fail, the next append cuts the
             // partial line off.
-            (void)::ftruncate(fd.get(), size);
+            if (::ftruncate(fd.get(), size) != 0) {
+                // nothing more to do here: the append fails either way
+            }
             throw appendError(path, error);
         }
         data += n;

@@ -99,7 +99,8 @@ bool RewardedAdNetwork::canShowAd(const RewardedAd& ad) const {
     return !ad.destroyed_ && !ad.shown_ && !showing_;
 }
 
-void RewardedAdNetwork::show(const std::shared_ptr<RewardedAd>& ad, RewardCallback onReward) {
+void RewardedAdNetwork::show(const std::shared_ptr<RewardedAd>& ad, RewardCallback onReward,
+                             DismissCallback onDismissed) {
     if (!ad || !canShowAd(*ad)) {
         log::error("Local ad network: the ad cannot be shown now");
         return;
@@ -107,6 +108,7 @@ void RewardedAdNetwork::show(const std::shared_ptr<RewardedAd>& ad, RewardCallba
     ad->shown_ = true;
     showing_ = ad;
     onReward_ = std::move(onReward);
+    onDismissed_ = std::move(onDismissed);
     card_ = Ref<AdCard>(&AdCard::open(config_.adSeconds));
 }
 
@@ -118,8 +120,13 @@ void RewardedAdNetwork::cardFinished(AdCard& card, bool rewarded) {
     showing_.reset();
     RewardCallback onReward = std::move(onReward_);
     onReward_ = nullptr;
+    DismissCallback onDismissed = std::move(onDismissed_);
+    onDismissed_ = nullptr;
     if (rewarded && onReward) {
         onReward(AdReward{config_.rewardType, config_.rewardAmount});
+    }
+    if (onDismissed) {
+        onDismissed();
     }
 }
 
@@ -142,6 +149,7 @@ void RewardedAdNetwork::reset() {
     }
     showing_.reset();
     onReward_ = nullptr;
+    onDismissed_ = nullptr;
     config_ = AdNetworkConfig{};
     initialized_ = false;
     generation_ = std::make_shared<int>(0);

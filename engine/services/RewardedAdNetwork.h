@@ -82,6 +82,9 @@ public:
     // Either an ad or an error (a well-behaved network never gives neither, but callers cope).
     using LoadCallback = std::function<void(std::shared_ptr<RewardedAd>, std::optional<AdLoadError>)>;
     using RewardCallback = std::function<void(const AdReward&)>;
+    // The ad's full-screen content went away (after the reward, if one was earned): the moment a
+    // player loads the next ad.
+    using DismissCallback = std::function<void()>;
 
     static RewardedAdNetwork& instance();
 
@@ -99,7 +102,8 @@ public:
     // The ad is loaded, not shown or destroyed, and no other ad is on screen.
     bool canShowAd(const RewardedAd& ad) const;
     // Opens the ad card. An ad that cannot be shown is logged and nothing happens (no callback).
-    void show(const std::shared_ptr<RewardedAd>& ad, RewardCallback onReward);
+    void show(const std::shared_ptr<RewardedAd>& ad, RewardCallback onReward,
+              DismissCallback onDismissed = {});
     void destroy(RewardedAd& ad);
     // Text forms for the log.
     static std::string describe(const AdLoadError& error);
@@ -122,6 +126,7 @@ private:
     Ref<AdCard> card_;
     std::shared_ptr<RewardedAd> showing_;
     RewardCallback onReward_;
+    DismissCallback onDismissed_;
     // Answers already posted belong to the network they were asked of: reset() makes a new one.
     std::shared_ptr<int> generation_ = std::make_shared<int>(0);
 };

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Debian package of a build tree, unpacks it into a scratch folder the way dpkg would
-# (dpkg -x) and runs the game from there: its version, and a short headless level that is won,
-# with its resources read from the unpacked share folder.
+# Builds the Debian package of a build tree and checks it as a distribution would: lintian finds no
+# error in it, both AppStream validators pass its metainfo, and it depends on what the game loads.
+# Then it unpacks it into a scratch folder the way dpkg would (dpkg -x) and runs the game from
+# there: its version, and a short headless level that is won, with its resources read from the
+# unpacked share folder.
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 source_dir="$(cd "$2" && pwd)"
@@ -16,27 +18,52 @@ debs=("$scratch"/out/*.deb)
 deb="${debs[0]}"
 
 depends="$(dpkg-deb -f "$deb" Depends)"
-for needed in libsdl2 libsdl2-ttf libopenal libbullet fonts-dejavu-core; do
-  grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
+for needed in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libopenal1 libbullet3.24 libssl3 fonts-dejavu-core libgl1 \
+  libgl1-mesa-dri libegl1; do
+  grep -qE "(^|, )$needed( |,|\$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
+
+# lintian: no error (warnings and notes are printed for a look). Run as root it says so on
+# standard error, which is no finding.
+lintian --fail-on error --display-info "$deb" >"$scratch/lintian.log" 2>&1 ||
+  { cat "$scratch/lintian.log" >&2; fail "lintian reports errors"; }
+cat "$scratch/lintian.log"
 
 root="$scratch/root"
 dpkg -x "$deb" "$root"
-for f in usr/bin/barnfling usr/bin/barnfling-save usr/bin/barnfling-levels; do
+for f in usr/games/barnfling usr/games/barnfling-save usr/games/barnfling-levels; do
   [ -x "$root/$f" ] || fail "$f missing or not executable"
 done
-for f in usr/share/barnfling/LevelConfigs/levels.json usr/share/barnfling/Sounds/kick.wav \
-  usr/share/barnfling/Sprites/hand.png usr/share/applications/barnfling.desktop \
-  usr/share/icons/hicolor/256x256/apps/barnfling.png \
-  usr/share/metainfo/io.github.barnfling.Barnfling.metainfo.xml; do
+id=io.github.barnfling.Barnfling
+for f in usr/share/games/barnfling/LevelConfigs/levels.json usr/share/games/barnfling/Sounds/kick.wav \
+  usr/share/games/barnfling/Sprites/hand.png usr/share/games/barnfling/Sprites/icon.png \
+  usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
+  usr/share/doc/barnfling/copyright usr/share/doc/barnfling/changelog.gz \
+  usr/share/man/man6/barnfling.6.gz usr/share/man/man6/barnfling-save.6.gz \
+  usr/share/man/man6/barnfling-levels.6.gz; do
   [ -f "$root/$f" ] || fail "$f missing from the package"
 done
+for size in 48 64 128 256 512; do
+  icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/$id.png"
+  [ -f "$icon" ] || fail "no ${size}-pixel icon"
+  file "$icon" | grep -q "$size x $size" || fail "the ${size}-pixel icon is $(file -b "$icon")"
+done
+grep -qx "Exec=/usr/games/barnfling" "$root/usr/share/applications/$id.desktop" ||
+  fail "the menu entry does not start /usr/games/barnfling"
 
-game="$root/usr/bin/barnfling"
+# AppStream: both validators (without the network: the screenshots' addresses are not fetched).
+metainfo="$root/usr/share/metainfo/$id.metainfo.xml"
+appstreamcli validate --no-net "$metainfo" >"$scratch/appstreamcli.log" 2>&1 ||
+  { cat "$scratch/appstreamcli.log" >&2; fail "appstreamcli validate fails"; }
+appstream-util validate --nonet "$metainfo" >"$scratch/appstream-util.log" 2>&1 ||
+  { cat "$scratch/appstream-util.log" >&2; fail "appstream-util validate fails"; }
+cat "$scratch/appstreamcli.log" "$scratch/appstream-util.log"
+
+game="$root/usr/games/barnfling"
 version="$("$game" --version)"
 [ "$version" = "barnfling $(dpkg-deb -f "$deb" Version)" ] || fail "--version says \"$version\""
 # The unpacked game reads the unpacked resources, not the build's.
-"$game" --help | grep -qF "(default $root/usr/share/barnfling)" ||
+"$game" --help | grep -qF "$root/usr/share/games/barnfling" ||
   fail "the unpacked game does not default to its own share folder"
 
 "$game" --headless --scene Scenes/Level --data-dir "$scratch/data" --config-dir "$scratch/config" \
@@ -47,6 +74,6 @@ if grep -q "\[error\]" "$scratch/play.log"; then
   cat "$scratch/play.log" >&2
   fail "errors in the headless level"
 fi
-"$root/usr/bin/barnfling-levels" >"$scratch/levels.log" 2>&1 ||
+"$root/usr/games/barnfling-levels" >"$scratch/levels.log" 2>&1 ||
   { cat "$scratch/levels.log" >&2; fail "barnfling-levels failed on the installed configuration"; }
 echo "package test: $(basename "$deb") unpacks and plays"

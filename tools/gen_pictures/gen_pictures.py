@@ -3,7 +3,9 @@
 
 - the tutorial's hand (content/assets/Sprites/hand.png): a white cartoon glove pointing up, with
   a brown outline, the index finger's tip at the top middle;
-- the desktop icon (packaging/barnfling.png): a chick beside an egg on a meadow.
+- the desktop icon (packaging/icons/SIZE/io.github.barnfling.Barnfling.png, 48 to 512 pixels,
+  drawn at each size rather than scaled): a chick beside an egg on a meadow; the same at 64
+  pixels is the window's own icon (content/assets/Sprites/icon.png).
 
 Shapes are signed distance functions, anti-aliased over one pixel, so the same script always
 writes the same bytes. Standard library only.
@@ -134,7 +136,10 @@ def hand():
     ])
 
 
-def icon():
+ICON_SIZES = (48, 64, 128, 256, 512)
+
+
+def icon(size):
     sky = round_box(0.5, 0.5, 0.46, 0.46, 0.12)
     meadow = lambda x, y: max(sky(x, y), circle(0.5, 1.35, 0.72)(x, y))
     egg = ellipse(0.33, 0.56, 0.15, 0.19)
@@ -143,7 +148,7 @@ def icon():
     eye = circle(0.70, 0.52, 0.03)
     wing = ellipse(0.60, 0.64, 0.09, 0.06)
     line = 0.018
-    return render(256, [
+    return render(size, [
         (sky, (140, 204, 242), 0.0, BROWN),
         (meadow, (116, 188, 74), 0.0, BROWN),
         (egg, (255, 250, 240), line, BROWN),
@@ -156,9 +161,15 @@ def icon():
 
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else "."
-    for path, size, pixels in ((os.path.join(root, "content/assets/Sprites/hand.png"), 128, hand()),
-                               (os.path.join(root, "packaging/barnfling.png"), 256, icon())):
-        write_png(path, size, size, pixels)
+    pictures = [(os.path.join(root, "content/assets/Sprites/hand.png"), 128, hand),
+                (os.path.join(root, "content/assets/Sprites/icon.png"), 64, lambda: icon(64))]
+    for size in ICON_SIZES:
+        folder = os.path.join(root, "packaging/icons", "%dx%d" % (size, size))
+        os.makedirs(folder, exist_ok=True)
+        pictures.append((os.path.join(folder, "io.github.barnfling.Barnfling.png"), size,
+                         lambda size=size: icon(size)))
+    for path, size, draw in pictures:
+        write_png(path, size, size, draw())
         print("wrote", path)
 
 

@@ -12,6 +12,11 @@ class EggShopStock {
 public:
     EggShopStock();
 
+    // What the shop offers this player: the rows above, except that a player with no eggs who
+    // cannot pay a coin row gets the free gift in its place, so that the way on never hangs on an
+    // ad alone.
+    static EggShopStock forPlayer(int eggs, int coins);
+
     std::vector<EggShopStockItem> items;
 };
 

@@ -3,6 +3,7 @@
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/GameSystem/GameSceneManager.h"
 #include "Scripts/GameSystem/Level/LevelManager.h"
+#include "Scripts/Ui/Widgets/LevelLabel.h"
 #include "Scripts/Ui/Windows/Modal/AnimatedModalWindow.h"
 
 #include "engine/core/Log.h"
@@ -29,8 +30,8 @@ bool levelExists(int level) {
 
 void PlayButton::awake() {
     if (engine::Text* text = label.get()) {
-        text->setText("Level " +
-                      std::to_string(GameSystem::GameDataManager::getInstance().getCurrentLevel()));
+        text->setText(
+            Widgets::LevelLabel::levelTitle(GameSystem::GameDataManager::getInstance().getCurrentLevel()));
     }
 }
 

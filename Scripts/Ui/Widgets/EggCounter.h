@@ -8,8 +8,8 @@
 
 namespace Ui::Widgets {
 
-// Shows the eggs left and is where running out of them is noticed: every change of the egg
-// count to 0 or below raises the level's out-of-eggs event.
+// Shows the eggs left. Running out of them is the game processor's call: the last egg's kick
+// plays out first, and may win the level.
 class EggCounter : public engine::Component {
 public:
     engine::Ref<engine::Text> eggCounterLabel;

@@ -16,8 +16,11 @@ void LevelLabel::awake() {
         engine::log::error("LevelLabel on " + sceneObject().name() + " has no text label.");
         return;
     }
-    label->setText("Level " +
-                   std::to_string(GameSystem::GameDataManager::getInstance().stats.availableLevel));
+    label->setText(levelTitle(GameSystem::GameDataManager::getInstance().stats.availableLevel));
+}
+
+std::string LevelLabel::levelTitle(int levelNumber) {
+    return "Level " + std::to_string(static_cast<long long>(levelNumber) + 1);
 }
 
 } // namespace Ui::Widgets

@@ -31,6 +31,7 @@ std::string LevelTimer::formatTimeLeft(float seconds) {
 
 void LevelTimer::awake() {
     const int maxTime = currentLevelMaxTime();
+    hasLimit_ = maxTime > 0;
     if (maxTime <= 0) {
         isEnabled = false;
         if (engine::Text* label = timerLabel.get()) {
@@ -90,13 +91,9 @@ void LevelTimer::updateLabel() {
     if (shown_ && *shown_ == shown && label->version() == shownVersion_) {
         return;
     }
-    std::string text = label->text();
-    if (left > 0.f) {
-        text = formatTimeLeft(left);
-    }
-    if (!isEnabled) {
-        text = INFINITY_LABEL;
-    }
+    // "∞" belongs to a level without a limit; a limit that ran out (or a timer stopped at a
+    // win) shows what is left, and nothing left reads 00:00, never "no limit".
+    std::string text = hasLimit_ ? formatTimeLeft(left > 0.f ? left : 0.f) : INFINITY_LABEL;
     // Rewritten only when it changes, so a renderer lays it out again once a second.
     if (text != label->text()) {
         label->setText(std::move(text));

@@ -14,7 +14,7 @@ namespace Ui::Widgets {
 
 // Counts a level's time limit down in physics steps (so it stands still in a pause), shows it as
 // minutes and seconds, and raises time-up once when it runs out. A level without a limit shows
-// "∞" and never runs out.
+// "∞" and never runs out; a limit that has run out shows 00:00.
 class LevelTimer : public GameSystem::SingletonSceneInstance<LevelTimer> {
 public:
     static constexpr const char* INFINITY_LABEL = "\u221E";
@@ -43,6 +43,8 @@ private:
     void processTimeLeftChanged(Aspects::Aspect<float>& aspect, float oldValue, float newValue);
 
     bool isEnabled = false;
+    // The level has a time limit (whether or not the timer still counts it).
+    bool hasLimit_ = false;
 
     // What the label was last made from: whether time was left and counting, whole minutes and
     // seconds; and the label's version then.

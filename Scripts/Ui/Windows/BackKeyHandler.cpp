@@ -7,19 +7,26 @@
 namespace Ui::Windows {
 
 void BackKeyHandler::update() {
+    // A window that loses the focus or is minimised leaves a level that nobody watches: it
+    // pauses, with the pause dialog to come back to (any open window holds the game already).
+    if (engine::Input::focusLostThisFrame()) {
+        if (Modal::AnimatedModalWindow* exit = exitWindow.get();
+            exit && !Modal::AnimatedModalWindow::topmost()) {
+            exit->show();
+        }
+        return;
+    }
     if (!engine::Input::getKeyDown("Escape")) {
         return;
     }
+    if (Modal::AnimatedModalWindow* top = Modal::AnimatedModalWindow::topmost()) {
+        top->onBackKey();
+        return;
+    }
     Modal::AnimatedModalWindow* exit = exitWindow.get();
-    if (!exit) {
-        return;
-    }
-    if (exit->isWindowActive()) {
-        exit->hide();
-        return;
-    }
     const engine::SceneObject* dim = underlay.get();
-    if (!dim || !dim->activeInHierarchy()) {
+    // A window still closing is on screen: the key must not open another under the player's eyes.
+    if (exit && (!dim || !dim->activeInHierarchy())) {
         exit->show();
     }
 }

@@ -10,9 +10,11 @@ class AnimatedModalWindow;
 
 namespace Ui::Windows {
 
-// Escape (a phone's back key) does what the pause button does: it opens the exit dialog while
-// the level plays, and closes it again while it is open. With another window open it does
-// nothing, so that no window's choice can be skipped.
+// Escape (a phone's back key) answers the topmost open window (the exit dialog and the egg shop
+// close, the top-level-merge dialog goes on where that is free; the windows of an outcome keep
+// their choice) and, while the level plays with no window open or closing, opens the pause dialog
+// as the pause button does. No pause dialog once the goals are complete. Losing the window's focus
+// (or minimising it) opens the pause dialog as well.
 class BackKeyHandler : public engine::Component {
 public:
     // The fields below come with the scene's setup.

@@ -12,7 +12,7 @@ void ButtonLook::onEnable() {
 
 void ButtonLook::update() {
     const engine::Button* button = getComponent<engine::Button>();
-    const bool interactable = !button || button->interactable();
+    const bool interactable = (!button || button->interactable()) && !dimmed;
     const bool pressed = button && button->isPressed() && interactable;
     const int state = (pressed ? 1 : 0) | (interactable ? 2 : 0);
     if (state != shownState_) {

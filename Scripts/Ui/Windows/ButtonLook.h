@@ -19,6 +19,8 @@ public:
     glm::vec4 shadowColor{1.f};
     // How far the face stands above the button's shadow, in canvas units.
     float raise = 12.f;
+    // Greyed as if it could not be pressed, while it still takes taps (to say why it is grey).
+    bool dimmed = false;
 
 protected:
     void onEnable() override;

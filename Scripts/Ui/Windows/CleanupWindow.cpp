@@ -9,8 +9,9 @@
 namespace Ui::Windows {
 
 void CleanupWindow::onEnable() {
+    // Always offered: while no ad is ready it says so (AdButton), and ads come back once loaded.
     if (engine::SceneObject* button = watchAdButton.get()) {
-        button->setActive(Ads::AdPlayer::current().isInitialized());
+        button->setActive(true);
     }
 }
 

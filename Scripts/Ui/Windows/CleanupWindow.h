@@ -17,7 +17,7 @@ class CleanupWindow : public Modal::AnimatedModalWindow {
 public:
     // The fields below come with the scene's setup.
     engine::Ref<GameItems::LauncherController> launcherController;
-    // Offered only while ads can be shown.
+    // Always shown; greyed with a note while no ad is ready.
     engine::Ref<engine::SceneObject> watchAdButton;
 
     // After a rewarded ad, clears the gate and closes (bound to the watch-ad button).

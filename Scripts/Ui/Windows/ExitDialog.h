@@ -9,6 +9,11 @@ class ExitDialog : public Modal::AnimatedModalWindow {
 public:
     // Closes the dialog (resuming the game) and loads the farm; nothing is saved.
     void exitToMainMenu();
+
+    // Not once the goals are complete: the level is won and its win window is on the way.
+    void show() override;
+    // Escape keeps playing.
+    void onBackKey() override { hide(); }
 };
 
 } // namespace Ui::Windows

@@ -25,6 +25,8 @@ void replayLevel(Modal::AnimatedModalWindow& from) {
 
 void leaveToFarm(Modal::AnimatedModalWindow& from) {
     from.hide();
+    // Every window of the level goes with it: the farm starts unpaused.
+    GameSystem::GameSceneManager::getInstance().resumeGame();
     GameSystem::GameDataManager::getInstance().saveState();
     GameSystem::GameSceneManager::getInstance().loadFarmScene();
 }

@@ -2,7 +2,6 @@
 
 #include "Scripts/GameSystem/Events/ShopEventBus.h"
 #include "Scripts/GameSystem/GameDataManager.h"
-#include "Scripts/GameSystem/GameSceneManager.h"
 #include "Scripts/Ui/Windows/LevelExits.h"
 
 namespace Ui::Windows {
@@ -16,13 +15,10 @@ void OutOfEggsDialog::processEggShopClosed() {
     if (!isWindowActive()) {
         return;
     }
+    // Still no eggs: the dialog stays, and the pause with it.
     if (GameSystem::GameDataManager::getInstance().eggs().value() >= 1) {
         hide();
-        return;
     }
-    // Still no eggs: the dialog stays, and so must the pause that the closing shop lifted, or the
-    // level would play on (and its clock run out) behind it.
-    GameSystem::GameSceneManager::getInstance().pauseGame();
 }
 
 void OutOfEggsDialog::goToFarm() {

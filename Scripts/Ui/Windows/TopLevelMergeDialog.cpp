@@ -44,6 +44,13 @@ void TopLevelMergeDialog::continueButtonClick() {
     hide();
 }
 
+void TopLevelMergeDialog::onBackKey() {
+    const engine::SceneObject* plain = continueButton.get();
+    if (plain && plain->activeSelf()) {
+        continueButtonClick();
+    }
+}
+
 void TopLevelMergeDialog::continueAfterAdButtonClick() {
     Ads::AdPlayer& ads = Ads::AdPlayer::current();
     if (!ads.isInitialized()) {

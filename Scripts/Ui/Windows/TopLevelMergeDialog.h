@@ -26,6 +26,8 @@ public:
     void initForFaultyMergesNumber(int faultyMerges, int threshold);
 
     void continueButtonClick();
+    // Escape goes on where the plain continue is offered.
+    void onBackKey() override;
     void continueAfterAdButtonClick();
     // Plays the level again from its start (bound to the restart button).
     void restartLevel();

@@ -24,6 +24,10 @@ void WinWindow::awake() {
 
 void WinWindow::processLastReward() {
     const std::shared_ptr<Reward> reward = RewardManager::getInstance().getLastReward();
+    if (engine::SceneObject* button = doubleCoinsButton.get()) {
+        // An ad for twice nothing would be a broken promise.
+        button->setActive(reward && reward->coins > 0);
+    }
     GameSystem::SequencePlayer* player = sequencePlayer.get();
     if (!reward || !player) {
         return;
@@ -63,11 +67,17 @@ void WinWindow::processLastReward() {
 
 void WinWindow::continuePlay() {
     hide();
+    // Every window of the level goes with it: the farm starts unpaused.
+    GameSystem::GameSceneManager::getInstance().resumeGame();
     GameSystem::GameDataManager::getInstance().saveState();
     GameSystem::GameSceneManager::getInstance().loadFarmScene();
 }
 
 void WinWindow::continueDoubleCoins() {
+    const std::shared_ptr<Reward> offered = RewardManager::getInstance().getLastReward();
+    if (!offered || offered->coins <= 0) {
+        return;
+    }
     engine::Ref<WinWindow> self(this);
     Ads::AdPlayer::current().showRewardedAd([self] {
         if (const std::shared_ptr<Reward> reward = RewardManager::getInstance().getLastReward()) {

@@ -26,11 +26,16 @@ public:
     engine::Ref<Animators::RewardAnimator> coinsRewardAnimator;
     engine::Ref<Animators::RewardAnimator> starsRewardAnimator;
     engine::Ref<engine::SceneObject> continueButton;
+    // Offered only when there are coins to double.
+    engine::Ref<engine::SceneObject> doubleCoinsButton;
 
     // Saves and loads the farm (bound to the continue button).
     void continuePlay();
     // After a rewarded ad, doubles the reward's coins and goes on (bound to the double-coins button).
     void continueDoubleCoins();
+
+    // The level is over: nothing opens over the window that goes on from it.
+    bool blocksOthers() const override { return true; }
 
 protected:
     void awake() override;

@@ -1,6 +1,9 @@
 #include "Scripts/Ui/Windows/WindowManager.h"
 
 #include "Scripts/GameSystem/Events/LevelEventBus.h"
+#include "Scripts/GameSystem/GameProcessor.h"
+
+#include "engine/core/World.h"
 
 namespace Ui::Windows {
 
@@ -25,20 +28,35 @@ void WindowManager::processLevelWin() {
     open(winWindow);
 }
 
+// Once the goals are complete the level is won: what the animals still do in the moments before
+// the win window (a crowded gate, a merge of the best two) asks nothing of the player.
+bool WindowManager::levelWon() {
+    const GameSystem::GameProcessor* processor = engine::findObjectOfType<GameSystem::GameProcessor>(true);
+    return processor && processor->isLevelWon();
+}
+
 void WindowManager::processNeedsCleanup() {
-    open(cleanupWindow);
+    if (!levelWon()) {
+        open(cleanupWindow);
+    }
 }
 
 void WindowManager::processOutOfEggs() {
-    open(outOfEggsWindow);
+    if (!levelWon()) {
+        open(outOfEggsWindow);
+    }
 }
 
 void WindowManager::processTimeUp() {
-    open(outOfTImeWindow);
+    if (!levelWon()) {
+        open(outOfTImeWindow);
+    }
 }
 
 void WindowManager::processTopLevelMerge() {
-    open(topLevelMergeWindow);
+    if (!levelWon()) {
+        open(topLevelMergeWindow);
+    }
 }
 
 } // namespace Ui::Windows

@@ -26,6 +26,7 @@ protected:
 
 private:
     static void open(const engine::Ref<Modal::AnimatedModalWindow>& window);
+    static bool levelWon();
     void processLevelWin();
     void processNeedsCleanup();
     void processOutOfEggs();

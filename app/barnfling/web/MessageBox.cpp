@@ -4,7 +4,7 @@
 
 // The browser's own dialogs wait for the player, as a desktop message box does; the game's
 // error screen would need a frame loop that the start-up cannot run yet.
-std::optional<bool> askInMessageBox(const std::string& message, const std::string& startAfreshLabel) {
+std::optional<bool> askInPlatformDialog(const std::string& message, const std::string& startAfreshLabel) {
     const int chosen = EM_ASM_INT(
         {
             const text = 'Barnfling cannot start\n\n' + UTF8ToString($0);

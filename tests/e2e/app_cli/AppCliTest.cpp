@@ -88,6 +88,10 @@ TEST_F(AppCli, UsageErrorsGiveOneLineAndExitCodeTwo) {
         // Said before any window opens, so this needs no display.
         {"--seconds 1 --screenshot " + (dir_ / "no-such-folder" / "shot.png").string(), "no-such-folder"},
         {"--seconds 1 --screenshot " + dir_.string(), "not a file name"},
+        // An output that cannot be written is said before the run, not at its end.
+        {"--headless --seconds 1 --record " + (dir_ / "no-such-folder" / "run.replay").string(),
+         "no-such-folder"},
+        {"--headless --seconds 1 --record " + dir_.string(), "not a file name"},
     };
     for (const Case& c : cases) {
         const Result r = runGame(c.args + dirs_);
@@ -109,6 +113,69 @@ TEST_F(AppCli, HelpAndVersion) {
     EXPECT_EQ(version.code, 0);
     EXPECT_EQ(version.output.rfind("barnfling ", 0), 0u) << version.output;
     EXPECT_EQ(version.lines(), 1u);
+}
+
+// Every program answers --version with its name and the version, and its --help (and each
+// subcommand's) fits an 80-column terminal and lists the values a choice takes.
+TEST_F(AppCli, EveryProgramHasAVersionAndAHelpWithin80Columns) {
+    struct Program {
+        const char* name;
+        std::vector<std::string> helps;
+        std::vector<std::string> listed; // in the help text
+    };
+    const Program programs[] = {
+        {"barnfling",
+         {"--help"},
+         {"auto", "none", "lan", "carrier", "ready", "no-fill", "load-error", "offline", "missing", "failing",
+          "Scenes/Farm", "Scenes/Level", "Consent"}},
+        {"barnfling-save", {"--help", "dump --help", "encode --help"}, {"dump", "encode"}},
+        {"barnfling-levels", {"--help"}, {"--plays", "--json", "standard output", "0 to 1000"}},
+    };
+    for (const Program& p : programs) {
+        const std::string binary = std::string(BARNFLING_BINARY_DIR) + "/" + p.name;
+        const testing_support::CommandRun version = testing_support::runCommand(binary + " --version 2>&1");
+        EXPECT_EQ(version.code, 0) << p.name << "\n" << version.output;
+        EXPECT_EQ(version.output, std::string(p.name) + " " + runGame("--version").output.substr(10))
+            << p.name;
+        std::string all;
+        for (const std::string& help : p.helps) {
+            const testing_support::CommandRun run =
+                testing_support::runCommand(binary + " " + help + " 2>&1");
+            EXPECT_EQ(run.code, 0) << p.name << " " << help << "\n" << run.output;
+            for (const std::string& line : run.lines) {
+                EXPECT_LE(line.size(), 80u) << p.name << " " << help << ": " << line;
+            }
+            all += run.output;
+        }
+        for (const std::string& word : p.listed) {
+            EXPECT_NE(all.find(word), std::string::npos) << p.name << " lists " << word << "\n" << all;
+        }
+    }
+}
+
+// Files made for the user to take elsewhere (here a recording) follow the umask; the save file
+// (written as the terms are accepted on the first start) stays the user's own whatever the umask.
+TEST_F(AppCli, ExportedFilesFollowTheUmaskAndTheSaveStaysPrivate) {
+    namespace fs = std::filesystem;
+    for (const auto& [mask, exported] : {std::pair{"022", fs::perms(0644)}, std::pair{"077", fs::perms(0600)},
+                                         std::pair{"002", fs::perms(0664)}}) {
+        SCOPED_TRACE(mask);
+        fs::remove_all(dir_ / "data");
+        fs::remove_all(dir_ / "config");
+        const fs::path record = dir_ / (std::string("run-") + mask + ".replay");
+        const std::string command = std::string("umask ") + mask + " && " + BARNFLING_BINARY_DIR +
+                                    "/barnfling --headless --seconds 2 --script " + BARNFLING_SOURCE_DIR +
+                                    "/tests/e2e/first_start/accept.json --record " + record.string() + dirs_ +
+                                    " 2>&1";
+        const testing_support::CommandRun run = testing_support::runCommand(command);
+        ASSERT_EQ(run.code, 0) << run.output;
+        ASSERT_TRUE(fs::exists(record)) << run.output;
+        EXPECT_EQ(fs::status(record).permissions() & fs::perms::all, exported);
+        for (const fs::path& own : {dir_ / "data" / "stats.dat"}) {
+            ASSERT_TRUE(fs::exists(own)) << own << "\n" << run.output;
+            EXPECT_EQ(fs::status(own).permissions() & fs::perms::all, fs::perms(0600)) << own;
+        }
+    }
 }
 
 // Until the content registers scenes the game has nothing to run and says so; once it does, the

@@ -1,6 +1,7 @@
 // A game whose files cannot be used must not start: one line on standard error, exit code 1, and
 // every file exactly as it was.
 #include "app/barnfling/StartCheck.h"
+#include "app/barnfling/WindowFrontend.h"
 
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/GameSystem/GameDataStructure.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 
@@ -282,4 +284,37 @@ TEST(AppStart, StartingANewGameOverADamagedSavePutsItAsideWhole) {
     EXPECT_EQ(kept, (std::vector<std::string>{"damaged", "damaged again"}));
     EXPECT_EQ(readAll(second), "damaged again");
     engine::paths::setDataDir("");
+}
+
+// The start error's message box is as wide as its longest line: the message is wrapped at words,
+// a path longer than a line is cut, and the line breaks it had stay.
+TEST(AppStart, TheStartErrorsMessageIsWrappedToShortLines) {
+    struct Case {
+        const char* text;
+        std::size_t columns;
+        const char* wrapped;
+    };
+    for (const Case& c : {
+             Case{"short", 10, "short"},
+             Case{"one two three four", 9, "one two\nthree\nfour"},
+             Case{"exactly ten", 11, "exactly ten"},
+             Case{"a /very/long/path/stats.dat b", 8, "a\n/very/lo\nng/path/\nstats.da\nt b"},
+             Case{"first line\n\nsecond", 20, "first line\n\nsecond"},
+             Case{"", 5, ""},
+         }) {
+        EXPECT_EQ(wrapText(c.text, c.columns), c.wrapped) << c.text;
+    }
+    // A real start error: no line longer than the box's.
+    const std::string message =
+        "The saved game /home/someone/.local/share/barnfling/stats.dat cannot be used (it is not a save "
+        "file: bad decrypt). It is left as it is: quit, or start a new game and it is kept aside under a new "
+        "name.";
+    std::istringstream wrapped(wrapText(message, MESSAGE_BOX_COLUMNS));
+    std::size_t longest = 0;
+    std::size_t lines = 0;
+    for (std::string line; std::getline(wrapped, line); ++lines) {
+        longest = std::max(longest, line.size());
+    }
+    EXPECT_LE(longest, MESSAGE_BOX_COLUMNS);
+    EXPECT_GE(lines, 3u);
 }

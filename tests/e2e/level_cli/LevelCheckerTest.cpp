@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -140,6 +142,54 @@ TEST_F(LevelChecker, PlaysReportEveryPlayerPerLevelAndWriteTheTableAsJson) {
         }
         EXPECT_EQ(stats.at("winSeconds").size(), 2u) << player;
     }
+}
+
+// What the command line asks for is checked before anything is played: a level the configuration
+// does not have and an output that cannot be written are usage errors (one line, exit code 2).
+TEST_F(LevelChecker, AMissingLevelOrAnUnwritableOutputIsAUsageErrorBeforeAnyPlay) {
+    fs::create_directories(dir / "locked");
+    fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    const bool rootIgnoresModes = ::access((dir / "locked").c_str(), W_OK) == 0;
+    struct Case {
+        std::string args;
+        std::string message;
+    };
+    std::vector<Case> cases{
+        {"--plays 2 --level 99", "--level 99: the configuration has no such level"},
+        {"--plays 2 --level 0 --json " + (dir / "no-such-folder" / "t.json").string(), "no-such-folder"},
+        {"--plays 2 --level 0 --json " + dir.string(), "not a file name"},
+    };
+    if (!rootIgnoresModes) {
+        cases.push_back({"--plays 2 --level 0 --json " + (dir / "locked" / "t.json").string(), "locked"});
+        cases.push_back({"--previews " + (dir / "locked" / "pictures").string(), "locked"});
+    }
+    for (const Case& c : cases) {
+        const Check r = runChecker(c.args);
+        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << "\n" << r.out;
+        EXPECT_EQ(r.out.find("level  0 ("), std::string::npos) << "played before the error: " << r.out;
+    }
+    fs::permissions(dir / "locked", fs::perms::owner_all);
+}
+
+// --json - writes the table to standard output, alone: the rows go to standard error. A table
+// written to a file follows the umask.
+TEST_F(LevelChecker, JsonToStandardOutputAndToAFileThatFollowsTheUmask) {
+    const std::string base = std::string(BARNFLING_BINARY_DIR) + "/barnfling-levels --plays 1 --level 0";
+    const testing_support::CommandRun toStdout = testing_support::runCommand(base + " --json - 2>/dev/null");
+    ASSERT_EQ(toStdout.code, 0) << toStdout.output;
+    const engine::Json table = engine::parseJson(toStdout.output, "standard output");
+    EXPECT_EQ(table.at("levels").at(0).at("level"), 0);
+    EXPECT_FALSE(fs::exists("-")) << "a file named - was written";
+    const testing_support::CommandRun rows = testing_support::runCommand(base + " --json - 2>&1 >/dev/null");
+    EXPECT_NE(rows.output.find("level  0 ("), std::string::npos) << rows.output;
+
+    const fs::path json = dir / "table.json";
+    const testing_support::CommandRun toFile =
+        testing_support::runCommand("umask 022 && " + base + " --json " + json.string() + " 2>&1");
+    ASSERT_EQ(toFile.code, 0) << toFile.output;
+    EXPECT_EQ(fs::status(json).permissions() & fs::perms::all, fs::perms(0644));
 }
 
 // The plays are spread over processes, each seeded by its index: one process or several, the

@@ -85,6 +85,31 @@ TEST_F(LevelWindowsCli, WinTheFirstLevelAndContinueSavesTheNextOne) {
     EXPECT_EQ(withSave().availableLevel, 1);
 }
 
+// The last egg's kick that wins the level is a win: no "Out of eggs" on the way, and the next
+// level is saved.
+TEST_F(LevelWindowsCli, TheLastEggWinsTheLevel) {
+    withSave([](GameDataManager& data) { data.eggs().setValue(1); });
+    const GameRun run = play("win_continue.json", 8.0);
+    ASSERT_EQ(run.code, 0) << run.all();
+    EXPECT_EQ(run.count("[Event triggered]: Level win!"), 1u) << run.all();
+    EXPECT_EQ(run.count("[Event triggered]: Out of eggs!"), 0u) << run.all();
+    EXPECT_EQ(run.countStarting("[error] script: "), 0u) << run.all();
+    EXPECT_TRUE(wentToTheFarm(run)) << run.all();
+    const GameDataStructure saved = withSave();
+    EXPECT_EQ(saved.availableLevel, 1);
+    EXPECT_EQ(saved.eggs.value(), 0);
+}
+
+// The window losing the focus pauses the level with the pause dialog: its stay button is there to
+// tap (once: the second tap finds the dialog gone).
+TEST_F(LevelWindowsCli, LosingTheFocusOpensThePauseDialog) {
+    const GameRun run = play("focus_lost.json", 5.0);
+    ASSERT_EQ(run.code, 0) << run.all();
+    EXPECT_EQ(run.count("[error] script: no active, interactable button named \"StayButton\" to tap"), 1u)
+        << run.all();
+    EXPECT_EQ(run.countStarting("[error] script: "), 1u) << run.all();
+}
+
 // Two kicks that miss, the time runs out, and the retry starts the same level again.
 TEST_F(LevelWindowsCli, LoseOnTimeAndRetryStartsTheLevelAgain) {
     const GameRun run = play("lose_retry.json", 64.0);
@@ -96,14 +121,15 @@ TEST_F(LevelWindowsCli, LoseOnTimeAndRetryStartsTheLevelAgain) {
     EXPECT_EQ(withSave().availableLevel, 0);
 }
 
-// The last egg kicked, "Get eggs", an ad watched for eggs, the shop closed: the out-of-eggs
+// The last egg kicked (out of eggs once it has come to rest), "Get eggs", an ad watched for eggs,
+// the shop closed: the out-of-eggs
 // dialog closes with it (its button is gone when the script taps it again). Without an ad to
 // show the tap on the ad row gives nothing, and the dialog stays with its ways on.
 TEST_F(LevelWindowsCli, RunOutOfEggsAndBuyEggsWithAnAd) {
     for (const std::string ads : {"ready", "no-fill"}) {
         SCOPED_TRACE(ads);
         withSave([](GameDataManager& data) { data.eggs().setValue(1); });
-        const GameRun run = play("eggs_ad.json", 6.5, ads);
+        const GameRun run = play("eggs_ad.json", 10.5, ads);
         ASSERT_EQ(run.code, 0) << run.all();
         EXPECT_EQ(run.count("[Event triggered]: Out of eggs!"), 1u) << run.all();
         EXPECT_EQ(run.count("[Shop Event] Egg shop closed"), 1u) << run.all();
@@ -151,7 +177,7 @@ TEST_F(LevelWindowsCli, EveryWayOnWorksWhenNoSaveCanBeWritten) {
         {"win_continue.json", 6.0, 100},
         {"lose_retry.json", 64.0, 100},
         {"lose_farm.json", 64.0, 100},
-        {"eggs_ad.json", 6.5, 1},
+        {"eggs_ad.json", 10.5, 1},
     };
     for (const auto& p : plays) {
         SCOPED_TRACE(p.script);

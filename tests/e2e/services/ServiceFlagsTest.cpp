@@ -53,6 +53,10 @@ struct ServiceFlags : testing::Test {
                (dir.path() / "config").string();
     }
     fs::path analyticsFile() const { return dir.path() / "data" / "analytics.jsonl"; }
+    // A script that accepts the terms on the consent screen of a first start.
+    static std::string acceptTheTerms() {
+        return " --script " + (fs::path(BARNFLING_SOURCE_DIR) / "tests/e2e/first_start/accept.json").string();
+    }
     testing_support::TestDir dir;
 };
 
@@ -72,13 +76,23 @@ TEST_F(ServiceFlags, WrongValuesGiveOneLineAndExitCodeTwo) {
     }
 }
 
-TEST_F(ServiceFlags, AFreshStartReportsItsFirstRunFirst) {
-    const Result r = runGame("--headless --seconds 1" + dirs());
+// Nothing reaches the analytics file before the player accepts the terms; once accepted the
+// events held until then are written, the first run first.
+TEST_F(ServiceFlags, AFreshStartWritesNothingUntilTheTermsAreAcceptedThenItsFirstRunFirst) {
+    const Result waiting = runGame("--headless --seconds 1" + dirs());
+    ASSERT_EQ(waiting.code, 0) << waiting.output;
+    EXPECT_NE(waiting.output.find("Scene loaded: Consent"), std::string::npos) << waiting.output;
+    EXPECT_FALSE(fs::exists(analyticsFile())) << waiting.output;
+    EXPECT_EQ(count(waiting.output, "[Analytics info]: sent event "), 0u);
+
+    fs::remove_all(dir.path() / "data");
+    const Result r = runGame("--headless --seconds 2" + acceptTheTerms() + dirs());
     ASSERT_EQ(r.code, 0) << r.output;
     const std::vector<std::string> events = eventNames(analyticsFile());
     ASSERT_FALSE(events.empty()) << r.output;
     EXPECT_EQ(events.front(), "first_run");
     EXPECT_EQ(count(r.output, "[Analytics info]: sent event "), events.size());
+    EXPECT_LT(r.output.find("Scene loaded: Consent"), r.output.find("[Analytics info]: sent event "));
 }
 
 TEST_F(ServiceFlags, AnalyticsModeFromTheStoreOrTheCommandLine) {
@@ -91,7 +105,7 @@ TEST_F(ServiceFlags, AnalyticsModeFromTheStoreOrTheCommandLine) {
     EXPECT_EQ(count(stored.output, "[Analytics"), 0u);
     EXPECT_FALSE(fs::exists(analyticsFile()));
 
-    const Result failing = runGame("--headless --seconds 1 --analytics failing" + dirs());
+    const Result failing = runGame("--headless --seconds 2 --analytics failing" + acceptTheTerms() + dirs());
     ASSERT_EQ(failing.code, 0) << failing.output;
     EXPECT_GE(count(failing.output, "[Analytics Exception]: "), 1u) << failing.output;
     EXPECT_EQ(count(failing.output, "[Analytics info]"), 0u);

@@ -55,7 +55,8 @@ TEST_F(AdTest, TheRewardComesWhenTheCountdownEndsEvenInAPause) {
     engine::Time::setTimeScale(1.f);
 }
 
-TEST_F(AdTest, AnAdClosedEarlyGivesNothingAndIsNotReplaced) {
+// An ad closed before its end gives nothing, and the next ad is loaded at once, as after a reward.
+TEST_F(AdTest, AnAdClosedEarlyGivesNothingAndTheNextAdLoads) {
     initializeAndLoad();
     int completions = 0;
     player().showRewardedAd([&] { ++completions; });
@@ -68,10 +69,13 @@ TEST_F(AdTest, AnAdClosedEarlyGivesNothingAndIsNotReplaced) {
     EXPECT_EQ(adsWatched(), 0);
     EXPECT_TRUE(events.empty());
     EXPECT_FALSE(fs::exists(saveFile())) << "nothing is saved";
-    EXPECT_EQ(log.count("Loading the rewarded ad."), 1u);
+    EXPECT_EQ(log.count("Loading the rewarded ad."), 2u);
+    EXPECT_TRUE(player().isAdReady());
 
     player().showRewardedAd([&] { ++completions; });
-    EXPECT_EQ(card(), nullptr) << "the closed ad was not replaced";
+    ASSERT_NE(card(), nullptr) << "the closed ad was replaced";
+    world.runFor(2.1f);
+    EXPECT_EQ(completions, 1);
 }
 
 TEST_F(AdTest, AnAdWhoseSceneGoesAwayGivesNothing) {
@@ -105,7 +109,9 @@ TEST_F(AdTest, TheTenthAdReachesTheMilestoneAcrossARestart) {
     EXPECT_EQ(events, (std::vector<std::string>{"watched 9", "watched 10", "milestone 10", "watched 11"}));
 }
 
-TEST_F(AdTest, AFailedLoadIsNeverRetried) {
+// A failed load is tried again, each failure waiting twice as long as the one before (2, 4, 8 ...
+// up to 60 s of real time); once the network fills again an ad is loaded and shown.
+TEST_F(AdTest, AFailedLoadIsRetriedAfterAGrowingWait) {
     struct Case {
         AdNetworkMode mode;
         const char* errorLine;
@@ -118,19 +124,53 @@ TEST_F(AdTest, AFailedLoadIsNeverRetried) {
         SCOPED_TRACE(std::string(engine::toString(c.mode)));
         restartApp(c.mode);
         log.clear();
-        initializeAndLoad();
+        const float start = engine::Time::realtimeSinceStartup();
+        const int watchedBefore = adsWatched();
+        initializeAndLoad(); // asked at 0.5 s, failed at 1 s
         EXPECT_TRUE(player().isInitialized());
+        EXPECT_FALSE(player().isAdReady());
         EXPECT_EQ(log.errors(), std::vector<std::string>{c.errorLine});
         int completions = 0;
-        for (int i = 0; i < 3; ++i) {
-            player().showRewardedAd([&] { ++completions; });
-            EXPECT_EQ(card(), nullptr);
-            world.runFor(2.f);
-        }
+        player().showRewardedAd([&] { ++completions; });
+        EXPECT_EQ(card(), nullptr);
+        // Tries at 1 + 2 = 3 s, 3.5 + 4 = 7.5 s, 8 + 8 = 16 s, 16.5 + 16 = 32.5 s.
+        const auto loadsBy = [&](float seconds) {
+            world.runFor(start + seconds - engine::Time::realtimeSinceStartup());
+            return log.count("Loading the rewarded ad.");
+        };
+        EXPECT_EQ(loadsBy(2.9f), 1u);
+        EXPECT_EQ(loadsBy(3.1f), 2u);
+        EXPECT_EQ(loadsBy(7.4f), 2u);
+        EXPECT_EQ(loadsBy(7.6f), 3u);
+        EXPECT_EQ(loadsBy(15.9f), 3u);
+        EXPECT_EQ(loadsBy(16.1f), 4u);
         EXPECT_EQ(completions, 0);
-        EXPECT_EQ(log.count("Loading the rewarded ad."), 1u);
-        EXPECT_EQ(adsWatched(), 0);
+        EXPECT_EQ(adsWatched(), watchedBefore);
+
+        // The network fills again: the next try (at 32.5 s) loads an ad, which can be watched.
+        engine::AdNetworkConfig config = engine::RewardedAdNetwork::instance().config();
+        config.mode = AdNetworkMode::Ready;
+        engine::RewardedAdNetwork::instance().configure(config);
+        EXPECT_EQ(loadsBy(32.4f), 4u);
+        EXPECT_FALSE(player().isAdReady());
+        EXPECT_EQ(loadsBy(33.2f), 5u);
+        ASSERT_TRUE(player().isAdReady());
+        player().showRewardedAd([&] { ++completions; });
+        world.runFor(2.1f);
+        EXPECT_EQ(completions, 1);
     }
+}
+
+// The wait between tries stops growing at a minute.
+TEST_F(AdTest, TheWaitBetweenTriesIsAtMostAMinute) {
+    restartApp(AdNetworkMode::NoFill);
+    initializeAndLoad();
+    // Tries after 2, 4, 8, 16, 32, 60, 60 s (each answered 0.5 s later).
+    world.runFor(2.f + 4.f + 8.f + 16.f + 32.f + 60.f + 3.5f, 0.1f);
+    const std::size_t loads = log.count("Loading the rewarded ad.");
+    EXPECT_EQ(loads, 7u);
+    world.runFor(60.f, 0.1f);
+    EXPECT_EQ(log.count("Loading the rewarded ad."), loads + 1);
 }
 
 TEST_F(AdTest, InitialisationAsksUntilTheSdkHasAnswered) {

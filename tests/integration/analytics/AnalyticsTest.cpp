@@ -51,10 +51,14 @@ protected:
         engine::paths::setDataDir("");
     }
 
-    // The start-up of the app: the dependency check answers in a later frame.
-    void start(FreshPusher& pusher) {
+    // The start-up of the app: the dependency check answers in a later frame. The player has
+    // accepted the terms unless told otherwise.
+    void start(FreshPusher& pusher, bool accepted = true) {
         pusher.initialize();
         world.runFor(0.2f);
+        if (accepted) {
+            GameDataManager::getInstance().termsOfUseAccepted().setValue(true);
+        }
     }
     // The names in analytics.jsonl, checking that every line has what a reader needs.
     std::vector<std::string> sentEvents() {
@@ -204,6 +208,45 @@ TEST_F(AnalyticsTest, FarmItemsAndSectionsAreReportedByName) {
     std::vector<std::string> sent = sentEvents();
     sent.erase(sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(before));
     EXPECT_EQ(sent, (std::vector<std::string>{"farm_item_activated_Barn", "farm_section_completed_North"}));
+}
+
+// Nothing is written before the player accepts the terms: the events wait in memory and are
+// written, in their order, when the player accepts; a player who never accepts sends nothing.
+TEST_F(AnalyticsTest, NothingIsWrittenBeforeTheTermsAreAccepted) {
+    for (const bool accepts : {false, true}) {
+        SCOPED_TRACE(accepts ? "accepts" : "never accepts");
+        GameDataManager::discardInstance();
+        fs::remove_all(dir.path() / "data");
+        FreshPusher pusher;
+        start(pusher, false);
+        FarmEventBus::getInstance().triggerFarmLoaded();
+        LevelEventBus::getInstance().triggerLevelStarted();
+        EXPECT_FALSE(fs::exists(engine::AnalyticsSink::filePath()));
+        EXPECT_EQ(log.count("[Analytics info]"), 0u);
+        EXPECT_EQ(pusher.heldEventCount(), 3u);
+        if (!accepts) {
+            continue;
+        }
+        GameDataManager::getInstance().termsOfUseAccepted().setValue(true);
+        EXPECT_EQ(sentEvents(), (std::vector<std::string>{"first_run", "farm_loaded", "level_started_0"}));
+        EXPECT_EQ(pusher.heldEventCount(), 0u);
+        FarmEventBus::getInstance().triggerFarmLoaded();
+        EXPECT_EQ(sentEvents().size(), 4u);
+    }
+}
+
+// What waits is bounded: a player who keeps playing without accepting holds only the first events.
+TEST_F(AnalyticsTest, TheEventsHeldBeforeTheAcceptanceAreBounded) {
+    FreshPusher pusher;
+    start(pusher, false);
+    for (std::size_t i = 0; i < 3 * FreshPusher::MAX_HELD_EVENTS; ++i) {
+        LevelEventBus::getInstance().triggerFoul();
+    }
+    EXPECT_EQ(pusher.heldEventCount(), FreshPusher::MAX_HELD_EVENTS);
+    GameDataManager::getInstance().termsOfUseAccepted().setValue(true);
+    const std::vector<std::string> sent = sentEvents();
+    ASSERT_EQ(sent.size(), FreshPusher::MAX_HELD_EVENTS);
+    EXPECT_EQ(sent.front(), "first_run");
 }
 
 TEST(AnalyticsEventIds, NamesAndNumbersFillTheTemplate) {

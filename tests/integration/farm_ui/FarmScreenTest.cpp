@@ -103,7 +103,8 @@ TEST_F(FarmScreenTest, TheCountersThePlayButtonAndTheSoundButtonShowTheGameState
     EXPECT_EQ(labelText(stats.starCountLabel), "7");
     EXPECT_EQ(labelText(stats.eggsCountLabel), "0");
     EXPECT_EQ(labelText(stats.coinsCountLabel), "1234");
-    EXPECT_EQ(labelText(only<Ui::FarmUi::PlayButton>().label), "Level 3");
+    // Level number 3 is the fourth level a player plays.
+    EXPECT_EQ(labelText(only<Ui::FarmUi::PlayButton>().label), "Level 4");
 
     const Ui::SoundToggleButton& sound = only<Ui::SoundToggleButton>();
     for (bool on : {false, true}) {

@@ -94,25 +94,31 @@ TEST_F(Launcher, OnlyEggsCostAnEgg) {
     EXPECT_FLOAT_EQ(processor->kickForce, 17.2f);
 }
 
-TEST_F(Launcher, LastEggSwitchesTheLauncherOffASecondLater) {
+// With the last egg kicked the launcher offers nothing (not even an animal that costs no egg)
+// until eggs come again; then the next animal waits at once.
+TEST_F(Launcher, AfterTheLastEggNothingWaitsUntilEggsComeAgain) {
     eggs = 1;
     buildScene();
     tap();
     EXPECT_EQ(eggCount(), 0);
-    EXPECT_TRUE(launcher->sceneObject().activeSelf());
     runFor(1.05f);
-    EXPECT_FALSE(launcher->sceneObject().activeSelf());
-    EXPECT_FALSE(launcher->canKick);
+    EXPECT_TRUE(launcher->sceneObject().activeSelf());
+    EXPECT_TRUE(launcher->isWaitingForEggs());
     EXPECT_EQ(launcher->spawnedObject.get(), nullptr);
     EXPECT_EQ(engine::findObjectsOfType<GameItems::MergeObject>().size(), 1u);
 
-    // Switched off, touches still show and hide the aiming line, and nothing else happens.
+    // Touches still show and hide the aiming line, and nothing else happens.
     frame([] { engine::Input::mouseDown(engine::Input::PRIMARY_BUTTON, {500.f, 500.f}); });
     EXPECT_TRUE(line->enabled());
     frame([] { engine::Input::mouseUp(engine::Input::PRIMARY_BUTTON, {500.f, 500.f}); });
     EXPECT_FALSE(line->enabled());
     runFor(2.f);
     EXPECT_EQ(engine::findObjectsOfType<GameItems::MergeObject>().size(), 1u);
+
+    GameSystem::GameDataManager::getInstance().eggs().setValue(5);
+    EXPECT_FALSE(launcher->isWaitingForEggs());
+    EXPECT_NE(waiting(), nullptr);
+    EXPECT_EQ(engine::findObjectsOfType<GameItems::MergeObject>().size(), 2u);
 }
 
 TEST_F(Launcher, SwipesTurnFromWhereTheLastOneEndedWithinSixtyDegrees) {

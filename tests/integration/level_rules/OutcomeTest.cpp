@@ -145,7 +145,8 @@ TEST_F(OutcomeTest, TheTimerRunsOutOnceInTheStepItReachesZeroAndSwitchesTheLaunc
     EXPECT_LE(timer->levelTimeLeft.value(), 0.f);
     EXPECT_GT(timer->levelTimeLeft.value(), -0.021f);
     EXPECT_FALSE(timer->isCounting());
-    EXPECT_EQ(label.text(), "∞");
+    // Time that ran out reads as none left, never as "no limit".
+    EXPECT_EQ(label.text(), "00:00");
     EXPECT_TRUE(launcherOff());
 }
 
@@ -161,7 +162,7 @@ TEST_F(OutcomeTest, TimeUpComesOnceEvenWhenOneOfItsListenersFails) {
     EXPECT_EQ(events.count("timeUp"), 1);
     EXPECT_EQ(log.count("a listener that fails"), 1u);
     EXPECT_FALSE(timer->isCounting());
-    EXPECT_EQ(timer->timerLabel->text(), "∞");
+    EXPECT_EQ(timer->timerLabel->text(), "00:00");
 }
 
 TEST_F(OutcomeTest, APauseHoldsTheTimerAndALevelWithoutALimitNeverRunsOut) {

@@ -1,6 +1,7 @@
 // Playing the shipped level scene with real physics, through touches only.
 #include "tests/integration/level_scene/LevelSceneFixture.h"
 
+#include "Scripts/Effects/Sounds/BgMusicSource.h"
 #include "Scripts/GameItems/Portal.h"
 #include "Scripts/GameSystem/Level/RewardManager.h"
 
@@ -98,7 +99,7 @@ TEST_F(LevelSceneTest, ALevelRunsOutOfTimeOnceAndTheLauncherGoesOff) {
     EXPECT_NEAR(bus.timeUp[0], 60.f, 0.05f);
     EXPECT_FALSE(launcher()->canKick);
     EXPECT_FALSE(launcher()->sceneObject().activeSelf());
-    EXPECT_EQ(timer()->timerLabel->text(), Ui::Widgets::LevelTimer::INFINITY_LABEL);
+    EXPECT_EQ(timer()->timerLabel->text(), "00:00");
 
     // Touches kick nothing any more, and time-up does not come again.
     swipe(0.f);
@@ -300,6 +301,38 @@ TEST_F(LevelSceneTest, AWaitingAnimalMovedOffTheLauncherJoinsThePlayAndTheNextFo
     runFor(1.1f);
     ASSERT_TRUE(launcher()->spawnedObject);
     EXPECT_NE(launcher()->spawnedObject, egg);
+}
+
+// The music is the app's: a new start of the level (which reads the sound setting again) goes on
+// with the piece that played, where it was, and so does the way to the farm.
+TEST_F(LevelSceneTest, TheMusicGoesOnAcrossSceneLoads) {
+    Effects::Sounds::BgMusicSource::forgetPlayingPiece();
+    startLevel(0);
+    const auto music = [] {
+        auto* source = engine::findObjectOfType<Effects::Sounds::BgMusicSource>(true);
+        return source ? source->audioSource.get() : nullptr;
+    };
+    ASSERT_TRUE(music());
+    const engine::AudioClipPtr piece = music()->clip();
+    ASSERT_TRUE(piece);
+    runFor(3.f);
+    const float at = music()->time();
+    EXPECT_GT(at, 2.f);
+    GameSystem::GameSceneManager::getInstance().loadLevelScene();
+    frame();
+    ASSERT_TRUE(music());
+    EXPECT_EQ(music()->clip(), piece);
+    EXPECT_TRUE(music()->isPlaying());
+    EXPECT_NEAR(music()->time(), at, 0.1f);
+    EXPECT_EQ(music()->playCount(), 1u);
+
+    stats().termsOfUseAccepted.setValue(true); // the farm stays, with no consent screen
+    GameSystem::GameSceneManager::getInstance().loadFarmScene();
+    frame();
+    ASSERT_TRUE(engine::world().activeScene().name().ends_with("Farm"));
+    ASSERT_TRUE(music());
+    EXPECT_EQ(music()->clip(), piece);
+    EXPECT_NEAR(music()->time(), at + 2.f * DT, 0.1f);
 }
 
 } // namespace level_scene_tests

@@ -1,7 +1,10 @@
 // The egg shop in the level scene, reached as a player reaches it: out of eggs, "Get eggs".
 #include "tests/integration/windows/LevelWindowsFixture.h"
 
+#include "Scripts/GameSystem/EggShop/EggGift.h"
+#include "Scripts/GameSystem/EggShop/EggShopStock.h"
 #include "Scripts/GameSystem/Events/ShopEventBus.h"
+#include "Scripts/Ui/Windows/AdButton.h"
 #include "Scripts/Ui/Windows/EggShop/EggShopItem.h"
 #include "Scripts/Ui/Windows/EggShop/EggShopWindow.h"
 #include "Scripts/Ui/Windows/OutOfEggsDialog.h"
@@ -22,6 +25,10 @@ protected:
         startLevel(0);
         kickAt(30.f);
         ASSERT_EQ(stats().eggs.value(), 0);
+        // The last kick plays out before the level is out of eggs.
+        for (int i = 0; i < 360 && !isOpen<OutOfEggsDialog>(); ++i) {
+            frame();
+        }
         ASSERT_TRUE(isOpen<OutOfEggsDialog>());
         ASSERT_TRUE(tap("GetEggsButton"));
         runFor(0.3f);
@@ -51,13 +58,13 @@ protected:
     std::vector<int> acquired;
 };
 
-// 20 coins buy the 24 eggs once; 19 show the row's button but it cannot be pressed.
-TEST_F(EggShopTest, TwentyCoinsBuyTwentyFourEggsOnceAndNineteenCannot) {
+// 20 coins buy the 24 eggs once; the button keeps the state of the opening.
+TEST_F(EggShopTest, TwentyCoinsBuyTwentyFourEggsOnce) {
     struct Case {
         int coins;
         bool canBuy;
     };
-    for (const Case& c : {Case{20, true}, Case{19, false}}) {
+    for (const Case& c : {Case{20, true}}) {
         SCOPED_TRACE(c.coins);
         freshWorld();
         listenForEggs();
@@ -142,6 +149,58 @@ TEST_F(EggShopTest, AnAdGivesTwelveToTwentyFourEggs) {
     runFor(0.5f);
     EXPECT_FALSE(isOpen<OutOfEggsDialog>());
     EXPECT_FALSE(paused());
+}
+
+// A player with no eggs and 19 coins (and no ad) is not stuck: the coin row gives way to a small
+// gift, which then counts down, in real time kept in the settings store, until it comes back.
+TEST_F(EggShopTest, WithoutEggsCoinsOrAdsTheShopGivesAGiftThatComesBack) {
+    using GameSystem::EggShop::EggGift;
+    EggGift::forget();
+    ASSERT_NO_FATAL_FAILURE(runOutOfEggsAndOpenTheShop(19));
+    EXPECT_EQ(quantities(), (std::vector<std::string>{"12 - 24", std::to_string(EggGift::GIFT_EGGS)}));
+    EXPECT_EQ(coinButton(), nullptr);
+    const auto labelOf = [](std::string_view name) {
+        for (engine::Button* b : engine::findObjectsOfType<engine::Button>(false)) {
+            if (b->sceneObject().name() == name) {
+                return b->sceneObject().find("Face/Label")->getComponent<engine::Text>()->text();
+            }
+        }
+        return std::string("(none)");
+    };
+    // The ad row says that there is no ad, and a tap says so again.
+    EXPECT_EQ(labelOf("BuyWithAdButton"), Ui::Windows::AdButton::NO_AD_NOTE);
+    ASSERT_TRUE(tap("BuyWithAdButton"));
+    EXPECT_EQ(labelOf("BuyWithAdButton"), Ui::Windows::AdButton::TRY_AGAIN_NOTE);
+    EXPECT_EQ(stats().eggs.value(), 0);
+
+    EXPECT_EQ(labelOf("TakeGiftButton"), "Gift");
+    ASSERT_TRUE(tap("TakeGiftButton"));
+    EXPECT_EQ(stats().eggs.value(), EggGift::GIFT_EGGS);
+    EXPECT_FALSE(shown("TakeGiftButton")) << "taken: it cannot be pressed until it is back";
+    EXPECT_EQ(labelOf("TakeGiftButton"), "Back in\n3:00");
+    tap("TakeGiftButton");
+    EXPECT_EQ(stats().eggs.value(), EggGift::GIFT_EGGS);
+    runFor(61.f);
+    EXPECT_EQ(labelOf("TakeGiftButton"), "Back in\n1:59");
+
+    // Kept on disk for the next start of the app, which does not bring it back early.
+    engine::SettingsStore::resetInstance();
+    EXPECT_FLOAT_EQ(engine::SettingsStore::instance().getFloat(EggGift::WAIT_KEY, -1.f),
+                    EggGift::WAIT_SECONDS);
+    EggGift::forget();
+    EXPECT_FALSE(EggGift::isReady());
+    runFor(EggGift::WAIT_SECONDS + 0.5f);
+    EXPECT_TRUE(EggGift::isReady());
+    EXPECT_TRUE(shown("TakeGiftButton"));
+    EXPECT_EQ(labelOf("TakeGiftButton"), "Gift");
+
+    // The gift is the way on when nothing else is: with eggs, or coins for a pack, there is none.
+    using GameSystem::EggShop::EggPurchaseType;
+    using GameSystem::EggShop::EggShopStock;
+    EXPECT_EQ(EggShopStock::forPlayer(0, 19).items.at(1).purchaseType, EggPurchaseType::gift);
+    EXPECT_EQ(EggShopStock::forPlayer(0, 20).items.at(1).purchaseType, EggPurchaseType::coins);
+    EXPECT_EQ(EggShopStock::forPlayer(1, 0).items.at(1).purchaseType, EggPurchaseType::coins);
+    EggGift::forget();
 }
 
 } // namespace level_windows_tests

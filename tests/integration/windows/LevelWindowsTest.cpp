@@ -4,6 +4,8 @@
 
 #include "Scripts/GameSystem/Events/LevelEventBus.h"
 #include "Scripts/Ui/Animators/RewardAnimator.h"
+#include "Scripts/Ui/Windows/AdButton.h"
+#include "Scripts/Ui/Windows/ButtonLook.h"
 #include "Scripts/Ui/Windows/CleanupWindow.h"
 #include "Scripts/Ui/Windows/EggShop/EggShopWindow.h"
 #include "Scripts/Ui/Windows/ExitDialog.h"
@@ -190,7 +192,9 @@ TEST_F(LevelWindowsTest, TheWaysOnOfTheOutOfTimeAndCleanupWindows) {
             GameSystem::Events::LevelEventBus::getInstance().triggerNeedsCleanup();
             runFor(0.3f);
             ASSERT_TRUE(isOpen<Ui::Windows::CleanupWindow>());
-            EXPECT_FALSE(shown("WatchAdButton")) << "offered only when ads can be shown";
+            const engine::Button* watch = button("WatchAdButton");
+            ASSERT_TRUE(watch) << "offered without an ad, with a note that there is none";
+            EXPECT_TRUE(watch->getComponent<Ui::Windows::ButtonLook>()->dimmed);
         }
         ASSERT_TRUE(tap(c.button));
         // Looked at as the level is left: the farm may then open a window of its own.
@@ -288,6 +292,52 @@ TEST_F(LevelWindowsTest, EscapeOpensAndClosesTheExitDialogButNoOtherWindow) {
     escape();
     EXPECT_FALSE(windowOf<Ui::Windows::ExitDialog>().isWindowActive());
     EXPECT_TRUE(isOpen<Ui::Windows::OutOfTimeDialog>());
+}
+
+// A reward of no coins offers no ad to double it.
+TEST_F(LevelWindowsTest, NoDoubleCoinsForARewardOfNoCoins) {
+    useAds(engine::AdNetworkMode::Ready);
+    startLevel(0);
+    RewardManager::getInstance().createLastReward(1, 0, 0);
+    GameSystem::Events::LevelEventBus::getInstance().triggerLevelWin();
+    runFor(1.5f);
+    ASSERT_TRUE(isOpen<WinWindow>());
+    EXPECT_FALSE(shown("DoubleCoinsButton"));
+    EXPECT_TRUE(reachable("ContinueButton"));
+}
+
+// Every ad button says whether an ad is ready: greyed with a note while none is (and a tap says to
+// try again), its own label once the network fills again and the player's next try has loaded one.
+TEST_F(LevelWindowsTest, AdButtonsShowWhetherAnAdIsReadyAndAdsComeBack) {
+    useAds(engine::AdNetworkMode::NoFill);
+    startLevel(0);
+    GameSystem::Events::LevelEventBus::getInstance().triggerNeedsCleanup();
+    runFor(0.3f);
+    ASSERT_TRUE(isOpen<Ui::Windows::CleanupWindow>());
+    engine::Button* watch = button("WatchAdButton");
+    ASSERT_TRUE(watch) << "offered without an ad too, with its note";
+    const engine::Text& label = *watch->sceneObject().find("Face/Label")->getComponent<engine::Text>();
+    const auto* look = watch->getComponent<Ui::Windows::ButtonLook>();
+    EXPECT_EQ(label.text(), Ui::Windows::AdButton::NO_AD_LINE);
+    EXPECT_TRUE(look->dimmed);
+    ASSERT_TRUE(tap("WatchAdButton"));
+    EXPECT_EQ(label.text(), Ui::Windows::AdButton::TRY_AGAIN_LINE);
+    EXPECT_FALSE(adCard());
+    EXPECT_TRUE(log.contains("No rewarded ad is ready; the player is asked to try again soon."));
+    runFor(Ui::Windows::AdButton::TRY_AGAIN_SECONDS + 0.1f);
+    EXPECT_EQ(label.text(), Ui::Windows::AdButton::NO_AD_LINE);
+
+    engine::AdNetworkConfig config = engine::RewardedAdNetwork::instance().config();
+    config.mode = engine::AdNetworkMode::Ready;
+    engine::RewardedAdNetwork::instance().configure(config);
+    for (int i = 0; i < 60 * 20 && look->dimmed; ++i) {
+        frame();
+    }
+    EXPECT_FALSE(look->dimmed);
+    EXPECT_EQ(label.text(), "Clear the way");
+    ASSERT_TRUE(tap("WatchAdButton"));
+    ASSERT_NO_FATAL_FAILURE(watchAd(true));
+    EXPECT_TRUE(log.contains("Cleaned range."));
 }
 
 } // namespace level_windows_tests

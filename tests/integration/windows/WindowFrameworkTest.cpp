@@ -106,14 +106,19 @@ TEST_F(WindowFrameworkTest, APausedGameStillAnimatesAndTheWindowGoesOffAFifthOfA
     EXPECT_FALSE(underlayObject->activeSelf());
 }
 
-// Closing one of two open windows resumes the game but leaves the dim; the last one takes it away.
-TEST_F(WindowFrameworkTest, TwoWindowsShareOneUnderlayAndEveryHideResumesTheGame) {
-    first->show();
+// Closing one of two open windows leaves the dim and the pause; the last one takes both away.
+// The window shown last is the topmost, drawn over its sibling.
+TEST_F(WindowFrameworkTest, TwoWindowsShareOneUnderlayAndOnePause) {
     second->show();
+    first->show();
+    EXPECT_EQ(Ui::Windows::Modal::AnimatedModalWindow::topmost(), first);
+    EXPECT_EQ(Ui::Windows::Modal::AnimatedModalWindow::openCount(), 2u);
+    EXPECT_GT(first->sceneObject().siblingIndex(), second->sceneObject().siblingIndex());
     runFor(0.6f);
     first->hide();
-    EXPECT_EQ(engine::Time::timeScale(), 1.f);
-    EXPECT_FALSE(scenes().isGamePaused());
+    EXPECT_EQ(engine::Time::timeScale(), 0.f);
+    EXPECT_TRUE(scenes().isGamePaused());
+    EXPECT_EQ(Ui::Windows::Modal::AnimatedModalWindow::topmost(), second);
     runFor(0.5f);
     EXPECT_FALSE(first->sceneObject().activeSelf());
     EXPECT_TRUE(shown(second));
@@ -121,6 +126,9 @@ TEST_F(WindowFrameworkTest, TwoWindowsShareOneUnderlayAndEveryHideResumesTheGame
     EXPECT_FLOAT_EQ(dim().renderAlpha(), 1.f);
 
     second->hide();
+    EXPECT_EQ(engine::Time::timeScale(), 1.f);
+    EXPECT_FALSE(scenes().isGamePaused());
+    EXPECT_EQ(Ui::Windows::Modal::AnimatedModalWindow::topmost(), nullptr);
     runFor(0.25f);
     EXPECT_FALSE(second->sceneObject().activeSelf());
     EXPECT_FALSE(underlayObject->activeSelf());

@@ -94,7 +94,9 @@ TEST_F(FarmSectionTest, ActivatingSpendsStarsButNeverBelowZeroAndAnnouncesTheIte
     EXPECT_FALSE(barn.sceneObject().activeSelf());
 }
 
-TEST_F(FarmSectionTest, CompleteSectionsAnnounceThemselvesAgainOnEveryLaterActivation) {
+// A section announces its completion once: later activations, in it or elsewhere, raise no
+// second section-complete (which would send a second analytics event, save and move the camera).
+TEST_F(FarmSectionTest, ASectionAnnouncesItsCompletionOnce) {
     FarmSection& empty = section("Empty");
     FarmSection& a = section("HenHouse");
     FarmSection& b = section("Pond");
@@ -110,19 +112,45 @@ TEST_F(FarmSectionTest, CompleteSectionsAnnounceThemselvesAgainOnEveryLaterActiv
     EXPECT_TRUE(a.isComplete);
     EXPECT_FALSE(b.isComplete);
     EXPECT_EQ(completions, (std::vector<std::string>{"Empty", "HenHouse"}));
-    EXPECT_TRUE(log.contains("[Event triggered]: Section HenHouse complete!"));
+    EXPECT_EQ(log.count("[Event triggered]: Section HenHouse complete!"), 1u);
 
     completions.clear();
     pond.activate(false);
-    EXPECT_EQ(completions, (std::vector<std::string>{"Empty", "HenHouse"}));
+    EXPECT_TRUE(completions.empty());
+    reeds.activate(false);
+    EXPECT_EQ(completions, (std::vector<std::string>{"Pond"}));
+    // Activating a shown item again (or checking again) completes nothing new.
     completions.clear();
     reeds.activate(false);
-    EXPECT_EQ(completions, (std::vector<std::string>{"Empty", "HenHouse", "Pond"}));
+    a.checkForCompletion();
+    EXPECT_TRUE(completions.empty());
+    EXPECT_TRUE(a.isComplete);
 
-    // Hiding an item again takes the completion back at the next check.
+    // Hiding an item takes the completion back at the next check; showing it again completes the
+    // section anew.
     coop.deactivate();
     a.checkForCompletion();
     EXPECT_FALSE(a.isComplete);
+    coop.activate(false);
+    EXPECT_EQ(completions, (std::vector<std::string>{"HenHouse"}));
+}
+
+// A section that the save restores complete was announced in the run that completed it.
+TEST_F(FarmSectionTest, ASectionRestoredCompleteIsNotAnnouncedAgain) {
+    FarmSection& done = section("Orchard");
+    FarmSectionItem& tree = item(done, "Tree", 1);
+    FarmSection& open = section("Field");
+    FarmSectionItem& wheat = item(open, "Wheat", 1);
+    world.run(1);
+    GameSystem::SectionConfig saved;
+    saved.sectionName = "Orchard";
+    saved.isComplete = true;
+    saved.itemConfigs.add("Tree", {"Tree", true});
+    done.applyConfig(saved);
+    ASSERT_TRUE(tree.sceneObject().activeSelf());
+
+    wheat.activate(false);
+    EXPECT_EQ(completions, (std::vector<std::string>{"Field"}));
 }
 
 TEST_F(FarmSectionTest, RestoringAppliesTheSavedStateAsItIsAndSkipsUnknownItems) {

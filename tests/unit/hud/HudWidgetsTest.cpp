@@ -26,6 +26,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -80,26 +81,23 @@ protected:
     std::map<int, std::shared_ptr<engine::ObjectTemplate>> templates;
 };
 
-TEST_F(HudWidgets, EggCounterShowsTheEggsAndRaisesOutOfEggsOnEveryAssignmentToZero) {
+// The counter only shows: running out is decided once the last kick has played out.
+TEST_F(HudWidgets, EggCounterShowsTheEggsAndRaisesNothing) {
     stats().eggs.setValue(0);
     engine::Text& label = makeLabel("Eggs");
     make<Ui::Widgets::EggCounter>("EggCounter", [&](engine::SceneObject&, Ui::Widgets::EggCounter& counter) {
         counter.eggCounterLabel = engine::Ref<engine::Text>(&label);
     });
     EXPECT_EQ(label.text(), "0");
-    EXPECT_EQ(outOfEggs, 0) << "a counter created with no eggs raises nothing";
-
     struct Step {
         int assigned;
         const char* shown;
-        int raisedSoFar;
     };
-    for (const Step& s :
-         {Step{1, "1", 0}, Step{0, "0", 1}, Step{0, "0", 2}, Step{-3, "0", 3}, Step{12, "12", 3}}) {
+    for (const Step& s : {Step{1, "1"}, Step{0, "0"}, Step{0, "0"}, Step{-3, "0"}, Step{12, "12"}}) {
         stats().eggs.setValue(s.assigned);
         EXPECT_EQ(label.text(), s.shown) << s.assigned;
-        EXPECT_EQ(outOfEggs, s.raisedSoFar) << s.assigned;
     }
+    EXPECT_EQ(outOfEggs, 0);
 }
 
 TEST_F(HudWidgets, EggCounterStopsFollowingTheEggsWhenDestroyed) {
@@ -112,14 +110,15 @@ TEST_F(HudWidgets, EggCounterStopsFollowingTheEggsWhenDestroyed) {
     EXPECT_EQ(outOfEggs, 0);
 }
 
+// Players count levels from 1: level number 0 reads "Level 1".
 TEST_F(HudWidgets, LevelLabelNamesTheLevelBeingPlayed) {
-    for (int level : {0, 7, 123}) {
+    for (const auto& [level, shown] : {std::pair{0, "Level 1"}, {7, "Level 8"}, {123, "Level 124"}}) {
         stats().availableLevel = level;
         engine::Text* text = nullptr;
         make<Ui::Widgets::LevelLabel>("LevelLabel", [&](engine::SceneObject& object, auto&) {
             text = &object.addComponent<engine::Text>();
         });
-        EXPECT_EQ(text->text(), "Level " + std::to_string(level));
+        EXPECT_EQ(text->text(), shown);
     }
 }
 

@@ -18,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,17 +31,23 @@ protected:
     void SetUp() override {
         Folders::SetUp();
         soundOn().setValue(true);
+        BgMusicSource::forgetPlayingPiece();
     }
     static Aspects::Aspect<bool>& soundOn() { return Settings::getInstance().soundOn; }
 
     // An audio source with its sound component, created the way a scene creates it.
-    template <class Sound> Sound& makeSource(const std::string& name, int tracks = 0) {
+    template <class Sound>
+    Sound& makeSource(const std::string& name, int tracks = 0,
+                      const std::vector<engine::AudioClipPtr>* playlist = nullptr) {
         engine::SceneObject& object = engine::createObject(name);
         object.setActive(false);
         auto& audio = object.addComponent<engine::AudioSource>();
         audio.setPlayOnAwake(false);
         Sound& sound = object.addComponent<Sound>();
         if constexpr (std::is_same_v<Sound, BgMusicSource>) {
+            if (playlist) {
+                sound.playlist = *playlist;
+            }
             for (int i = 0; i < tracks; ++i) {
                 sound.playlist.push_back(
                     std::make_shared<engine::AudioClip>("track" + std::to_string(i), 60.f));
@@ -57,19 +64,19 @@ TEST_F(Sounds, EveryLiveSourceFollowsTheSettingAndItsStoredValue) {
     SoundSource& effect = makeSource<SoundSource>("Effect");
     BgMusicSource& music = makeSource<BgMusicSource>("Music", 3);
     EXPECT_FALSE(effect.audioSource->mute());
-    EXPECT_EQ(music.audioSource->playCount(), 2u); // picked at creation, twice
+    EXPECT_EQ(music.audioSource->playCount(), 1u); // one piece picked at creation
     EXPECT_TRUE(music.audioSource->isPlaying());
 
     soundOn().setValue(false);
     EXPECT_TRUE(effect.audioSource->mute());
     EXPECT_TRUE(music.audioSource->mute());
-    EXPECT_EQ(music.audioSource->playCount(), 2u); // muted music is not restarted
+    EXPECT_EQ(music.audioSource->playCount(), 1u); // muted music is not restarted
     EXPECT_EQ(stored(), 0);
 
     soundOn().setValue(true);
     EXPECT_FALSE(effect.audioSource->mute());
     EXPECT_FALSE(music.audioSource->mute());
-    EXPECT_EQ(music.audioSource->playCount(), 3u);
+    EXPECT_EQ(music.audioSource->playCount(), 2u);
     EXPECT_EQ(stored(), 1);
 
     // A source made while sound is off starts muted; a destroyed one is let go.
@@ -114,6 +121,7 @@ TEST_F(Sounds, MusicPicksEveryTrackAtRandomAndAnEmptyPlaylistNeverPlays) {
     BgMusicSource& music = makeSource<BgMusicSource>("Music", 3);
     std::set<std::string> picked;
     for (int i = 0; i < 60; ++i) {
+        soundOn().setValue(false);
         soundOn().setValue(true);
         picked.insert(music.audioSource->clip()->name());
     }
@@ -125,6 +133,42 @@ TEST_F(Sounds, MusicPicksEveryTrackAtRandomAndAnEmptyPlaylistNeverPlays) {
     EXPECT_EQ(silent.audioSource->playCount(), 0u);
     EXPECT_EQ(silent.audioSource->clip(), nullptr);
     EXPECT_FALSE(silent.audioSource->mute());
+}
+
+// The music is the app's: the setting set again unchanged (as every level start does) changes
+// nothing, and the next scene's music source goes on with the same piece where it was.
+TEST_F(Sounds, TheMusicGoesOnAcrossScenesAndChangesOnlyWithTheSetting) {
+    std::vector<engine::AudioClipPtr> playlist;
+    for (const char* name : {"farm", "meadow", "brook"}) {
+        playlist.push_back(std::make_shared<engine::AudioClip>(name, 60.f));
+    }
+    BgMusicSource* music = &makeSource<BgMusicSource>("Music", 0, &playlist);
+    music->audioSource->setLoop(true);
+    const engine::AudioClipPtr piece = music->audioSource->clip();
+    ASSERT_TRUE(piece);
+    world.runFor(2.f);
+    for (int reload = 0; reload < 10; ++reload) {
+        soundOn().setValue(true);
+    }
+    EXPECT_EQ(music->audioSource->clip(), piece);
+    EXPECT_EQ(music->audioSource->playCount(), 1u);
+
+    // The scene goes and the next one's source takes over within the frame.
+    const float at = music->audioSource->time();
+    EXPECT_NEAR(at, 2.f, 0.1f);
+    engine::destroy(music->sceneObject());
+    world.run(1);
+    music = &makeSource<BgMusicSource>("NextScenesMusic", 0, &playlist);
+    EXPECT_EQ(music->audioSource->clip(), piece);
+    EXPECT_TRUE(music->audioSource->isPlaying());
+    EXPECT_NEAR(music->audioSource->time(), at, 0.1f);
+    EXPECT_EQ(music->audioSource->playCount(), 1u);
+
+    // Turning sound off and on again is the one change that picks a piece anew.
+    soundOn().setValue(false);
+    soundOn().setValue(true);
+    EXPECT_EQ(music->audioSource->playCount(), 2u);
+    EXPECT_NEAR(music->audioSource->time(), 0.f, 0.05f);
 }
 
 TEST_F(Sounds, ToggleButtonFlipsTheSettingAndShowsOneImage) {

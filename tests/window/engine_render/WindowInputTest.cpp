@@ -1,9 +1,12 @@
 #include "tests/window/engine_render/WindowTestSupport.h"
 
+#include "tests/support/XWindows.h"
+
 #include <SDL2/SDL.h>
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -16,27 +19,18 @@ using namespace window_test;
 
 namespace {
 
-bool haveXdotool() {
-    return std::system("command -v xdotool >/dev/null 2>&1") == 0;
-}
-
-// Runs xdotool against the test's window (found by its unique title, once it is viewable: events
-// sent to a window that is not mapped yet are lost).
-bool xdotool(const std::string& title, const std::string& actions) {
-    const std::string cmd =
-        "xdotool search --sync --onlyvisible --name '^" + title + "$' " + actions + " >/dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0;
-}
-
-// Buttons and keys through the XTEST extension, as a real device would send them. (Given a window,
-// xdotool sends synthetic events to it instead, which are not reliably delivered.)
+// Buttons and keys through the XTEST extension, as a real device would send them, to the window
+// with the focus. (Given a window, xdotool sends synthetic events to it instead, which are not
+// reliably delivered.)
 bool xdotoolDevice(const std::string& actions) {
-    return std::system(("xdotool " + actions + " >/dev/null 2>&1").c_str()) == 0;
+    return testing_support::xdotool(actions).has_value();
 }
 
-// Frames until the condition holds (events from the X server take a moment to arrive).
-template <class F> bool frameUntil(testing_support::ScopedWorld& scoped, F&& condition, int maxFrames = 120) {
-    for (int i = 0; i < maxFrames; ++i) {
+// Frames until the condition holds (events from the X server take a moment to arrive), at most
+// 20 s however slow the frames are.
+template <class F> bool frameUntil(testing_support::ScopedWorld& scoped, F&& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
         scoped.run(1);
         if (condition()) {
             return true;
@@ -51,9 +45,9 @@ template <class F> bool frameUntil(testing_support::ScopedWorld& scoped, F&& con
 // Real X input events reach Input through the window's event pump, with positions in pixels from
 // the bottom left; F12 saves a screenshot into the data directory.
 TEST(WindowInput, XEventsReachInputAndF12SavesAScreenshot) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display || !haveXdotool()) {
-        GTEST_SKIP() << "needs an X display and xdotool";
+    std::string why;
+    if (!testing_support::haveXServerAndXdotool(why)) {
+        GTEST_SKIP() << why;
     }
     WindowFixture fx;
     WindowOptions options;
@@ -69,14 +63,22 @@ TEST(WindowInput, XEventsReachInputAndF12SavesAScreenshot) {
     paths::setDataDir(dataDir);
 
     fx.scoped.run(3);
-    const std::string& title = options.title;
-    ASSERT_TRUE(xdotool(title, "windowfocus --sync %1 mousemove --sync --window %1 100 50"));
+    // This test's own window, once it is viewable (events for a window that is not are lost).
+    const unsigned long id =
+        testing_support::waitForWindow([] { return testing_support::windowsOfProcess(::getpid()); },
+                                       std::chrono::seconds(60), {}, [&] { fx.scoped.run(1); });
+    ASSERT_NE(id, 0u) << "the test's window (pid " << ::getpid() << ", " << fx.window->videoDriver()
+                      << ") was not found among\n"
+                      << testing_support::describeWindows();
+    const std::string window = std::to_string(id);
+    ASSERT_TRUE(testing_support::focusWindow(id));
+    ASSERT_TRUE(xdotoolDevice("mousemove --sync --window " + window + " 100 50"));
     ASSERT_TRUE(xdotoolDevice("mousedown 1"));
     ASSERT_TRUE(frameUntil(fx.scoped, [] { return Input::getMouseButton(0); }));
     EXPECT_NEAR(Input::mousePosition().x, 100.f, 1.f);
     EXPECT_NEAR(Input::mousePosition().y, 400.f - 50.f, 1.f);
 
-    ASSERT_TRUE(xdotool(title, "mousemove --sync --window %1 220 300"));
+    ASSERT_TRUE(xdotoolDevice("mousemove --sync --window " + window + " 220 300"));
     ASSERT_TRUE(frameUntil(fx.scoped, [] { return Input::mousePosition().x > 219.f; }));
     EXPECT_TRUE(Input::getMouseButton(0)) << "still held while dragging";
     EXPECT_NEAR(Input::mousePosition().y, 100.f, 1.f);

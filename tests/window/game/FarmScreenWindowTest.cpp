@@ -89,7 +89,7 @@ protected:
         for (int attempt = 1; attempt <= 2; ++attempt) {
             GameProcess game(args, dir.file(name + ".log"), game_window_test::windowedRunEnv());
             EXPECT_TRUE(game.started());
-            const auto code = game.waitForExit(600s);
+            const auto code = game.waitForExit(60s);
             // The shared test server being busy is tried once more; anything else is the game's.
             if (code == 2 && game.output().find("display") != std::string::npos && attempt == 1) {
                 continue;

@@ -70,18 +70,40 @@ GameProcess::GameProcess(const std::vector<std::string>& args, const std::string
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, logFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    // A group of its own, so that whatever the game starts (SDL's message box runs in a child
+    // process) ends with it.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+    if (posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data()) == 0) {
         pid_ = pid;
     }
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
 }
 
 GameProcess::~GameProcess() {
-    if (pid_ > 0 && !exitCode_) {
-        ::kill(pid_, SIGKILL);
-        reap(true);
+    if (pid_ <= 0) {
+        return;
     }
+    if (!exitCode_) {
+        ::kill(pid_, SIGTERM);
+        waitForExit(std::chrono::seconds(10));
+    }
+    // The group goes too: the game, should it still run, and anything it left behind.
+    ::kill(-pid_, SIGKILL);
+    reap(true);
+}
+
+bool GameProcess::signal(int signal) {
+    return started() && !exitCode_ && ::kill(pid_, signal) == 0;
+}
+
+unsigned long GameProcess::window(std::chrono::milliseconds timeout) {
+    return testing_support::waitForWindow([this] { return testing_support::windowsOfProcess(pid_); }, timeout,
+                                          [this] { return running(); });
 }
 
 std::string GameProcess::output() const {
@@ -149,25 +171,12 @@ GameRun runToEnd(const std::vector<std::string>& args, const std::string& logFil
         if (!game.started()) {
             return {-1, "the game did not start"};
         }
-        const auto code = game.waitForExit(std::chrono::seconds(300));
+        const auto code = game.waitForExit(std::chrono::seconds(60));
         GameRun run{code ? *code : -1, game.output()};
         if (attempt == 2 || run.code != 2 || run.output.find("display") == std::string::npos) {
             return run;
         }
     }
-}
-
-std::optional<std::string> xdotool(const std::string& args) {
-    FILE* pipe = popen(("timeout 30 xdotool " + args + " 2>/dev/null").c_str(), "r");
-    if (!pipe) {
-        return std::nullopt;
-    }
-    std::string out;
-    std::array<char, 256> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe)) {
-        out += buffer.data();
-    }
-    return pclose(pipe) == 0 ? std::optional<std::string>(out) : std::nullopt;
 }
 
 } // namespace game_window_test

@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/XWindows.h"
+
 namespace game_window_test {
 
-// The built game started as a child process with its standard output and error going to a file,
-// so that a test can wait for its log lines while it runs. A game still running when the object
-// goes is killed.
+// The built game started as a child process (in a process group of its own) with its standard
+// output and error going to a file, so that a test can wait for its log lines while it runs. A
+// game still running when the object goes is asked to end (SIGTERM), and killed with everything
+// it started when it has not ended a few seconds later.
 class GameProcess {
 public:
     // `args` without the program; `env` adds or replaces variables (NAME=value) of this process's
@@ -35,6 +38,11 @@ public:
     // The exit code, or nothing when the game is still running when the time is up (or was killed
     // by a signal: then -signal).
     std::optional<int> waitForExit(std::chrono::milliseconds timeout);
+    // Sends `signal` to the game alone.
+    bool signal(int signal);
+    // The game's viewable window (found by its pid), waited for at most `timeout`; 0 when it has
+    // none by then or has ended.
+    unsigned long window(std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
 private:
     bool reap(bool block);
@@ -61,7 +69,6 @@ struct GameRun {
 // naming the display) is tried once more: that is the shared test server being busy, not the game.
 GameRun runToEnd(const std::vector<std::string>& args, const std::string& logFile);
 
-// Runs xdotool with `args` (at most 30 s); its output when it succeeds.
-std::optional<std::string> xdotool(const std::string& args);
+using testing_support::xdotool;
 
 } // namespace game_window_test

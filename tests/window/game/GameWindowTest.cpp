@@ -6,13 +6,15 @@
 // texts with their brown outline, the aiming line brightening the grass), never against a golden
 // image, so the scene can change its looks without breaking the test as long as it stays playable.
 #include "tests/window/game/GameProcess.h"
-#include "tests/window/game/XClose.h"
 
 #include "engine/render/Picture.h"
 
 #include "tests/support/TestDir.h"
+#include "tests/support/XWindows.h"
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,33 +30,6 @@ using game_window_test::GameProcess;
 using game_window_test::xdotool;
 
 namespace {
-
-bool haveDisplayAndXdotool(std::string& why) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        why = "needs an X display (scripts/run-tests.sh runs this suite under Xvfb)";
-        return false;
-    }
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) {
-        why = "needs xdotool";
-        return false;
-    }
-    return true;
-}
-
-// The game's window, once it is mapped (events for a window that is not viewable are lost).
-std::string findWindow(GameProcess& game) {
-    for (int attempt = 0; attempt < 5 && game.running(); ++attempt) {
-        if (auto out = xdotool("search --sync --onlyvisible --pid " + std::to_string(game.pid()))) {
-            const std::string first = out->substr(0, out->find('\n'));
-            if (!first.empty()) {
-                return first;
-            }
-        }
-        std::this_thread::sleep_for(1s);
-    }
-    return "";
-}
 
 struct Rect {
     int x0, y0, x1, y1; // pixels from the top left, end exclusive
@@ -122,15 +97,16 @@ bool textOutline(Color32 c) {
 }
 
 std::string describe(Rect r) {
-    return "(" + std::to_string(r.x0) + "," + std::to_string(r.y0) + ")-(" + std::to_string(r.x1) + "," +
-           std::to_string(r.y1) + ")";
+    char text[64];
+    std::snprintf(text, sizeof text, "(%d,%d)-(%d,%d)", r.x0, r.y0, r.x1, r.y1);
+    return text;
 }
 
 class GameWindow : public testing::Test {
 protected:
     void SetUp() override {
         std::string why;
-        if (!haveDisplayAndXdotool(why)) {
+        if (!testing_support::haveXServerAndXdotool(why)) {
             GTEST_SKIP() << why;
         }
     }
@@ -183,13 +159,13 @@ TEST_F(GameWindow, ASwipeAimsTheLauncherAndTheReleaseKicks) {
     GameProcess& game = *started;
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitForLine("[Event triggered]: Level is loaded!", 60s)) << game.output();
-    const std::string window = findWindow(game);
-    ASSERT_FALSE(window.empty()) << "the game's window was not found\n" << game.output();
+    const std::string window = std::to_string(game.window());
+    ASSERT_NE(window, "0") << "the game's window was not found\n" << game.output();
     const auto geometry = xdotool("getwindowgeometry --shell " + window);
     ASSERT_TRUE(geometry);
     EXPECT_NE(geometry->find("WIDTH=540"), std::string::npos) << *geometry; // the portrait default
     EXPECT_NE(geometry->find("HEIGHT=960"), std::string::npos) << *geometry;
-    ASSERT_TRUE(xdotool("windowfocus --sync " + window));
+    ASSERT_TRUE(testing_support::focusWindow(std::stoul(window)));
     // The tutorial's finger slides for the first second or so; it is on the left, away from the
     // regions compared below, but the pictures are taken once it is still anyway.
     std::this_thread::sleep_for(2s);
@@ -266,8 +242,7 @@ TEST_F(GameWindow, ASwipeAimsTheLauncherAndTheReleaseKicks) {
 
     EXPECT_TRUE(game.waitForLine("Merge!", 60s)) << "the kicked egg did not merge\n" << game.output();
     EXPECT_TRUE(game.waitForLine("[Event triggered]: Level goals complete!", 60s)) << game.output();
-    // Virtual seconds: on a slow software renderer (few cores) 12 of them can take minutes.
-    const auto code = game.waitForExit(600s);
+    const auto code = game.waitForExit(60s);
     ASSERT_TRUE(code) << "the game did not end after --seconds\n" << game.output();
     EXPECT_EQ(*code, 0) << game.output();
     EXPECT_TRUE(game.waitForLine("Screenshot saved to " + finalShot, 1s)) << game.output();
@@ -293,9 +268,9 @@ TEST_F(GameWindow, ClosingTheWindowEndsTheGame) {
     GameProcess& game = *started;
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitForLine("[Event triggered]: Level is loaded!", 60s)) << game.output();
-    const std::string window = findWindow(game);
-    ASSERT_FALSE(window.empty()) << game.output();
-    ASSERT_TRUE(game_window_test::requestClose(std::stoul(window)));
+    const unsigned long window = game.window();
+    ASSERT_NE(window, 0u) << game.output();
+    ASSERT_TRUE(testing_support::requestClose(window));
     const auto code = game.waitForExit(60s);
     ASSERT_TRUE(code) << "the game went on after its window was closed\n" << game.output();
     EXPECT_EQ(*code, 0) << game.output();
@@ -326,18 +301,65 @@ TEST_F(GameWindow, SizeFlagSetsTheWindow) {
     }
 }
 
-// A damaged save: the window says why the game cannot start, and "Start a new game" starts one
-// with the damaged file kept aside.
+// Waits (at most a minute) until the game shows why it cannot start: SDL's message box where the
+// X server has the core fonts it draws with, the game's own error screen in its window where it
+// has not. The box is drawn by a child process of SDL's that names no pid on it, so it is found by
+// its title.
+struct StartError {
+    unsigned long gameWindow = 0;
+    unsigned long box = 0; // 0: the game's own screen shows the message
+};
+std::optional<StartError> waitForStartError(GameProcess& game) {
+    if (!game.waitForLine("cannot start: The saved game", 60s)) {
+        ADD_FAILURE() << "no start error\n" << game.output();
+        return std::nullopt;
+    }
+    StartError shown;
+    shown.gameWindow = game.window();
+    if (!shown.gameWindow) {
+        ADD_FAILURE() << "the game's window was not found\n" << game.output();
+        return std::nullopt;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < deadline && game.running()) {
+        if (game.output().find("the window shows the message") != std::string::npos) {
+            return shown;
+        }
+        const auto boxes = testing_support::windowsTitled("Barnfling cannot start");
+        if (!boxes.empty()) {
+            shown.box = boxes.front();
+            return shown;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    ADD_FAILURE() << "neither a message box nor the error screen came up\n" << game.output();
+    return std::nullopt;
+}
+
+// A damaged save: the start error says why the game cannot start, in a box that fits a laptop's
+// 1366x768 screen or on the game's own screen, and "Start a new game" starts one with the damaged
+// file kept aside.
 TEST_F(GameWindow, ADamagedSaveIsShownAndStartANewGameStartsOne) {
     std::filesystem::create_directories(dir.file("data"));
     testing_support::writeAll(dir.file("data/stats.dat"), "damaged");
     const auto started = launch({"--scene", "Scenes/Level"});
     GameProcess& game = *started;
     ASSERT_TRUE(game.started());
-    ASSERT_TRUE(game.waitForLine("cannot start: The saved game", 60s)) << game.output();
-    if (game.waitForLine("the window shows the message", 10s)) {
-        const std::string window = findWindow(game);
-        ASSERT_FALSE(window.empty()) << game.output();
+    const auto shown = waitForStartError(game);
+    ASSERT_TRUE(shown);
+    if (shown->box) {
+        const auto box = testing_support::windowBox(shown->box);
+        ASSERT_TRUE(box);
+        EXPECT_LE(box->width, 1366 * 3 / 4) << "the message box is too wide for a laptop's screen";
+        EXPECT_LE(box->height, 768 / 2) << "the message box is too tall for a laptop's screen";
+        // Whole on the test's screen (1280x1024).
+        EXPECT_GE(box->x, 0);
+        EXPECT_LE(box->x + box->width, 1280) << "the message box is cut off at the right";
+        // Its default button (Return) starts a new game.
+        ASSERT_TRUE(testing_support::focusWindow(shown->box));
+        ASSERT_TRUE(xdotool("key Return"));
+    } else {
+        const std::string window = std::to_string(shown->gameWindow);
         const Picture screen = screenshotByKey(game, 1);
         ASSERT_GT(screen.width, 0);
         // A light page with the message, the green button under it.
@@ -348,10 +370,6 @@ TEST_F(GameWindow, ADamagedSaveIsShownAndStartANewGameStartsOne) {
         ASSERT_TRUE(xdotool("mousemove --sync --window " + window + " " + std::to_string(screen.width / 2) +
                             " " + std::to_string(screen.height * 74 / 100)));
         ASSERT_TRUE(xdotool("click 1"));
-    } else {
-        // A desktop that can show the message box: its default button starts a new game.
-        ASSERT_TRUE(
-            xdotool("search --sync --name \"Barnfling cannot start\" windowactivate --sync key Return"));
     }
     ASSERT_TRUE(game.waitForLine("The saved game was put aside as ", 60s)) << game.output();
     ASSERT_TRUE(game.waitForLine("[Event triggered]: Level is loaded!", 60s)) << game.output();
@@ -363,11 +381,41 @@ TEST_F(GameWindow, ADamagedSaveIsShownAndStartANewGameStartsOne) {
         }
     }
     EXPECT_EQ(aside, 1);
-    const std::string window = findWindow(game);
-    ASSERT_TRUE(game_window_test::requestClose(std::stoul(window)));
+    EXPECT_TRUE(testing_support::windowsTitled("Barnfling cannot start").empty())
+        << "the message box stayed up";
+    ASSERT_TRUE(testing_support::requestClose(game.window()));
     const auto code = game.waitForExit(60s);
     ASSERT_TRUE(code) << game.output();
     EXPECT_EQ(*code, 0) << game.output();
+}
+
+// SIGTERM (a logout, a shutdown, a test run's end) ends the game while its start error is up,
+// message box and all, and the damaged save stays as it was.
+TEST_F(GameWindow, SigtermEndsTheGameWhileTheStartErrorIsUp) {
+    std::filesystem::create_directories(dir.file("data"));
+    testing_support::writeAll(dir.file("data/stats.dat"), "damaged");
+    const auto started = launch({"--scene", "Scenes/Level"});
+    GameProcess& game = *started;
+    ASSERT_TRUE(game.started());
+    const auto shown = waitForStartError(game);
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(game.signal(SIGTERM));
+    const auto code = game.waitForExit(30s);
+    ASSERT_TRUE(code) << "the game went on after SIGTERM\n" << game.output();
+    EXPECT_NE(*code, 0) << game.output(); // it did not start
+    if (shown->box) {
+        // The box's process goes with the game: no dialog is left on the screen with nobody behind it.
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (testing_support::isViewable(shown->box) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(100ms);
+        }
+        EXPECT_FALSE(testing_support::isViewable(shown->box)) << "the message box outlived the game";
+    }
+    EXPECT_EQ(testing_support::readAll(dir.file("data/stats.dat")), "damaged");
+    // Not put aside, no half-written copy beside it.
+    for (const auto& entry : std::filesystem::directory_iterator(dir.file("data"))) {
+        EXPECT_NE(entry.path().filename().string().rfind("stats.dat.", 0), 0u) << entry.path();
+    }
 }
 
 } // namespace

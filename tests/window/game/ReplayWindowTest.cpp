@@ -34,9 +34,9 @@ std::vector<std::string> gameLines(const std::vector<std::string>& lines) {
 } // namespace
 
 TEST(ReplayWindow, ARecordedWindowRunReplayedHeadlessGivesTheSameLog) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display || std::system("command -v xdotool >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "needs an X display and xdotool (scripts/run-tests.sh runs this suite under Xvfb)";
+    std::string why;
+    if (!testing_support::haveXServerAndXdotool(why)) {
+        GTEST_SKIP() << why;
     }
     testing_support::TestDir dir;
     const std::string replay = dir.file("run.replay");
@@ -47,26 +47,22 @@ TEST(ReplayWindow, ARecordedWindowRunReplayedHeadlessGivesTheSameLog) {
                          dir.file("window.log"), game_window_test::windowedRunEnv());
         ASSERT_TRUE(game.started());
         ASSERT_TRUE(game.waitForLine("[Event triggered]: Level is loaded!", 60s)) << game.output();
-        std::string window;
-        for (int attempt = 0; attempt < 5 && window.empty(); ++attempt) {
-            if (auto out = xdotool("search --sync --onlyvisible --pid " + std::to_string(game.pid()))) {
-                window = out->substr(0, out->find('\n'));
-            }
-        }
-        ASSERT_FALSE(window.empty()) << game.output();
-        ASSERT_TRUE(xdotool("windowfocus --sync " + window));
+        const unsigned long id = game.window();
+        ASSERT_NE(id, 0u) << "the game's window was not found\n" << game.output();
+        ASSERT_TRUE(testing_support::focusWindow(id));
+        const std::string window = std::to_string(id);
         // A press and release low in the middle of the window: a straight kick into level 0's egg.
         ASSERT_TRUE(xdotool("mousemove --window " + window + " 270 800 mousedown 1"));
         std::this_thread::sleep_for(300ms);
         ASSERT_TRUE(xdotool("mousemove --window " + window + " 270 800 mouseup 1"));
-        ASSERT_EQ(game.waitForExit(120s), 0) << game.output();
+        ASSERT_EQ(game.waitForExit(60s), 0) << game.output();
         lines = game.lines();
     }
     ASSERT_NE(std::find(lines.begin(), lines.end(), "Replay written to " + replay), lines.end());
 
     GameProcess again({"--headless", "--replay", replay}, dir.file("replay.log"));
     ASSERT_TRUE(again.started());
-    ASSERT_EQ(again.waitForExit(120s), 0) << again.output();
+    ASSERT_EQ(again.waitForExit(60s), 0) << again.output();
     const std::vector<std::string> recorded = gameLines(lines);
     EXPECT_EQ(gameLines(again.lines()), recorded);
     EXPECT_NE(std::find(recorded.begin(), recorded.end(), "[Event triggered]: Level win!"), recorded.end())

@@ -3,9 +3,13 @@
 // works as it does for a player.
 #include "tests/window/engine_render/WindowTestSupport.h"
 
+#include "tests/support/XWindows.h"
+
 #include "content/Content.h"
 #include "content/kit/Paths.h"
 
+#include "Scripts/Ads/AdPlayer.h"
+#include "Scripts/GameSystem/EggShop/EggGift.h"
 #include "Scripts/GameSystem/Events/LevelEventBus.h"
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/GameSystem/GameSceneManager.h"
@@ -19,6 +23,7 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/Resources.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/services/RewardedAdNetwork.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 
@@ -26,6 +31,8 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -136,9 +143,16 @@ TEST_F(LevelWindowsWindow, EveryWindowDimsTheFieldBehindIt) {
 
 // The pause button and the exit dialog's stay button, clicked with the X server's mouse.
 TEST_F(LevelWindowsWindow, ARealClickOpensTheExitDialogAndAnotherClosesIt) {
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "needs xdotool";
+    std::string why;
+    if (!testing_support::haveXServerAndXdotool(why)) {
+        GTEST_SKIP() << why;
     }
+    // This test's own window, found by this process's id.
+    const unsigned long window =
+        testing_support::waitForWindow([] { return testing_support::windowsOfProcess(::getpid()); },
+                                       std::chrono::seconds(60), {}, [&] { fx.scoped.run(1); });
+    ASSERT_NE(window, 0u) << "the test's window was not found";
+    ASSERT_TRUE(testing_support::focusWindow(window));
     const auto click = [&](const std::string& name) {
         engine::Button* b = button(name);
         if (!b) {
@@ -148,13 +162,15 @@ TEST_F(LevelWindowsWindow, ARealClickOpensTheExitDialogAndAnotherClosesIt) {
         // X counts from the top left, the game from the bottom left.
         const int x = static_cast<int>(r.x + r.width / 2.f);
         const int y = HEIGHT - static_cast<int>(r.y + r.height / 2.f);
-        const std::string move = "xdotool search --sync --onlyvisible --name '^" + title +
-                                 "$' windowfocus --sync %1 mousemove --sync --window %1 " +
-                                 std::to_string(x) + " " + std::to_string(y) + " >/dev/null 2>&1";
-        return std::system(move.c_str()) == 0 && std::system("xdotool click 1 >/dev/null 2>&1") == 0;
+        return testing_support::focusWindow(window) &&
+               testing_support::xdotool("mousemove --sync --window " + std::to_string(window) + " " +
+                                        std::to_string(x) + " " + std::to_string(y)) &&
+               testing_support::xdotool("click 1");
     };
+    // Frames until the condition holds (the X server's events take a moment), at most 20 s.
     const auto frameUntil = [&](const std::function<bool()>& condition) {
-        for (int i = 0; i < 180; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
             fx.scoped.run(1);
             if (condition()) {
                 return true;
@@ -171,6 +187,51 @@ TEST_F(LevelWindowsWindow, ARealClickOpensTheExitDialogAndAnotherClosesIt) {
     ASSERT_TRUE(click("StayButton"));
     ASSERT_TRUE(frameUntil([&] { return !exit.sceneObject().activeSelf(); }));
     EXPECT_FALSE(GameSystem::GameSceneManager::getInstance().isGamePaused());
+}
+
+// Without an ad to show the ad buttons are greyed with a note, and a player without eggs or coins
+// finds the egg shop's gift in the coin row's place, green and pressable (pictures kept in
+// tests/window-output).
+TEST_F(LevelWindowsWindow, WithoutAdsTheAdButtonsAreGreyAndTheShopOffersItsGift) {
+    Ads::AdPlayer::discardCurrent();
+    engine::RewardedAdNetwork::instance().reset();
+    engine::AdNetworkConfig offline;
+    offline.mode = engine::AdNetworkMode::Offline;
+    engine::RewardedAdNetwork::instance().configure(offline);
+    GameSystem::EggShop::EggGift::forget();
+    auto& data = GameSystem::GameDataManager::getInstance();
+    data.eggs().setValue(0);
+    data.coins().setValue(0);
+    const auto centreOf = [&](const engine::Picture& p, const char* name) {
+        engine::Button* b = button(name);
+        EXPECT_TRUE(b) << name;
+        if (!b) {
+            return engine::Color32{};
+        }
+        const engine::UiRect r = b->rectTransform()->screenRect();
+        // Near the right end of the face, clear of the icon and the label.
+        return pixelAt(p, {r.x + r.width * 0.94f, r.y + r.height * 0.5f});
+    };
+    const auto grey = [](engine::Color32 c) {
+        return std::abs(int(c.r) - int(c.b)) < 30 && std::abs(int(c.g) - int(c.b)) < 30;
+    };
+
+    LevelEventBus::getInstance().triggerNeedsCleanup();
+    fx.scoped.runFor(1.3f);
+    engine::Picture picture = fx.window->capture();
+    picture.writePng(outputDir() + "/level-window-CleanupWindow-no-ad.png");
+    EXPECT_TRUE(grey(centreOf(picture, "WatchAdButton")));
+    engine::findObjectOfType<Ui::Windows::Modal::AnimatedModalWindow>(false)->hide();
+    fx.scoped.runFor(0.4f);
+
+    engine::findObjectOfType<Ui::Windows::EggShop::EggShopWindow>(true)->show();
+    fx.scoped.runFor(1.3f);
+    picture = fx.window->capture();
+    picture.writePng(outputDir() + "/level-window-EggShopWindow-gift.png");
+    EXPECT_TRUE(grey(centreOf(picture, "BuyWithAdButton")));
+    const engine::Color32 gift = centreOf(picture, "TakeGiftButton");
+    EXPECT_GT(gift.g, gift.r + 40) << int(gift.r) << "," << int(gift.g) << "," << int(gift.b);
+    GameSystem::EggShop::EggGift::forget();
 }
 
 } // namespace

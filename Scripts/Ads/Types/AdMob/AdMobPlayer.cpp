@@ -4,7 +4,10 @@
 #include "Scripts/GameSystem/GameDataManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/services/MainThreadTasks.h"
 #include "engine/services/RewardedAdNetwork.h"
+
+#include <algorithm>
 
 #include <cstdint>
 #include <limits>
@@ -55,6 +58,36 @@ void AdMobPlayer::onInitializationComplete() {
     loadRewardedAd();
 }
 
+bool AdMobPlayer::isAdReady() const {
+    return _isInitialized && _rewardedAd && sdk().canShowAd(*_rewardedAd);
+}
+
+void AdMobPlayer::onLoadFailed() {
+    // 2, 4, 8 ... seconds: a network that has no ad now may have one soon, and a phone that is
+    // offline is not asked every frame.
+    double delay = FIRST_RETRY_SECONDS;
+    for (int i = 0; i < failedLoads && delay < MAX_RETRY_SECONDS; ++i) {
+        delay *= 2.0;
+    }
+    delay = std::min(delay, MAX_RETRY_SECONDS);
+    ++failedLoads;
+    // Only the latest load is answered, so one retry at most waits at a time; a load asked in
+    // the meantime (after a show) makes it moot.
+    std::weak_ptr<AdMobPlayer*> player = self;
+    const int failedRequest = loadRequest;
+    engine::MainThreadTasks::instance().post(delay, [player, failedRequest] {
+        if (auto p = player.lock(); p && (*p)->loadRequest == failedRequest && !(*p)->_rewardedAd) {
+            (*p)->loadRewardedAd();
+        }
+    });
+}
+
+void AdMobPlayer::onAdDismissed(const engine::RewardedAd* shown) {
+    if (_rewardedAd && _rewardedAd.get() == shown) {
+        loadRewardedAd();
+    }
+}
+
 void AdMobPlayer::loadRewardedAd() {
     if (_rewardedAd) {
         sdk().destroy(*_rewardedAd);
@@ -82,10 +115,12 @@ void AdMobPlayer::loadRewardedAd() {
                        if (ad) {
                            sdk().destroy(*ad);
                        }
+                       owner.onLoadFailed();
                        return;
                    }
                    engine::log::info("Rewarded ad loaded with response : " +
                                      engine::RewardedAdNetwork::describe(ad->responseInfo()));
+                   owner.failedLoads = 0;
                    owner._rewardedAd = std::move(ad);
                });
 }
@@ -98,12 +133,19 @@ void AdMobPlayer::showRewardedAd(std::function<void()> onAdShowComplete, std::fu
         return;
     }
     std::weak_ptr<AdMobPlayer*> player = self;
-    sdk().show(_rewardedAd,
-               [player, onAdShowComplete = std::move(onAdShowComplete)](const engine::AdReward& reward) {
-                   if (auto p = player.lock()) {
-                       (*p)->onRewardEarned(reward, onAdShowComplete);
-                   }
-               });
+    const engine::RewardedAd* shown = _rewardedAd.get();
+    sdk().show(
+        _rewardedAd,
+        [player, onAdShowComplete = std::move(onAdShowComplete)](const engine::AdReward& reward) {
+            if (auto p = player.lock()) {
+                (*p)->onRewardEarned(reward, onAdShowComplete);
+            }
+        },
+        [player, shown] {
+            if (auto p = player.lock()) {
+                (*p)->onAdDismissed(shown);
+            }
+        });
 }
 
 void AdMobPlayer::onRewardEarned(const engine::AdReward& reward,

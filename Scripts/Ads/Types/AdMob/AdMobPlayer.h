@@ -14,18 +14,23 @@ struct AdReward;
 
 namespace Ads::Types::AdMob {
 
-// The rewarded-ad player on the platform's ad SDK. One ad is loaded at a time: when
-// initialisation completes and after every earned reward. A failed load is not retried.
+// The rewarded-ad player on the platform's ad SDK. One ad is kept loaded, as an SDK integration
+// does: the first when initialisation completes, the next after every show (rewarded or closed
+// early), and after a failed load another try, each failure waiting twice as long as the one
+// before (FIRST_RETRY_SECONDS, then 4, 8 ... up to MAX_RETRY_SECONDS of real time).
 class AdMobPlayer : public AdPlayer {
 public:
     // The ad unit that the ad network issued for the app, a build setting.
     static constexpr std::string_view AD_UNIT_ID = BARNFLING_AD_UNIT_ID;
+    static constexpr double FIRST_RETRY_SECONDS = 2.0;
+    static constexpr double MAX_RETRY_SECONDS = 60.0;
 
     explicit AdMobPlayer(std::string adUnitId = std::string(AD_UNIT_ID));
     ~AdMobPlayer() override;
 
     void initialize() override;
     bool isInitialized() const override { return _isInitialized; }
+    bool isAdReady() const override;
     void showRewardedAd(std::function<void()> onAdShowComplete,
                         std::function<void()> onAdShowInterrupted = {}) override;
 
@@ -36,6 +41,9 @@ public:
 private:
     void onInitializationComplete();
     void loadRewardedAd();
+    void onLoadFailed();
+    // The ad just shown went off screen: the next one is loaded unless the reward did so.
+    void onAdDismissed(const engine::RewardedAd* shown);
     void onRewardEarned(const engine::AdReward& reward, const std::function<void()>& onAdShowComplete);
 
     bool _isInitialized = false;
@@ -43,6 +51,8 @@ private:
     const std::string _adUnitId;
     // Only the answer to the latest load is kept: an older one that arrives late is dropped.
     int loadRequest = 0;
+    // Failed loads in a row.
+    int failedLoads = 0;
     // The SDK answers in later frames; an answer for a player that is gone must find nothing.
     std::shared_ptr<AdMobPlayer*> self;
 };

@@ -6,9 +6,14 @@
 #include "Scripts/Ui/Animators/PurchaseAnimator.h"
 #include "Scripts/Ui/Windows/EggShop/EggPurchaseButton.h"
 
+#include "Scripts/GameSystem/EggShop/EggGift.h"
+
 #include "engine/core/Random.h"
 #include "engine/ui/Button.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -52,7 +57,7 @@ void EggShopItem::init(EggShopStockItem item, engine::Ref<engine::RectTransform>
         }
         const bool shown = kind == stockItem.purchaseType;
         button->setActive(shown);
-        if (kind == EggPurchaseType::ads || !shown) {
+        if (kind == EggPurchaseType::ads || kind == EggPurchaseType::gift || !shown) {
             continue;
         }
         if (auto* purchaseButton = button->getComponent<EggPurchaseButton>()) {
@@ -63,6 +68,9 @@ void EggShopItem::init(EggShopStockItem item, engine::Ref<engine::RectTransform>
         if (auto* tappable = button->getComponent<engine::Button>()) {
             tappable->setInteractable(stockItem.price <= static_cast<float>(coins));
         }
+    }
+    if (stockItem.purchaseType == EggPurchaseType::gift) {
+        refreshGiftButton();
     }
     if (engine::Text* qty = qtyLabel.get()) {
         qty->setText(stockItem.minCount == stockItem.maxCount
@@ -79,9 +87,66 @@ void EggShopItem::processBuy() {
     case EggPurchaseType::ads:
         buyForAd();
         break;
+    case EggPurchaseType::gift:
+        takeGift();
+        break;
     case EggPurchaseType::real:
         break;
     }
+}
+
+std::string EggShopItem::giftButtonText(float secondsLeft) {
+    if (secondsLeft <= 0.f) {
+        return GIFT_TEXT;
+    }
+    const int whole = static_cast<int>(std::ceil(secondsLeft));
+    char text[48];
+    std::snprintf(text, sizeof text, "Back in\n%d:%02d", whole / 60, whole % 60);
+    return text;
+}
+
+void EggShopItem::update() {
+    if (stockItem.purchaseType == EggPurchaseType::gift) {
+        refreshGiftButton();
+    }
+}
+
+void EggShopItem::refreshGiftButton() {
+    const engine::Ref<engine::SceneObject>* buttonRef = purchaseButtons.tryGet(EggPurchaseType::gift);
+    engine::SceneObject* button = buttonRef ? buttonRef->get() : nullptr;
+    if (!button) {
+        return;
+    }
+    if (!giftLabel) {
+        if (engine::SceneObject* found = button->find("Face/Label")) {
+            giftLabel = engine::Ref<engine::Text>(found->getComponent<engine::Text>());
+            if (giftLabel) {
+                giftFontSize = giftLabel->fontSize;
+            }
+        }
+    }
+    const float left = GameSystem::EggShop::EggGift::secondsLeft();
+    if (auto* tappable = button->getComponent<engine::Button>()) {
+        tappable->setInteractable(left <= 0.f);
+    }
+    std::string text = giftButtonText(left);
+    if (engine::Text* label = giftLabel.get(); label && text != giftShown) {
+        // The wait takes two short lines in the label's room.
+        label->fontSize = left <= 0.f ? giftFontSize : std::max(giftFontSize * 6 / 10, 20);
+        label->setText(text);
+        giftShown = std::move(text);
+    }
+}
+
+void EggShopItem::takeGift() {
+    const int amount = GameSystem::EggShop::EggGift::take();
+    if (amount <= 0) {
+        return;
+    }
+    GameDataManager& data = GameDataManager::getInstance();
+    data.eggs().add(amount);
+    finishPurchase(amount);
+    refreshGiftButton();
 }
 
 void EggShopItem::buyForCoins() {

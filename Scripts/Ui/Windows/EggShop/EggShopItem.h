@@ -19,7 +19,7 @@ class PurchaseAnimator;
 namespace Ui::Windows::EggShop {
 
 // One row of the egg shop: how many eggs, the one purchase button of the row's kind, and the
-// particles of a purchase.
+// particles of a purchase. A gift row's button counts down the wait until the gift is back.
 class EggShopItem : public engine::Component {
 public:
     // The fields below come with the item's template.
@@ -38,15 +38,27 @@ public:
 
     // The shortest decimal form of a price: 20 shows "20", 2.5 shows "2.5".
     static std::string formatPrice(float price);
+    // What a gift button reads: GIFT_TEXT when the gift is ready, else "Back in" and the wait.
+    static std::string giftButtonText(float secondsLeft);
+    static constexpr const char* GIFT_TEXT = "Gift";
+
+protected:
+    void update() override;
 
 private:
     void buyForCoins();
     void buyForAd();
+    void takeGift();
+    void refreshGiftButton();
     // The bought eggs are in the game state: show them, announce the new total and save.
     void finishPurchase(int amount);
 
     GameSystem::EggShop::EggShopStockItem stockItem;
     engine::Ref<engine::RectTransform> animationTarget;
+    // The gift button's label as the template made it, and what it shows now.
+    engine::Ref<engine::Text> giftLabel;
+    int giftFontSize = 0;
+    std::string giftShown;
 };
 
 } // namespace Ui::Windows::EggShop

@@ -45,7 +45,9 @@ void EggShopWindow::initWindow() {
     if (!itemPrefab) {
         return;
     }
-    const GameSystem::EggShop::EggShopStock stock;
+    GameDataManager& data = GameDataManager::getInstance();
+    const GameSystem::EggShop::EggShopStock stock =
+        GameSystem::EggShop::EggShopStock::forPlayer(data.eggs().value(), data.coins().value());
     for (const GameSystem::EggShop::EggShopStockItem& row : stock.items) {
         engine::SceneObject& itemObject = engine::instantiate(*itemPrefab, container);
         if (auto* item = itemObject.getComponent<EggShopItem>()) {

@@ -28,6 +28,8 @@ public:
 
     void show() override;
     void hide() override;
+    // Escape closes the shop, as its close button does.
+    void onBackKey() override { hide(); }
 
 protected:
     void awake() override;
