@@ -185,6 +185,7 @@ void LauncherController::kickObject() {
     spawnedObject = nullptr;
     waiting_ = false;
     scheduleSpawn();
+    onKicked.raise(*spawned);
 }
 
 void LauncherController::scheduleSpawn() {

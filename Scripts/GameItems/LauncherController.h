@@ -6,6 +6,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
@@ -54,6 +55,8 @@ public:
     engine::Ref<engine::LineRenderer> trajectory;
     // The highest kind reached in this level; rises with merges.
     GameSystem::MergeObjectLevel maxLevel = GameSystem::MergeObjectLevel::egg;
+    // Raised after every kick, with the kicked animal, for the kick's feedback.
+    engine::Event<engine::SceneObject&> onKicked;
 
     static constexpr float LAUNCH_SPEED_FACTOR = 4.3f;
     static constexpr float MAX_ANGLE = 60.f;

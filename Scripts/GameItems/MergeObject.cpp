@@ -1,5 +1,8 @@
 #include "Scripts/GameItems/MergeObject.h"
 
+#include "Scripts/Effects/CameraShake.h"
+#include "Scripts/Effects/KindChime.h"
+#include "Scripts/Effects/ScalePunch.h"
 #include "Scripts/GameSystem/Events/LevelEventBus.h"
 #include "Scripts/GameSystem/Level/LevelManager.h"
 #include "Scripts/MergeObjectProvider.h"
@@ -71,6 +74,17 @@ void MergeObject::onCollisionEnter(const engine::Collision& collision) {
     instantiateNextLevelObject(collision.collider->closestPoint(transform().position()));
 }
 
+void MergeObject::feelArrival(engine::SceneObject& created, MergeObjectLevel next) {
+    if (auto* punch = created.getComponent<Effects::ScalePunch>()) {
+        punch->play();
+    }
+    constexpr int firstHeavy = static_cast<int>(MergeObjectLevel::goat);
+    const int weight = static_cast<int>(next) - firstHeavy + 1;
+    if (weight > 0) {
+        Effects::CameraShake::shakeMain(0.25f * static_cast<float>(weight));
+    }
+}
+
 void MergeObject::instantiateNextLevelObject(glm::vec3 coordinates) {
     const MergeObjectLevel next = getNextMergeObjectLevel(objectLevelLevel);
     const std::shared_ptr<engine::ObjectTemplate> prefab =
@@ -101,10 +115,16 @@ void MergeObject::instantiateNextLevelObject(glm::vec3 coordinates) {
 
     if (mergeEffectPrefab) {
         static const std::vector<engine::AudioClipPtr> none;
-        SpecialEffect::spawn(*mergeEffectPrefab, created, std::nullopt,
-                             createdMerge ? &createdMerge->nativeSounds : &none, 0.f, 1.f, 1.f);
+        engine::SceneObject& effect =
+            SpecialEffect::spawn(*mergeEffectPrefab, created, std::nullopt,
+                                 createdMerge ? &createdMerge->nativeSounds : &none, 0.f, 1.f, 1.f);
+        if (auto* chime = effect.getComponentInChildren<Effects::KindChime>()) {
+            chime->play(static_cast<int>(next));
+        }
     }
+    feelArrival(created, next);
 
+    lastMergePoint_ = created.transform().position();
     LevelEventBus::getInstance().triggerObjectMerged(objectLevelLevel, next);
 }
 

@@ -49,6 +49,10 @@ public:
     static GameSystem::MergeObjectLevel nextKind(GameSystem::MergeObjectLevel level,
                                                  GameSystem::MergeObjectLevel top);
 
+    // Where the latest merge made its animal (world space), set before the object-merged event
+    // is raised, so that its handlers can show where it happened (a goal's icon flies from there).
+    static glm::vec3 lastMergePoint() { return lastMergePoint_; }
+
 protected:
     void awake() override;
     void onCollisionEnter(const engine::Collision& collision) override;
@@ -57,7 +61,11 @@ private:
     void instantiateNextLevelObject(glm::vec3 coordinates);
     GameSystem::MergeObjectLevel getNextMergeObjectLevel(GameSystem::MergeObjectLevel level) const;
 
+    // The weight of a big animal arriving: from goat up, a camera shake that grows with the kind.
+    static void feelArrival(engine::SceneObject& created, GameSystem::MergeObjectLevel next);
+
     bool isMergeBlocked = false;
+    static inline glm::vec3 lastMergePoint_{0.f};
 };
 
 } // namespace GameItems

@@ -9,6 +9,7 @@ constexpr std::string_view MERGE_EFFECT = "Effects/Merge";
 constexpr std::string_view SHINE_EFFECT = "Effects/Shine";
 constexpr std::string_view HIT_EFFECT = "Effects/Hit";
 constexpr std::string_view GOAL_WIN_EFFECT = "Effects/GoalWin";
+constexpr std::string_view KICK_EFFECT = "Effects/Kick";
 constexpr std::string_view GOAL_COUNTER = "UI/GoalCounter";
 constexpr std::string_view MERGE_HINT = "UI/MergeHint";
 constexpr std::string_view DEMO_TOUCH_ICON = "UI/DemoTouchIcon";

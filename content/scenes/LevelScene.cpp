@@ -5,10 +5,13 @@
 #include "content/kit/Playfield.h"
 #include "content/kit/UiKit.h"
 #include "content/scenes/Scenes.h"
+#include "content/windows/TeachingWindows.h"
 #include "content/windows/Windows.h"
 #include "engine/ui/RowLayout.h"
 #include "engine/ui/ScreenShapeSwitch.h"
 
+#include "Scripts/Effects/CameraShake.h"
+#include "Scripts/Effects/KickFeedback.h"
 #include "Scripts/Effects/Sounds/BgMusicSource.h"
 #include "Scripts/Effects/Sounds/SoundSource.h"
 #include "Scripts/GameItems/LauncherController.h"
@@ -19,6 +22,7 @@
 #include "Scripts/GameSystem/Level/LevelManager.h"
 #include "Scripts/GameSystem/SequencePlayer.h"
 #include "Scripts/GameSystem/Trajectory.h"
+#include "Scripts/GameSystem/TrajectoryPath.h"
 #include "Scripts/MergeObjectProvider.h"
 #include "Scripts/ObstacleProvider.h"
 #include "Scripts/Tutorial/TrajectoryHelper.h"
@@ -27,6 +31,7 @@
 #include "Scripts/Ui/Widgets/LevelLabel.h"
 #include "Scripts/Ui/Widgets/LevelTimer.h"
 #include "Scripts/Ui/Widgets/MergeInfoBlock.h"
+#include "Scripts/Ui/Windows/Modal/ModalWindowUnderlay.h"
 
 #include "_Packages/Quillfen/DemoMode/Scripts/DemoTouch.h"
 
@@ -38,6 +43,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -140,6 +146,40 @@ void fillProviders(MergeObjectProvider& animals, ObstacleProvider& obstacles) {
     }
 }
 
+// What the aiming line learns from the physics: where the animal first touches (a ring of its
+// size) and, off a solid thing, a dotted bounce. Hidden with the line.
+void addAimPreview(SceneObject& aim, engine::LineRenderer& line) {
+    SceneObject& bounceObject = object("Bounce", &aim);
+    auto& bounce = bounceObject.addComponent<engine::LineRenderer>();
+    bounce.useWorldSpace = true;
+    bounce.setPositions({{0.f, 0.f, 0.f}, {0.f, 0.f, 1.f}});
+    bounce.startWidth = 0.3f;
+    bounce.endWidth = 0.14f;
+    bounce.material().texture = engine::LineTexture::Dots;
+    bounce.material().mainTextureScale = {2.f, 1.f};
+    bounce.setEnabled(false);
+    bounceObject.addComponent<GameSystem::Trajectory>();
+    auto& bouncePulse = bounceObject.addComponent<Tutorial::TrajectoryHelper>();
+    bouncePulse.materialColor = engine::Color32(255, 246, 200, 0);
+    bouncePulse.minAlpha = 110;
+    bouncePulse.maxAlpha = 230;
+
+    SceneObject& ringObject = object("Touch", &aim);
+    // A ghost of the animal's footprint on the grass under its centre; the path scales it to the
+    // animal's radius.
+    auto& ring =
+        ringObject.addComponent<engine::MeshRenderer>(MeshKind::Cylinder, Color(1.f, 1.f, 1.f, 0.6f));
+    ring.meshOffset = {0.f, pf::GROUND_TOP - pf::PLAY_HEIGHT + 0.03f, 0.f};
+    ring.meshScale = {2.f, 0.02f, 2.f};
+    ring.castShadows = false;
+    ring.setEnabled(false);
+
+    auto& path = aim.addComponent<GameSystem::TrajectoryPath>();
+    path.line = engine::Ref<engine::LineRenderer>(&line);
+    path.bounceLine = engine::Ref<engine::LineRenderer>(&bounce);
+    path.marker = engine::Ref<engine::MeshRenderer>(&ring);
+}
+
 GameItems::LauncherController& buildLauncher() {
     SceneObject& launcher = object("Launcher");
     launcher.transform().setPosition(pf::LAUNCHER_POSITION);
@@ -167,6 +207,11 @@ GameItems::LauncherController& buildLauncher() {
     pulse.materialColor = engine::Color32(255, 255, 255, 0);
     pulse.minAlpha = 70;
     pulse.maxAlpha = 210;
+    // Chevrons that run along the line show which way the kick goes.
+    line.material().texture = engine::LineTexture::Arrows;
+    line.startWidth = 0.32f;
+    line.endWidth = 0.22f;
+    addAimPreview(aim, line);
 
     auto& controller = launcher.addComponent<GameItems::LauncherController>();
     controller.objectLevelOffset = 2;
@@ -176,6 +221,8 @@ GameItems::LauncherController& buildLauncher() {
     controller.launchSfx = sounds({"kick"});
     controller.cleaningRange = pf::CLEANING_RANGE;
     controller.trajectory = engine::Ref<engine::LineRenderer>(&line);
+    aim.getComponent<GameSystem::TrajectoryPath>()->launcher =
+        engine::Ref<GameItems::LauncherController>(&controller);
     controller.maxLevel = MergeObjectLevel::egg;
     return controller;
 }
@@ -297,6 +344,7 @@ GameSystem::CameraFitter& buildCamera(SceneObject& frame) {
     camera.nearClipPlane = 1.f;
     camera.farClipPlane = 40.f;
     camera.backgroundColor = Color(0.55f, 0.8f, 0.95f);
+    cameraObject.addComponent<Effects::CameraShake>();
     auto& fitter = cameraObject.addComponent<GameSystem::CameraFitter>();
     fitter.targetCamera = engine::Ref<engine::Camera>(&camera);
     fitter.targetObject = frame.ref();
@@ -364,6 +412,9 @@ void buildLevelScene(engine::Scene&) {
     processor.kickForce = pf::tuning::KICK_SPEED;
     GameItems::LauncherController& launcher = buildLauncher();
     processor.launcherController = engine::Ref<GameItems::LauncherController>(&launcher);
+    auto& kickFeedback = object("KickFeedback").addComponent<Effects::KickFeedback>();
+    kickFeedback.launcher = engine::Ref<GameItems::LauncherController>(&launcher);
+    kickFeedback.puffPrefab = templateAt(paths::KICK_EFFECT);
 
     SceneObject& music = object("Music");
     auto& musicSource = music.addComponent<engine::AudioSource>();
@@ -381,6 +432,13 @@ void buildLevelScene(engine::Scene&) {
     SceneObject* eggIcon = hud.sceneObject().find("Eggs/Icon");
     windows::buildLevelWindows(hud.sceneObject(), launcher,
                                eggIcon ? eggIcon->getComponent<engine::RectTransform>() : nullptr);
+    // The merge chain behind every goal counter, and the first sight of each obstacle explained.
+    if (auto* underlay = engine::findObjectOfType<Ui::Windows::Modal::ModalWindowUnderlay>(true)) {
+        windows::buildMergeChainWindow(underlay->sceneObject());
+    }
+    windows::buildObstacleHints(hud.sceneObject(), hud.sceneObject().find("Tutorial"),
+                                HUD_BOTTOM + (hint ? MERGE_HINT_HEIGHT : 0.f) + 20.f, HUD_TOP_BAR,
+                                WIDE_ASPECT);
 
     // The demo overlay stays off unless a recording turns it on.
     SceneObject& demo = object("DemoTouch");

@@ -4,6 +4,7 @@
 #include "content/templates/Templates.h"
 #include "content/kit/Playfield.h"
 
+#include "Scripts/Effects/ScalePunch.h"
 #include "Scripts/GameItems/MergeObject.h"
 
 #include "engine/core/SceneObject.h"
@@ -174,6 +175,13 @@ void registerAnimalTemplates() {
             for (engine::MeshRenderer* look : o.getComponents<engine::MeshRenderer>()) {
                 look->meshOffset.y += drop;
             }
+            // A bred animal pops out of the grass (its meshes only: its scale sizes its body).
+            auto& pop = o.addComponent<Effects::ScalePunch>();
+            pop.target = Effects::ScalePunch::Target::Meshes;
+            pop.shape = Effects::ScalePunch::Shape::PopIn;
+            pop.amount = 0.3f;
+            pop.duration = 0.4f;
+            pop.pivot = {0.f, playfield::GROUND_TOP - playfield::PLAY_HEIGHT, 0.f};
         };
         engine::Templates::add(animalTemplatePath(kind), std::move(t));
     }

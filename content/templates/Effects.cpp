@@ -3,11 +3,13 @@
 #include "content/kit/Paths.h"
 #include "content/templates/Templates.h"
 
+#include "Scripts/Effects/KindChime.h"
 #include "Scripts/Effects/Sounds/SoundSource.h"
 #include "Scripts/SpecialEffect.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/render/ParticleSystem.h"
 
 #include <memory>
@@ -36,16 +38,56 @@ void registerEffectTemplates() {
     // instead when it has one, since the merge passes its sounds).
     addTemplate(paths::MERGE_EFFECT, [](engine::SceneObject& o) {
         addEffectAudio(o, sounds({"merge_chime"}), 0.1f);
-        auto& p = addBurst(o, 16, 0.8f);
-        p.startLifetime = {0.4f, 0.8f};
-        p.startSpeed = {2.f, 4.f};
-        p.startSize = {0.15f, 0.3f};
-        p.startColor = {Color(1.f, 0.95f, 0.6f), Color(1.f, 1.f, 1.f)};
+        auto& p = addBurst(o, 22, 0.8f);
+        p.startLifetime = {0.45f, 0.8f};
+        p.startSpeed = {3.f, 6.f};
+        p.startSize = {0.3f, 0.55f};
+        // Gold and cream: white alone washes out on the sunny grass.
+        p.startColor = {Color(1.f, 0.78f, 0.15f), Color(1.f, 0.97f, 0.7f)};
+        p.startAngularVelocity = {-240.f, 240.f};
         p.shapeRadius = 0.3f;
-        p.drag = 2.f;
+        p.drag = 3.f;
         p.texture = engine::ParticleTexture::Star;
         p.colorOverLifetimeEnd = Color(1.f, 1.f, 1.f, 0.f);
         p.sizeOverLifetimeEnd = 0.3f;
+
+        // A soft white flash where the two met, under the stars: the moment of the merge.
+        engine::SceneObject& flash = engine::createObject("Flash", &o);
+        auto& f = addBurst(flash, 6, 0.35f);
+        f.startLifetime = {0.25f, 0.35f};
+        f.startSpeed = {0.3f, 1.2f};
+        f.startSize = {1.1f, 1.6f};
+        f.startColor = Color(1.f, 1.f, 0.92f, 0.8f);
+        f.shapeRadius = 0.15f;
+        f.texture = engine::ParticleTexture::SoftCircle;
+        f.additive = true;
+        f.colorOverLifetimeEnd = Color(1.f, 1.f, 1.f, 0.f);
+        f.sizeOverLifetimeStart = 0.4f;
+        f.sizeOverLifetimeEnd = 1.2f;
+
+        // The pop, on a source of its own: the game raises it with the kind.
+        engine::SceneObject& pop = engine::createObject("Pop", &o);
+        auto& popSource = pop.addComponent<engine::AudioSource>();
+        popSource.setPlayOnAwake(false);
+        pop.addComponent<Effects::Sounds::SoundSource>();
+        pop.addComponent<Effects::KindChime>().clip = sound("merge_pop");
+    });
+
+    // The launcher kicks: a puff of dust off the grass behind the animal.
+    addTemplate(paths::KICK_EFFECT, [](engine::SceneObject& o) {
+        // The launcher plays the kick's sound; the effect's own source stays silent.
+        addEffectAudio(o, {}, 0.f);
+        auto& p = addBurst(o, 10, 0.45f);
+        p.startLifetime = {0.3f, 0.45f};
+        p.startSpeed = {1.5f, 3.f};
+        p.startSize = {0.3f, 0.5f};
+        p.startColor = {Color(0.93f, 0.88f, 0.74f, 0.85f), Color(1.f, 1.f, 1.f, 0.7f)};
+        p.shape = engine::ParticleShape::Hemisphere;
+        p.shapeRadius = 0.35f;
+        p.drag = 4.f;
+        p.texture = engine::ParticleTexture::SoftCircle;
+        p.colorOverLifetimeEnd = Color(1.f, 1.f, 1.f, 0.f);
+        p.sizeOverLifetimeEnd = 1.6f;
     });
 
     // The glitter around an animal of a goal kind, for as long as it lives.

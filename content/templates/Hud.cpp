@@ -3,13 +3,17 @@
 #include "content/kit/UiKit.h"
 #include "content/templates/Templates.h"
 
+#include "Scripts/Effects/ScalePunch.h"
+#include "Scripts/Effects/Sounds/SoundSource.h"
 #include "Scripts/Ui/Widgets/GoalCounter.h"
 #include "Scripts/Ui/Widgets/MergeInfoBlock.h"
 
 #include "_Packages/Quillfen/DemoMode/Scripts/DemoTouchIcon.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PreviewWidget.h"
 #include "engine/ui/RectTransform.h"
@@ -47,6 +51,69 @@ void registerHudTemplates() {
         auto& counter = o.addComponent<Ui::Widgets::GoalCounter>();
         counter.goalPreview = engine::Ref<engine::PreviewWidget>(&preview);
         counter.label = engine::Ref<engine::Text>(&count);
+
+        // A tap on the plate opens the merge chain (and starts no aim).
+        plate.raycastTarget = true;
+        o.addComponent<engine::Button>().onClick.subscribe(&counter, &Ui::Widgets::GoalCounter::openChain);
+        auto& bump = o.addComponent<Effects::ScalePunch>();
+        bump.shape = Effects::ScalePunch::Shape::Bump;
+        bump.amount = 0.22f;
+        bump.duration = 0.3f;
+        counter.bump = engine::Ref<Effects::ScalePunch>(&bump);
+        auto& audio = o.addComponent<engine::AudioSource>();
+        audio.setPlayOnAwake(false);
+        o.addComponent<Effects::Sounds::SoundSource>();
+        counter.audioSource = engine::Ref<engine::AudioSource>(&audio);
+        counter.tickClip = sound("ui_click");
+        counter.doneClip = sound("merge_chime");
+
+        // A small "?" on the plate's other corner says that it opens something.
+        auto& help = engine::createObject("Help", &o);
+        rect(help, {0.f, 1.f}, {0.5f, 0.5f}, {16.f, -16.f}, {58.f, 58.f});
+        auto& helpDisc = help.addComponent<engine::Image>();
+        helpDisc.shape = engine::ImageShape::Circle;
+        helpDisc.setColor({1.f, 0.96f, 0.86f, 0.9f});
+        helpDisc.raycastTarget = false;
+        auto& helpMark = engine::createObject("Mark", &help);
+        rectOf(helpMark, {58.f, 58.f});
+        auto& helpText = helpMark.addComponent<engine::Text>();
+        helpText.fontSize = 44;
+        helpText.bold = true;
+        helpText.setColor({0.36f, 0.22f, 0.1f, 1.f});
+        helpText.raycastTarget = false;
+        helpText.setText("?");
+
+        // The goal met: a green check on the plate's corner.
+        auto& check = engine::createObject("Check", &o);
+        rect(check, {1.f, 1.f}, {0.5f, 0.5f}, {-18.f, -18.f}, {104.f, 104.f});
+        auto& disc = check.addComponent<engine::Image>();
+        disc.shape = engine::ImageShape::Circle;
+        disc.setColor({0.3f, 0.72f, 0.2f, 1.f});
+        disc.raycastTarget = false;
+        auto& tick = engine::createObject("Icon", &check);
+        rectOf(tick, {70.f, 70.f});
+        auto& tickImage = tick.addComponent<engine::Image>();
+        tickImage.shape = engine::ImageShape::Icon;
+        tickImage.iconName = "check";
+        tickImage.raycastTarget = false;
+        auto& pop = check.addComponent<Effects::ScalePunch>();
+        pop.shape = Effects::ScalePunch::Shape::PopIn;
+        pop.amount = 0.1f;
+        pop.duration = 0.35f;
+        counter.checkMark = engine::Ref<engine::Image>(&disc);
+        counter.checkPop = engine::Ref<Effects::ScalePunch>(&pop);
+
+        // The stars that fly in from merges.
+        for (std::size_t i = 0; i < Ui::Widgets::GoalCounter::FLYERS; ++i) {
+            auto& star = engine::createObject("Flyer", &o);
+            auto& starRect = rectOf(star, {72.f, 72.f});
+            auto& starImage = star.addComponent<engine::Image>();
+            starImage.shape = engine::ImageShape::Icon;
+            starImage.iconName = "star";
+            starImage.setColor({1.f, 0.82f, 0.16f, 1.f});
+            starImage.raycastTarget = false;
+            counter.flyers[i] = engine::Ref<engine::RectTransform>(&starRect);
+        }
     });
 
     // The merge hint: "animal + animal = next animal" on a plate like the goal counters'. The

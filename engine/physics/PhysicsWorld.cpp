@@ -821,6 +821,69 @@ void PhysicsWorld::reinsert(Rigidbody& rigidbody) {
     rigidbody.applyGravity();
 }
 
+bool PhysicsWorld::sphereCast(glm::vec3 origin, float radius, glm::vec3 direction, RaycastHit& hit,
+                              float maxDistance, const SphereCastFilter& filter) {
+    const float len = glm::length(direction);
+    if (!(len > 0.0f) || !(maxDistance > 0.0f) || !(radius > 0.0f)) {
+        return false;
+    }
+    syncTransforms();
+    const glm::vec3 dir = direction / len;
+    const float reach = std::min(maxDistance, 1.0e5f);
+
+    // Bullet's sweep skips what its broadphase filter refuses; this one also refuses the ignored
+    // object and, unless asked for, trigger volumes, so the closest hit left is the one wanted.
+    struct Closest : btCollisionWorld::ClosestConvexResultCallback {
+        const SphereCastFilter* filter = nullptr;
+        Closest(const btVector3& from, const btVector3& to) : ClosestConvexResultCallback(from, to) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            const BodyRecord* r = object ? recordOf(object) : nullptr;
+            if (!r || !r->collider) {
+                return false;
+            }
+            if ((filter->ignore && r->object == filter->ignore) ||
+                (filter->ignoreToo && r->object == filter->ignoreToo)) {
+                return false;
+            }
+            return filter->hitTriggers || !r->trigger;
+        }
+    };
+    const btVector3 from = bullet::toBt(origin);
+    const btVector3 to = bullet::toBt(origin + dir * reach);
+    Closest callback(from, to);
+    callback.filter = &filter;
+    btSphereShape sphere(radius);
+    btTransform start;
+    start.setIdentity();
+    start.setOrigin(from);
+    btTransform end;
+    end.setIdentity();
+    end.setOrigin(to);
+    impl_->world.convexSweepTest(&sphere, start, end, callback);
+
+    const BodyRecord* r = callback.hasHit() ? recordOf(callback.m_hitCollisionObject) : nullptr;
+    if (!r || !r->collider) {
+        return false;
+    }
+    hit.distance = callback.m_closestHitFraction * reach;
+    hit.point = bullet::toGlm(callback.m_hitPointWorld);
+    glm::vec3 normal = bullet::toGlm(callback.m_hitNormalWorld);
+    if (glm::dot(normal, normal) < 1e-12f) {
+        normal = -dir;
+    }
+    normal = glm::normalize(normal);
+    // Bullet gives the normal of whichever side it computed from: make it face the sphere.
+    if (glm::dot(normal, dir) > 0.0f) {
+        normal = -normal;
+    }
+    hit.normal = normal;
+    hit.collider = r->collider;
+    hit.rigidbody = r->rigidbody;
+    hit.transform = r->transform;
+    return true;
+}
+
 // --- Physics -----------------------------------------------------------------------------------
 
 std::vector<Collider*> Physics::overlapSphere(glm::vec3 center, float radius) {
@@ -835,6 +898,11 @@ std::size_t Physics::overlapSphereNonAlloc(glm::vec3 center, float radius, std::
 
 bool Physics::raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, float maxDistance) {
     return PhysicsWorld::instance().raycast(origin, direction, hit, maxDistance);
+}
+
+bool Physics::sphereCast(glm::vec3 origin, float radius, glm::vec3 direction, RaycastHit& hit,
+                         float maxDistance, const SphereCastFilter& filter) {
+    return PhysicsWorld::instance().sphereCast(origin, radius, direction, hit, maxDistance, filter);
 }
 
 glm::vec3 Physics::gravity() {

@@ -16,6 +16,7 @@ namespace engine {
 
 class Collider;
 class Rigidbody;
+class SceneObject;
 class Transform;
 
 struct RaycastHit {
@@ -25,6 +26,15 @@ struct RaycastHit {
     Collider* collider = nullptr;
     Rigidbody* rigidbody = nullptr;
     Transform* transform = nullptr;
+};
+
+// What a sphere cast leaves out: the colliders of up to two objects (the body that is about to
+// move, whose own collider surrounds the cast's start; a volume the cast starts in) and, unless
+// asked for, trigger volumes.
+struct SphereCastFilter {
+    const SceneObject* ignore = nullptr;
+    bool hitTriggers = false;
+    const SceneObject* ignoreToo = nullptr;
 };
 
 // The physics of the process: one Bullet dynamics world, gravity (0, -9.81, 0), stepped once per
@@ -88,6 +98,8 @@ private:
     void syncTransforms();
     std::size_t overlapSphere(glm::vec3 center, float radius, std::vector<Collider*>& results);
     bool raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, float maxDistance);
+    bool sphereCast(glm::vec3 origin, float radius, glm::vec3 direction, RaycastHit& hit, float maxDistance,
+                    const SphereCastFilter& filter);
 
     struct Impl;
     std::unique_ptr<Impl> impl_;
@@ -105,6 +117,14 @@ public:
     // The nearest collider (triggers included) along the ray within maxDistance.
     static bool raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit,
                         float maxDistance = std::numeric_limits<float>::infinity());
+    // Sweeps a sphere of `radius` from `origin` along `direction` and finds the first collider it
+    // would touch within maxDistance: hit.distance is how far the sphere's centre travels until
+    // then, hit.point the point of contact and hit.normal the touched surface's normal, facing the
+    // sphere. A collider that already overlaps the sphere at its start is hit at distance 0.
+    // Allocates nothing, so that an aiming aid can ask every frame.
+    static bool sphereCast(glm::vec3 origin, float radius, glm::vec3 direction, RaycastHit& hit,
+                           float maxDistance = std::numeric_limits<float>::infinity(),
+                           const SphereCastFilter& filter = {});
     static glm::vec3 gravity();
     static void setGravity(glm::vec3 gravity);
     // Places every body whose transform changed since the last step (the queries do this first).

@@ -234,6 +234,14 @@ def merge_chime(rng):
     return fade_edges(out)
 
 
+def merge_pop(rng):
+    """A short rising pop with a bright ring on top; the game raises its pitch with the kind."""
+    out = silence(0.4)
+    mix_into(out, bloop(320.0, 980.0, 0.12, 22.0), 0, 1.0)
+    mix_into(out, bell(1568.0, 0.32, 9.0), int(0.03 * SFX_RATE), 0.45)  # G6
+    return fade_edges(out)
+
+
 # ------------------------------------------------------------------ animals
 
 def voice(freqs, shape, bands, env):
@@ -433,6 +441,8 @@ SOUNDS = [
     ("ui_click", ui_click, SFX_RATE, 0.5),
     ("music_farm", music_farm, MUSIC_RATE, None),
     ("music_meadow", music_meadow, MUSIC_RATE, None),
+    # New sounds go last: each sound's seed follows its place in this list.
+    ("merge_pop", merge_pop, SFX_RATE, 0.7),
 ]
 
 

@@ -123,22 +123,32 @@ TEST_F(HudInLevelScene, TheFirstLevelSlidesTheFingerHintToAQuarterOfTheScreen) {
     EXPECT_TRUE(engine::findObjectsOfType<Ui::Tutorial>(true).empty()) << "only the first level has the hint";
 }
 
+// The aiming line and its bounce segment pulse alike, each within its own bounds.
 TEST_F(HudInLevelScene, TheAimingLinePulsesWithinTheScenesBoundsWhileATouchLasts) {
     startLevel(1);
-    const Tutorial::TrajectoryHelper& pulse = only<Tutorial::TrajectoryHelper>();
-    const engine::LineRenderer& line = *pulse.getComponent<engine::LineRenderer>();
+    const std::vector<Tutorial::TrajectoryHelper*> pulses =
+        engine::findObjectsOfType<Tutorial::TrajectoryHelper>(true);
+    ASSERT_EQ(pulses.size(), 2u) << "the aiming line and its bounce";
+    const engine::LineRenderer& aim = *launcher()->trajectory;
     frame([] { Input::touchDown(0, {540.f, 300.f}); });
-    ASSERT_TRUE(line.enabled());
-    int lowest = 255, highest = 0;
+    ASSERT_TRUE(aim.enabled());
+    std::vector<int> lowest(pulses.size(), 255), highest(pulses.size(), 0);
     for (int i = 0; i < 70; ++i) {
         frame();
-        const int a = static_cast<int>(std::lround(line.sharedMaterial()->color.a * 255.f));
-        lowest = std::min(lowest, a);
-        highest = std::max(highest, a);
+        for (std::size_t p = 0; p < pulses.size(); ++p) {
+            const auto& line = *pulses[p]->getComponent<engine::LineRenderer>();
+            const int a = static_cast<int>(std::lround(line.sharedMaterial()->color.a * 255.f));
+            lowest[p] = std::min(lowest[p], a);
+            highest[p] = std::max(highest[p], a);
+        }
     }
-    EXPECT_GE(lowest, pulse.minAlpha);
-    EXPECT_LE(highest, pulse.maxAlpha);
-    EXPECT_GT(highest - lowest, (pulse.maxAlpha - pulse.minAlpha) * 3 / 4) << "a whole pulse in a second";
+    for (std::size_t p = 0; p < pulses.size(); ++p) {
+        SCOPED_TRACE(pulses[p]->sceneObject().name());
+        EXPECT_GE(lowest[p], pulses[p]->minAlpha);
+        EXPECT_LE(highest[p], pulses[p]->maxAlpha);
+        EXPECT_GT(highest[p] - lowest[p], (pulses[p]->maxAlpha - pulses[p]->minAlpha) * 3 / 4)
+            << "a whole pulse in a second";
+    }
     frame([] { Input::touchUp(0, {540.f, 300.f}); });
 }
 

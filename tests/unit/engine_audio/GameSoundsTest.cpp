@@ -27,6 +27,7 @@ TEST(GameSounds, EveryShippedSoundLoadsAsSmallMonoPcm) {
         {"sheep_baa", 22050, 0.1f, 1.5f},     {"cow_moo", 22050, 0.1f, 1.5f},
         {"win_jingle", 22050, 0.5f, 3.f},     {"ui_click", 22050, 0.02f, 0.2f},
         {"music_farm", 11025, 10.f, 20.f},    {"music_meadow", 11025, 10.f, 20.f},
+        {"merge_pop", 22050, 0.2f, 0.6f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
