@@ -9,9 +9,11 @@ namespace level_scene_tests {
 namespace {
 
 // A play is some thousand frames of the full scene; under the sanitizers, which run it tens of
-// times slower, one seed per level keeps the check within the suite's time.
+// times slower, two seeds per level keep the check within the suite's time. One seed was too few:
+// a level the aiming player wins nine times in ten loses one seed in ten, and a sanitizer build's
+// arithmetic differs enough from the release build's to pick another play.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int SHIPPED_SEEDS = 1;
+constexpr int SHIPPED_SEEDS = 2;
 #else
 constexpr int SHIPPED_SEEDS = 3;
 #endif
@@ -50,9 +52,9 @@ TEST_F(LevelBotTest, TheAimingPlayerBeatsTheRandomOneWhereAimMatters) {
 }
 
 // The bar of the shipped levels (checked on 50 seeds by `make levels`): the aiming player wins
-// 80 % of the plays, 95 % of the first five. Three fixed seeds here, of which the first five
-// levels must win all and the others two (one seed under the sanitizers): a level that slips
-// well below the bar fails here.
+// 80 % of the plays, 95 % of the first five. A few fixed seeds here, of which the first five
+// levels must win all and the others all but one: a level that slips well below the bar fails
+// here.
 TEST_F(LevelBotTest, TheAimingPlayerWinsEveryShippedLevel) {
     engine::Resources::setAssetsDir("");
     const auto levels = GameSystem::Level::LevelManager::readConfigResource();
@@ -60,7 +62,7 @@ TEST_F(LevelBotTest, TheAimingPlayerWinsEveryShippedLevel) {
     for (const auto& [number, level] : levels) {
         SCOPED_TRACE("level " + std::to_string(number));
         const int wins = playSeeds(number, content::Player::aiming, SHIPPED_SEEDS).wins;
-        EXPECT_GE(wins, number < 5 || SHIPPED_SEEDS == 1 ? SHIPPED_SEEDS : SHIPPED_SEEDS - 1);
+        EXPECT_GE(wins, number < 5 ? SHIPPED_SEEDS : SHIPPED_SEEDS - 1);
     }
 }
 
