@@ -382,3 +382,31 @@ TEST_F(LevelWindowsTest, AdButtonsShowWhetherAnAdIsReadyAndAdsComeBack) {
 }
 
 } // namespace level_windows_tests
+
+namespace level_windows_tests {
+
+// Every labelled button of the level's windows keeps its label clear of the rim: a long label
+// ("Keep playing") shrinks inside the padded face instead of running to the edge.
+TEST_F(LevelWindowsTest, ButtonLabelsKeepClearOfTheButtonsRim) {
+    startLevel(0);
+    int checked = 0;
+    for (engine::Button* b : engine::findObjectsOfType<engine::Button>(true)) {
+        engine::SceneObject* labelObject = b->sceneObject().find("Face/Label");
+        if (!labelObject) {
+            continue;
+        }
+        SCOPED_TRACE(b->sceneObject().name());
+        const engine::RectTransform* buttonRect = b->rectTransform();
+        const engine::UiRect button = buttonRect->screenRect();
+        const engine::UiRect label = labelObject->getComponent<engine::RectTransform>()->screenRect();
+        // Screen pixels per canvas unit of the button.
+        const float scale = button.width / buttonRect->rect().width;
+        const float margin = 30.f * scale;
+        EXPECT_LE(label.x + label.width, button.x + button.width - margin);
+        EXPECT_GE(label.x, button.x + margin * 0.5f);
+        ++checked;
+    }
+    EXPECT_GE(checked, 5);
+}
+
+} // namespace level_windows_tests
