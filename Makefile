@@ -5,6 +5,10 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
+WEB_DIR ?= build-web
+WEB_DEPS_DIR ?= build-web-deps
+WEB_PORT ?= 8080
+
 # What setup.sh installs and whether the test suites are built: everything by default (`make
 # test`, `make build`); `make play` and `make install` only what the game needs.
 SETUP_FLAGS ?= --tests
@@ -14,7 +18,8 @@ play install: TESTING = OFF
 package: SETUP_FLAGS = --package
 package: TESTING = OFF
 
-.PHONY: setup configure build play test test-asan fuzz bench levels package install screenshots clean format
+.PHONY: setup configure build play test test-asan fuzz bench levels package install screenshots clean format \
+	web serve-web test-web bench-web
 
 setup:
 	./scripts/setup.sh $(SETUP_FLAGS)
@@ -77,8 +82,33 @@ bench: build
 levels: build
 	./$(BUILD_DIR)/barnfling-levels --plays 50 --json $(BUILD_DIR)/levels-plays.json
 
+# The game for the browser (WebAssembly + WebGL2) into $(WEB_DIR): index.html, barnfling.js,
+# barnfling.wasm, barnfling.data (the packed resources), the manifest, the icons, the service worker.
+# The libraries it links are built once from Debian's sources into $(WEB_DEPS_DIR).
+web:
+	./scripts/setup.sh --web
+	JOBS=$(JOBS) ./scripts/build-web-deps.sh $(WEB_DEPS_DIR)
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DBARNFLING_WEB_DEPS=$(abspath $(WEB_DEPS_DIR))
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_DIR) -j $(JOBS)
+
+# Serves the web build on 127.0.0.1 (WEB_PORT, default 8080) and prints the address.
+serve-web: web
+	node tests/web/serve.mjs $(WEB_DIR) $(WEB_PORT)
+
+# The web build in Debian's Chromium, headless, driven by puppeteer-core (tests/web).
+test-web: web
+	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+	node tests/web/run.mjs $(WEB_DIR)
+
+# Frame times, the first frame and the transferred size of the web build in headless Chromium.
+bench-web: web
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_DIR) -j $(JOBS) --target barnfling-bench
+	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+	node tests/web/bench.mjs $(WEB_DIR)
+
 format:
 	find engine Scripts content app tests bench _Packages -name '*.h' -o -name '*.cpp' 2>/dev/null | xargs -r clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(WEB_DIR) $(WEB_DEPS_DIR)

@@ -7,6 +7,8 @@
 #                                GoogleTest and Google Benchmark, Xvfb and xdotool for the window
 #                                suite, lintian and the AppStream validators for the package test,
 #                                clang and its runtime libraries for libFuzzer and the sanitizers
+#   scripts/setup.sh --web       only what the browser build and its test need: emscripten,
+#                                Chromium, dpkg-dev for `apt-get source`, node and npm
 # Only Debian's package manager is used: nothing is fetched from anywhere else.
 set -euo pipefail
 
@@ -24,11 +26,23 @@ TEST_TOOLS=(
   clang libclang-rt-14-dev
 )
 
+# emscripten's own ports would download; the browser build's libraries come from Debian's sources
+# (scripts/build-web-deps.sh). The header-only libraries and the font are Debian's as well; node and
+# npm may come from elsewhere than Debian (a newer node brings its own npm).
+WEB_TOOLS=(
+  emscripten cmake ninja-build python3 dpkg-dev
+  libglm-dev nlohmann-json3-dev libcli11-dev libstb-dev fonts-dejavu-core
+  chromium
+)
+command -v node >/dev/null 2>&1 || WEB_TOOLS+=(nodejs)
+command -v npm >/dev/null 2>&1 || WEB_TOOLS+=(npm)
+
 for arg in "$@"; do
   case "$arg" in
     --tests) PACKAGES+=("${TEST_TOOLS[@]}") ;;
     --package) PACKAGES+=("${PACKAGE_TOOLS[@]}") ;;
-    *) echo "setup: unknown option $arg (expected --tests or --package)" >&2; exit 2 ;;
+    --web) PACKAGES=("${WEB_TOOLS[@]}") ;;
+    *) echo "setup: unknown option $arg (expected --tests, --package or --web)" >&2; exit 2 ;;
   esac
 done
 

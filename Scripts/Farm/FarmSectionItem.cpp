@@ -11,7 +11,41 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Animator.h"
 
+#include <algorithm>
+
+#include <array>
+#include <cctype>
+#include <vector>
+
 namespace Farm {
+
+std::string FarmSectionItem::displayNameOf(std::string_view itemName) {
+    // The plan's names are written in PascalCase: every capital starts a word.
+    std::vector<std::string> words;
+    for (char c : itemName) {
+        const auto u = static_cast<unsigned char>(c);
+        if (std::isupper(u) || words.empty()) {
+            words.emplace_back();
+        }
+        if (c != ' ' && c != '_') {
+            words.back() += static_cast<char>(std::tolower(u));
+        }
+    }
+    std::erase_if(words, [](const std::string& w) { return w.empty(); });
+    // A side comes first in speech: the west fence, not the fence west.
+    static constexpr std::array<std::string_view, 4> SIDES{"west", "east", "north", "south"};
+    if (words.size() > 1 && std::find(SIDES.begin(), SIDES.end(), words.back()) != SIDES.end()) {
+        std::rotate(words.begin(), words.end() - 1, words.end());
+    }
+    std::string name;
+    for (const std::string& w : words) {
+        name += (name.empty() ? "" : " ") + w;
+    }
+    if (!name.empty()) {
+        name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    }
+    return name;
+}
 
 void FarmSectionItem::deactivate() {
     sceneObject().setActive(false);

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace engine {
 class Animator;
@@ -31,6 +32,10 @@ public:
     // Shows the item, spends its stars (never below 0: whether the player can afford it is the
     // caller's check) and announces it; with effects, also the spawn effect and "Emerge".
     virtual void activate(bool playEffects);
+
+    // The item's name as a player reads it: "FenceWest" is "West fence", "HayBales" "Hay bales".
+    std::string displayName() const { return displayNameOf(itemName); }
+    static std::string displayNameOf(std::string_view itemName);
 
     GameSystem::SectionItemConfig getItemConfig() const;
     // Restores the saved state directly: no stars, no event, no effect.

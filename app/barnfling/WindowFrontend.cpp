@@ -1,5 +1,7 @@
 #include "app/barnfling/WindowFrontend.h"
 
+#include "app/barnfling/MessageBox.h"
+
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -171,6 +173,10 @@ std::string wrapText(const std::string& text, std::size_t columns) {
 bool WindowFrontend::showStartupError(const std::string& message, const std::string& startAfreshLabel) {
     if (unattended_) {
         return false;
+    }
+    // The browser has a dialog of its own, which waits for the player as a desktop box does.
+    if (const std::optional<bool> chosen = askInPlatformDialog(message, startAfreshLabel)) {
+        return *chosen;
     }
     enum Choice { QUIT = 0, START_AFRESH = 1 };
     SDL_MessageBoxButtonData buttons[2] = {};

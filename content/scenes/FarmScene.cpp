@@ -14,6 +14,8 @@
 #include "Scripts/Farm/FarmSectionItem.h"
 #include "Scripts/Farm/PhotoBooth.h"
 #include "Scripts/Farm/RewardsProcessor.h"
+#include "Scripts/Farm/SectionCelebration.h"
+#include "Scripts/Farm/SectionFraming.h"
 #include "Scripts/GameSystem/SequencePlayer.h"
 
 #include "engine/audio/AudioSource.h"
@@ -24,6 +26,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/CameraBrain.h"
 #include "engine/render/Light.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/render/WorldText.h"
 #include "engine/ui/Animator.h"
@@ -244,10 +247,12 @@ void scenery(SceneObject& ground) {
     }
 }
 
-// The farm's name on a board by the entrance, and the sign that a finished farm puts up.
+// The farm's name on an arch over the path behind the entrance: every entrance item stands in
+// front of it from the farm's cameras, so the board never covers one, and it rises above the gate
+// so that the name reads over it.
 engine::WorldText& nameSign(SceneObject& parent) {
     SceneObject& sign = object("FarmNameSign", &parent);
-    sign.transform().setPosition({-1.f, 0.f, -16.6f});
+    sign.transform().setPosition({0.f, 0.f, -9.2f});
     addLook(sign, MeshKind::Box, BOARD, {0.f, 1.45f, 0.f}, {4.4f, 1.f, 0.16f}, {15.f, 0.f, 0.f}, 0.1f);
     addLook(sign, MeshKind::Box, BOARD_DARK, {0.f, 1.45f, 0.02f}, {4.6f, 1.15f, 0.1f}, {15.f, 0.f, 0.f},
             0.1f);
@@ -331,17 +336,53 @@ void buildFarmScene(engine::Scene&) {
     for (const SectionPlan& plan : farmLayout()) {
         buildSection(plan, farm, cameraRig, manager);
     }
+    // Each section's camera keeps what is built there in view (and the section before it while
+    // there is hardly anything yet), whatever the window's shape.
+    for (std::size_t i = 0; i < manager.sectionSequence.size(); ++i) {
+        Farm::FarmSection* section = manager.sectionSequence[i].get();
+        auto& framing = section->sectionCamera->sceneObject().addComponent<Farm::SectionFraming>();
+        framing.section = manager.sectionSequence[i];
+        if (i > 0) {
+            framing.previous = manager.sectionSequence[i - 1];
+        }
+    }
     auto* entrance = farm.find("Entrance")->getComponent<Farm::FarmSection>();
     manager.entranceSection = engine::Ref<Farm::FarmSection>(entrance);
     manager.gate = engine::Ref<Farm::FarmSectionItem>(entrance->getItemByName("Gate"));
     manager.farmNameText = engine::Ref<engine::WorldText>(&nameSign(farm));
+    // The name reads in the entrance's picture, whatever the window's shape.
+    entrance->sectionCamera->getComponent<Farm::SectionFraming>()->alsoFramed.push_back(
+        farm.find("FarmNameSign")->ref());
     manager.farmCompleteSign = farmCompleteSign(farm).ref();
     // The whole farm from high above its entrance: where a new game starts and a finished farm rests.
     engine::VirtualCamera& overview = virtualCamera("FarmCamera", cameraRig, {0.f, 41.f, -25.7f}, 55.f, 50.f);
     manager.farmCompleteCamera = engine::Ref<engine::VirtualCamera>(&overview);
     manager.gameStartCamera = engine::Ref<engine::VirtualCamera>(&overview);
 
-    buildFarmScreenUi(manager);
+    const FarmScreenUi ui = buildFarmScreenUi(manager);
+
+    // Gold stars over a finished section, a jingle and the news on the screen.
+    SceneObject& party = object("SectionCelebration", &farm);
+    auto& burst = addBurst(party, 60, 1.8f);
+    burst.startLifetime = {1.f, 1.8f};
+    burst.startSpeed = {5.f, 9.f};
+    burst.startSize = {0.4f, 0.8f};
+    burst.startColor = {Color(1.f, 0.85f, 0.25f), Color(1.f, 0.55f, 0.7f)};
+    burst.shapeRadius = 2.5f;
+    burst.drag = 1.8f;
+    burst.gravityModifier = 0.4f;
+    burst.texture = engine::ParticleTexture::Star;
+    burst.additive = true;
+    burst.colorOverLifetimeEnd = Color(1.f, 1.f, 1.f, 0.f);
+    burst.sizeOverLifetimeEnd = 0.5f;
+    auto& cheer = party.addComponent<engine::AudioSource>();
+    cheer.setPlayOnAwake(false);
+    party.addComponent<Effects::Sounds::SoundSource>();
+    auto& celebration = party.addComponent<Farm::SectionCelebration>();
+    celebration.burst = engine::Ref<engine::ParticleSystem>(&burst);
+    celebration.source = engine::Ref<engine::AudioSource>(&cheer);
+    celebration.jingle = sound("win_jingle");
+    celebration.message = ui.sectionMessage;
 
     SceneObject& rewards = object("RewardsProcessor");
     rewards.addComponent<GameSystem::SequencePlayer>();

@@ -6,6 +6,7 @@
 
 #include "Scripts/Farm/FarmManager.h"
 #include "Scripts/Ui/DefaultButton.h"
+#include "Scripts/Ui/FarmUi/BuildButton.h"
 #include "Scripts/Ui/FarmUi/PlayButton.h"
 #include "Scripts/Ui/FarmUi/StatsPanel.h"
 #include "Scripts/Ui/SoundToggleButton.h"
@@ -137,11 +138,20 @@ void buildWishButton(SceneObject& root) {
     auto& button = root.addComponent<engine::Button>();
 
     SceneObject& frame = object("Lightbox", &root);
-    rect(frame, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -20.f}, {WISH_BUTTON_SIZE.x - 40.f, 230.f});
+    rect(frame, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -20.f}, {WISH_BUTTON_SIZE.x - 40.f, 170.f});
     auto& backdrop =
         plate(frame, engine::ImageShape::RoundedRect, engine::Color(0.72f, 0.88f, 0.98f, 1.f), false);
     backdrop.cornerRadius = 28.f;
     auto& preview = frame.addComponent<engine::PreviewWidget>();
+
+    SceneObject& name = object("Name", &root);
+    rect(name, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -195.f}, {WISH_BUTTON_SIZE.x - 24.f, 60.f});
+    auto& nameText = name.addComponent<engine::Text>();
+    nameText.fontSize = 34;
+    nameText.bold = true;
+    nameText.alignment = engine::TextAnchor::MiddleCenter;
+    nameText.setColor(kit::TEXT_BROWN.vec4());
+    nameText.raycastTarget = false;
 
     SceneObject& price = object("Price", &root);
     rect(price, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, 20.f}, {WISH_BUTTON_SIZE.x - 40.f, 100.f});
@@ -155,6 +165,7 @@ void buildWishButton(SceneObject& root) {
     auto& wish = root.addComponent<Ui::Wish::WishButton>();
     wish.lightbox = engine::Ref<engine::PreviewWidget>(&preview);
     wish.wishButtonText = engine::Ref<engine::Text>(&costText);
+    wish.wishButtonName = engine::Ref<engine::Text>(&nameText);
     button.onClick.subscribe(&wish, &Ui::Wish::WishButton::click);
 }
 
@@ -231,6 +242,23 @@ FarmScreenUi buildFarmScreenUi(Farm::FarmManager& manager) {
     // Enter plays, unless a window or the name prompt lies over the button.
     play.sceneObject().addComponent<Ui::DefaultButton>();
     ui.playButton = engine::Ref<Ui::FarmUi::PlayButton>(&playButton);
+
+    SceneObject& message = object("SectionMessage", &safe);
+    rect(message, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 560.f}, {1000.f, 130.f});
+    ui.sectionMessage = engine::Ref<engine::Text>(&label(message, 80, engine::TextAnchor::MiddleCenter));
+    message.setActive(false);
+
+    // Above the play button and pinned like it, so that every window shape that shows the one
+    // shows the other; a holder keeps its component awake while the button itself is hidden.
+    SceneObject& buildHolder = object("BuildButtonHolder", &safe);
+    rect(buildHolder, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, -620.f}, {480.f, 140.f});
+    engine::Button& build = kit::bigButton(buildHolder, "BuildButton", "Build", "star", kit::BUTTON_GREEN,
+                                           {0.f, 0.f}, {480.f, 140.f});
+    auto& buildButton = buildHolder.addComponent<Ui::FarmUi::BuildButton>();
+    buildButton.button = build.sceneObject().ref();
+    buildButton.wishPanel = ui.wishPanel;
+    build.onClick.subscribe(&buildButton, &Ui::FarmUi::BuildButton::openWishPanel);
+    ui.buildButton = engine::Ref<Ui::FarmUi::BuildButton>(&buildButton);
 
     manager.namePrompt = [prompt = ui.namePrompt](std::function<void(const std::string&)> handler) {
         if (Ui::Windows::FarmNamePrompt* window = prompt.get()) {

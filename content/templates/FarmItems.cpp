@@ -1,12 +1,16 @@
 #include "content/kit/Looks.h"
 #include "content/kit/Lookups.h"
 #include "content/kit/Paths.h"
+#include "content/kit/Playfield.h"
+#include "content/kit/UiKit.h"
 #include "content/templates/Templates.h"
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/MeshRenderer.h"
+
+#include "Scripts/Farm/IdleMotion.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -60,6 +64,26 @@ void roof(SceneObject& o, Color c, float y, float w, float d, Color gable) {
     addLook(o, MeshKind::Box, gable, {0.f, y, 0.f}, {w, h * 1.4142f, h * 1.4142f}, {45.f, 0.f, 0.f});
 }
 
+using Motion = Farm::IdleMotion::Kind;
+
+// The item's little life (see IdleMotion); `phase` keeps neighbours out of step.
+void motion(SceneObject& o, Motion kind, float amplitude, float speed, float phase = 0.f,
+            glm::vec3 axis = {0.f, 0.f, 1.f}) {
+    auto& m = o.addComponent<Farm::IdleMotion>();
+    m.kind = kind;
+    m.amplitude = amplitude;
+    m.speed = speed;
+    m.phase = phase;
+    m.axis = axis;
+}
+
+// Water that shimmers: its own object, so that only the water lightens and darkens.
+void water(SceneObject& o, MeshKind mesh, glm::vec3 at, glm::vec3 size, float phase = 0.f) {
+    SceneObject& surface = object("Water", &o);
+    addLook(surface, mesh, WATER, at, size, {}, 0.9f);
+    motion(surface, Motion::Shimmer, 0.12f, 0.6f, phase);
+}
+
 void post(SceneObject& o, glm::vec3 at, float height, float width = 0.18f, Color c = WOOD) {
     addLook(o, MeshKind::Box, c, at + glm::vec3(0.f, height * 0.5f, 0.f), {width, height, width});
 }
@@ -110,6 +134,11 @@ void trough(SceneObject& o, glm::vec3 at, Color content) {
 // of it wakes.
 void animal(SceneObject& o, MergeObjectLevel kind, float size, glm::vec3 at = glm::vec3(0.f),
             float yaw = 0.f) {
+    // The farm's animals keep their size in the farm's buildings however large the playfield
+    // draws its animals: `size` is counted against a farm radius per kind, from the egg's 0.3 to
+    // the cow's 0.88 units.
+    static constexpr float FARM_RADIUS[] = {0.30f, 0.36f, 0.44f, 0.52f, 0.62f, 0.70f, 0.78f, 0.88f};
+    size *= FARM_RADIUS[static_cast<int>(kind)] / animalTraits(kind).radius;
     engine::ObjectTemplate inactive = *templateAt(animalTemplatePath(kind));
     inactive.active = false;
     SceneObject& scratch = engine::instantiate(inactive);
@@ -178,6 +207,7 @@ std::vector<std::pair<const char*, Builder>> farmItems() {
                  addLook(o, MeshKind::Sphere, LEAF, {x, 0.3f, z}, glm::vec3(0.22f));
                  addLook(o, MeshKind::Sphere, petals[i % 5], {x, 0.45f, z}, glm::vec3(0.2f), {}, 0.3f);
              }
+             motion(o, Motion::Sway, 1.5f, 0.3f, 0.2f);
          }},
         {"Scarecrow",
          [](SceneObject& o) {
@@ -189,6 +219,7 @@ std::vector<std::pair<const char*, Builder>> farmItems() {
              addLook(o, MeshKind::Cylinder, WOOD_DARK, {0.f, 2.12f, 0.f}, {0.38f, 0.12f, 0.38f});
              addLook(o, MeshKind::Box, BARN_RED, {0.7f, 1.4f, 0.f}, {0.2f, 0.25f, 0.25f});
              addLook(o, MeshKind::Box, BARN_RED, {-0.7f, 1.4f, 0.f}, {0.2f, 0.25f, 0.25f});
+             motion(o, Motion::Sway, 3.f, 0.3f, 0.7f);
          }},
         // --- Hen house ---
         {"Coop",
@@ -209,12 +240,17 @@ std::vector<std::pair<const char*, Builder>> farmItems() {
              fence(o, {-1.7f, 0.f, 0.f}, 2.4f, 90.f, wire);
              fence(o, {1.7f, 0.f, 0.f}, 2.4f, 90.f, wire);
          }},
-        {"Hen", [](SceneObject& o) { animal(o, MergeObjectLevel::chicken, 1.05f, {}, 200.f); }},
+        {"Hen",
+         [](SceneObject& o) {
+             animal(o, MergeObjectLevel::chicken, 1.05f, {}, 200.f);
+             motion(o, Motion::Wander, 0.35f, 0.12f);
+         }},
         {"Chicks",
          [](SceneObject& o) {
              animal(o, MergeObjectLevel::hatchling, 1.2f, {-0.35f, 0.f, 0.f}, 160.f);
              animal(o, MergeObjectLevel::hatchling, 1.2f, {0.35f, 0.f, 0.2f}, 210.f);
              animal(o, MergeObjectLevel::egg, 1.2f, {0.f, 0.f, -0.4f});
+             motion(o, Motion::Bob, 0.12f, 1.1f, 0.3f);
          }},
         {"Feeder", [](SceneObject& o) { trough(o, {}, HAY); }},
         {"HayBales",
@@ -226,8 +262,8 @@ std::vector<std::pair<const char*, Builder>> farmItems() {
         // --- Pond ---
         {"Pond",
          [](SceneObject& o) {
-             addLook(o, MeshKind::Cylinder, WATER, {0.f, 0.06f, 0.f}, {4.2f, 0.04f, 3.2f}, {}, 0.9f);
              addLook(o, MeshKind::Cylinder, SAND, {0.f, 0.03f, 0.f}, {4.7f, 0.03f, 3.7f});
+             water(o, MeshKind::Cylinder, {0.f, 0.06f, 0.f}, {4.2f, 0.04f, 3.2f});
              for (int i = 0; i < 8; ++i) {
                  const float a = glm::radians(45.f * static_cast<float>(i) + 10.f);
                  addLook(o, MeshKind::Sphere, STONE, {std::cos(a) * 2.25f, 0.1f, std::sin(a) * 1.75f},
@@ -243,6 +279,7 @@ std::vector<std::pair<const char*, Builder>> farmItems() {
                  addLook(o, MeshKind::Cylinder, LEAF_DARK, {x, h * 0.5f, z}, {0.06f, h * 0.5f, 0.06f});
                  addLook(o, MeshKind::Capsule, WOOD_DARK, {x, h, z}, {0.12f, 0.13f, 0.12f});
              }
+             motion(o, Motion::Sway, 5.f, 0.4f);
          }},
         {"Jetty",
          [](SceneObject& o) {
@@ -254,7 +291,12 @@ std::vector<std::pair<const char*, Builder>> farmItems() {
              post(o, {-0.45f, 0.f, 1.f}, 0.6f, 0.14f, WOOD_DARK);
              post(o, {0.45f, 0.f, 1.f}, 0.6f, 0.14f, WOOD_DARK);
          }},
-        {"Goose", [](SceneObject& o) { animal(o, MergeObjectLevel::goose, 0.95f, {}, 150.f); }},
+        {"Goose",
+         [](SceneObject& o) {
+             animal(o, MergeObjectLevel::goose, 0.95f, {}, 150.f);
+             // Afloat: a slow rock on the water.
+             motion(o, Motion::Sway, 4.f, 0.35f, 0.f, {1.f, 0.f, 0.2f});
+         }},
         {"GooseHouse",
          [](SceneObject& o) {
              addLook(o, MeshKind::Box, WHITE, {0.f, 0.6f, 0.f}, {1.6f, 1.1f, 1.4f});
@@ -271,6 +313,7 @@ std::vector<std::pair<const char*, Builder>> farmItems() {
                      0.4f);
              addLook(o, MeshKind::Sphere, Color(1.f, 0.95f, 0.5f), {0.6f, 0.16f, 0.4f}, glm::vec3(0.18f), {},
                      0.4f);
+             motion(o, Motion::Bob, 0.04f, 0.3f);
          }},
         // --- Pasture ---
         {"Paddock",
@@ -280,8 +323,16 @@ std::vector<std::pair<const char*, Builder>> farmItems() {
              fence(o, {-2.8f, 0.f, 0.f}, 5.2f, 90.f);
              fence(o, {2.8f, 0.f, 0.f}, 5.2f, 90.f);
          }},
-        {"Goat", [](SceneObject& o) { animal(o, MergeObjectLevel::goat, 0.9f, {}, 200.f); }},
-        {"Sheep", [](SceneObject& o) { animal(o, MergeObjectLevel::sheep, 0.85f, {}, 150.f); }},
+        {"Goat",
+         [](SceneObject& o) {
+             animal(o, MergeObjectLevel::goat, 0.9f, {}, 200.f);
+             motion(o, Motion::Wander, 0.4f, 0.09f, 0.2f);
+         }},
+        {"Sheep",
+         [](SceneObject& o) {
+             animal(o, MergeObjectLevel::sheep, 0.85f, {}, 150.f);
+             motion(o, Motion::Wander, 0.35f, 0.07f, 0.65f);
+         }},
         {"HayRack",
          [](SceneObject& o) {
              addLook(o, MeshKind::Box, WOOD, {0.f, 0.5f, 0.f}, {1.4f, 0.1f, 0.8f});
@@ -292,11 +343,15 @@ std::vector<std::pair<const char*, Builder>> farmItems() {
              addLook(o, MeshKind::Sphere, HAY, {0.f, 0.8f, 0.f}, {1.3f, 0.6f, 0.7f}, {}, 0.05f);
              roof(o, WOOD_DARK, 1.25f, 1.5f, 0.9f, WOOD);
          }},
-        {"OakTree", [](SceneObject& o) { tree(o, {}, 1.1f, LEAF); }},
+        {"OakTree",
+         [](SceneObject& o) {
+             tree(o, {}, 1.1f, LEAF);
+             motion(o, Motion::Sway, 2.f, 0.25f);
+         }},
         {"WaterTrough",
          [](SceneObject& o) {
              addLook(o, MeshKind::Box, STONE, {0.f, 0.3f, 0.f}, {1.6f, 0.5f, 0.6f});
-             addLook(o, MeshKind::Box, WATER, {0.f, 0.56f, 0.f}, {1.4f, 0.04f, 0.42f}, {}, 0.9f);
+             water(o, MeshKind::Box, {0.f, 0.56f, 0.f}, {1.4f, 0.04f, 0.42f}, 0.3f);
          }},
         // --- Sty ---
         {"PigSty",
@@ -313,13 +368,22 @@ std::vector<std::pair<const char*, Builder>> farmItems() {
              addLook(o, MeshKind::Cylinder, MUD, {0.f, 0.04f, 0.f}, {2.f, 0.03f, 1.3f}, {}, 0.7f);
              addLook(o, MeshKind::Sphere, Color(0.5f, 0.34f, 0.2f), {0.5f, 0.07f, 0.2f}, {0.5f, 0.1f, 0.4f});
          }},
-        {"Pig", [](SceneObject& o) { animal(o, MergeObjectLevel::pig, 0.95f, {}, 200.f); }},
+        {"Pig",
+         [](SceneObject& o) {
+             animal(o, MergeObjectLevel::pig, 0.95f, {}, 200.f);
+             motion(o, Motion::Bob, 0.08f, 0.6f, 0.1f);
+         }},
         {"Piglets",
          [](SceneObject& o) {
              animal(o, MergeObjectLevel::pig, 0.6f, {-0.4f, 0.f, 0.f}, 170.f);
              animal(o, MergeObjectLevel::pig, 0.6f, {0.4f, 0.f, 0.3f}, 220.f);
+             motion(o, Motion::Wander, 0.3f, 0.15f, 0.5f);
          }},
-        {"AppleTree", [](SceneObject& o) { tree(o, {}, 1.f, LEAF_DARK, true); }},
+        {"AppleTree",
+         [](SceneObject& o) {
+             tree(o, {}, 1.f, LEAF_DARK, true);
+             motion(o, Motion::Sway, 2.f, 0.22f, 0.4f);
+         }},
         {"FeedSacks",
          [](SceneObject& o) {
              const Color sack{0.85f, 0.75f, 0.55f};
@@ -354,17 +418,25 @@ std::vector<std::pair<const char*, Builder>> farmItems() {
          [](SceneObject& o) {
              addLook(o, MeshKind::Cone, WHITE, {0.f, 1.7f, 0.f}, {1.6f, 3.4f, 1.6f});
              addLook(o, MeshKind::Sphere, BARN_RED, {0.f, 3.4f, 0.f}, glm::vec3(0.8f));
-             addLook(o, MeshKind::Sphere, WOOD_DARK, {0.f, 3.4f, -0.45f}, glm::vec3(0.25f));
+             // The sails on a hub of their own, which turns.
+             SceneObject& sails = object("Sails", &o);
+             sails.transform().setLocalPosition({0.f, 3.4f, -0.45f});
+             addLook(sails, MeshKind::Sphere, WOOD_DARK, {}, glm::vec3(0.25f));
              for (float a : {20.f, 110.f}) {
-                 addLook(o, MeshKind::Box, WOOD_LIGHT, {0.f, 3.4f, -0.5f}, {3.2f, 0.35f, 0.05f},
+                 addLook(sails, MeshKind::Box, WOOD_LIGHT, {0.f, 0.f, -0.05f}, {3.2f, 0.35f, 0.05f},
                          {0.f, 0.f, a});
              }
+             motion(sails, Motion::Spin, 40.f, 0.f, 0.f, {0.f, 0.f, 1.f});
          }},
-        {"Cow", [](SceneObject& o) { animal(o, MergeObjectLevel::cow, 0.75f, {}, 200.f); }},
+        {"Cow",
+         [](SceneObject& o) {
+             animal(o, MergeObjectLevel::cow, 0.75f, {}, 200.f);
+             motion(o, Motion::Wander, 0.3f, 0.06f, 0.4f);
+         }},
         {"Well",
          [](SceneObject& o) {
              addLook(o, MeshKind::Cylinder, STONE, {0.f, 0.4f, 0.f}, {1.2f, 0.4f, 1.2f});
-             addLook(o, MeshKind::Cylinder, WATER, {0.f, 0.81f, 0.f}, {0.9f, 0.01f, 0.9f}, {}, 0.9f);
+             water(o, MeshKind::Cylinder, {0.f, 0.81f, 0.f}, {0.9f, 0.01f, 0.9f}, 0.6f);
              post(o, {-0.55f, 0.f, 0.f}, 1.8f, 0.12f, WOOD_DARK);
              post(o, {0.55f, 0.f, 0.f}, 1.8f, 0.12f, WOOD_DARK);
              roof(o, BARN_RED, 1.85f, 1.3f, 0.9f, WOOD_DARK);
@@ -386,6 +458,8 @@ std::vector<std::pair<const char*, Builder>> farmItems() {
                          {0.f, 0.f, 90.f});
              }
              addLook(o, MeshKind::Cylinder, IRON, {0.3f, 1.2f, 0.7f}, {0.12f, 0.3f, 0.12f});
+             // The engine ticking over.
+             motion(o, Motion::Bob, 0.025f, 6.f);
          }},
     };
 }

@@ -1,6 +1,7 @@
 #include "engine/app/AppRunner.h"
 
 #include "engine/app/AppStart.h"
+#include "engine/app/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -20,7 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 namespace engine {
 namespace {
@@ -233,19 +233,215 @@ void AppRunner::setUpReplay(std::string& firstScene) {
     options_.width = replay_->width;
     options_.height = replay_->height;
     // The recorded save and settings, in folders of the replay's own.
-    replayFolders_.emplace(*replay_, options_.programName);
+    replayFolders_ = std::make_unique<ReplayFolders>(*replay_, options_.programName);
     options_.dataDir = replayFolders_->dataDir();
     options_.configDir = replayFolders_->configDir();
 }
 
+// One run from its first scene on: the frames and what ends the run. It lives on the heap and
+// owns everything the frames use, because in the browser the frames come from the page's frame
+// callback long after run() has handed them over.
+namespace {
+
+class Session : public FrameDriver {
+public:
+    Session(AppOptions options, std::optional<Replay> replay, std::unique_ptr<ReplayFolders> replayFolders,
+            std::vector<ScriptEvent> script, std::unique_ptr<AppFrontend> frontend)
+        : options_(std::move(options)), replay_(std::move(replay)), replayFolders_(std::move(replayFolders)),
+          frontend_(std::move(frontend)), input_(std::move(script)) {}
+
+    // The start-up hooks and the first scene; false when the run ends here (its code is set).
+    bool start(const std::string& firstScene);
+    bool frame() override;
+    Pacing pacing() const override {
+        if (frontend_) {
+            return Pacing::Display;
+        }
+        return !options_.seconds && !replay_ ? Pacing::RealTime : Pacing::None;
+    }
+    std::uint64_t frames() const override { return frames_; }
+    int finish() override;
+
+private:
+    AppOptions options_;
+    std::optional<Replay> replay_;
+    // Removed at the run's end, whichever way it ends.
+    std::unique_ptr<ReplayFolders> replayFolders_;
+    std::unique_ptr<AppFrontend> frontend_;
+    StopSignals signals_;
+    ScriptedInput input_;
+    // Recording: the frames with their time steps, and every event fed while one runs.
+    Replay record_;
+    std::size_t replayed_ = 0;
+    std::uint64_t frames_ = 0;
+    int code_ = 0;
+    bool startFailed_ = false;
+    bool firstFrame_ = true;
+    std::chrono::steady_clock::time_point frameStart_;
+};
+
+constexpr float FRAME_DELTA = AppRunner::FRAME_DELTA;
+constexpr float MAX_FRAME_DELTA = AppRunner::MAX_FRAME_DELTA;
+
+bool Session::start(const std::string& firstScene) {
+    if (!options_.recordFile.empty()) {
+        record_.build = currentBuild();
+        record_.seed = *options_.seed;
+        record_.scene = firstScene;
+        record_.width = options_.width;
+        record_.height = options_.height;
+        try {
+            record_.dataFiles = filesNamed(paths::dataDir(), options_.recordedDataFiles);
+            record_.configFiles = filesNamed(paths::configDir(), {SettingsStore::FILE_NAME});
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s: --record: %s\n", options_.programName.c_str(),
+                         oneLine(e.what()).c_str());
+            code_ = 1;
+            startFailed_ = true;
+            return false;
+        }
+        Input::setFeedListener([this](const Input::FedEvent& e) {
+            if (!record_.frames.empty()) {
+                record_.frames.back().events.push_back(e);
+            }
+        });
+    }
+    if (replay_) {
+        Input::setLiveFeedIgnored(true);
+        input_.setFeed([this] {
+            if (replayed_ < replay_->frames.size()) {
+                for (const Input::FedEvent& e : replay_->frames[replayed_].events) {
+                    Input::feed(e);
+                }
+            }
+        });
+    }
+    try {
+        AppStart::run(AppStartPhase::BeforeSplash);
+        for (;;) {
+            try {
+                AppStart::run(AppStartPhase::BeforeFirstScene);
+                break;
+            } catch (const StartupError& e) {
+                // Nothing has run yet that could have changed the player's files.
+                const std::string message = oneLine(e.what());
+                log::error("cannot start: " + message);
+                std::fprintf(stderr, "%s: %s\n", options_.programName.c_str(), message.c_str());
+                const std::string label = e.startAfresh() ? e.startAfreshLabel() : std::string();
+                if (!frontend_ || !frontend_->showStartupError(message, label) || label.empty()) {
+                    throw StartupStopped();
+                }
+                e.startAfresh()();
+            }
+        }
+        World& w = world();
+        w.addSubsystem(&input_, ServiceRank::InputSource);
+        if (frontend_) {
+            // Before the scene: its UI subsystems then come after the window's events in a frame.
+            frontend_->attach();
+        }
+        w.loadSceneNow(firstScene);
+    } catch (const StartupStopped&) {
+        code_ = 1;
+        startFailed_ = true;
+        return false;
+    } catch (const std::exception& e) {
+        log::error(options_.programName + " stopped: " + e.what());
+        code_ = 1;
+        return false;
+    }
+    return true;
+}
+
+bool Session::frame() {
+    if (stopRequested.load() || (frontend_ && frontend_->quitRequested())) {
+        return false;
+    }
+    if (options_.seconds && Time::realtimeAsDouble() >= options_.seconds.value_or(0.0) - 1e-9) {
+        return false;
+    }
+    if (replay_ && replayed_ >= replay_->frames.size()) {
+        return false;
+    }
+    float delta = FRAME_DELTA;
+    if (frontend_ && !options_.seconds) {
+        // Played by a person: the game keeps to the wall clock whatever the frame rate.
+        const auto now = std::chrono::steady_clock::now();
+        if (!firstFrame_) {
+            delta = std::clamp(std::chrono::duration<float>(now - frameStart_).count(), 0.f, MAX_FRAME_DELTA);
+        }
+        frameStart_ = now;
+    }
+    firstFrame_ = false;
+    if (replay_) {
+        delta = replay_->frames[replayed_].delta;
+    }
+    if (!options_.recordFile.empty()) {
+        record_.frames.push_back({delta, {}});
+    }
+    try {
+        world().tick(delta);
+    } catch (const std::exception& e) {
+        log::error(options_.programName + " stopped: " + e.what());
+        code_ = 1;
+        return false;
+    }
+    ++replayed_;
+    ++frames_;
+    return true;
+}
+
+int Session::finish() {
+    int code = code_;
+    // Saves are written off the frame: what is still queued reaches the disk before the run ends
+    // (a stop by signal or by the window included). A file whose last write failed holds older
+    // progress than the player made: said, and the run fails.
+    SaveWriter::instance().flush();
+    for (const SaveWriter::Outcome& failed : SaveWriter::instance().failures()) {
+        const std::string message =
+            "progress not saved (" + files::plainReason(failed.code) + "): " + oneLine(failed.message);
+        log::error(message);
+        std::fprintf(stderr, "%s: %s\n", options_.programName.c_str(), message.c_str());
+        code = 1;
+    }
+    if (frontend_ && !startFailed_ && !options_.screenshotFile.empty()) {
+        try {
+            frontend_->saveScreenshot(options_.screenshotFile);
+            log::info("Screenshot saved to " + options_.screenshotFile);
+        } catch (const std::exception& e) {
+            log::error(std::string("cannot save the screenshot: ") + e.what());
+            code = 1;
+        }
+    }
+    world().removeSubsystem(&input_);
+    Input::setFeedListener({});
+    Input::setLiveFeedIgnored(false);
+    if (!options_.recordFile.empty() && !startFailed_) {
+        try {
+            record_.write(options_.recordFile);
+            log::info("Replay written to " + options_.recordFile);
+        } catch (const std::exception& e) {
+            log::error(std::string("cannot write the replay: ") + e.what());
+            code = 1;
+        }
+    }
+    replayFolders_.reset();
+    // The window goes while the scene it draws is still there.
+    frontend_.reset();
+    try {
+        SettingsStore::flushInstance();
+    } catch (const std::exception& e) {
+        log::error(std::string("cannot save the settings: ") + e.what());
+        code = 1;
+    }
+    return code;
+}
+
+} // namespace
+
 int AppRunner::run() {
     std::vector<ScriptEvent> script;
     std::string firstScene;
-    // A replay's folders go whichever way the run ends.
-    struct RemoveReplayFolders {
-        std::optional<ReplayFolders>& folders;
-        ~RemoveReplayFolders() { folders.reset(); }
-    } removeReplayFolders{replayFolders_};
     try {
         setUp(script, firstScene);
     } catch (const ReplayError& e) {
@@ -270,168 +466,13 @@ int AppRunner::run() {
             return 2;
         }
     }
-
-    StopSignals signals;
-    ScriptedInput input(std::move(script));
-    int code = 0;
-    // Recording: the frames with their time steps, and every event fed while one runs.
-    Replay record;
-    if (!options_.recordFile.empty()) {
-        record.build = currentBuild();
-        record.seed = *options_.seed;
-        record.scene = firstScene;
-        record.width = options_.width;
-        record.height = options_.height;
-        try {
-            record.dataFiles = filesNamed(paths::dataDir(), options_.recordedDataFiles);
-            record.configFiles = filesNamed(paths::configDir(), {SettingsStore::FILE_NAME});
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "%s: --record: %s\n", options_.programName.c_str(),
-                         oneLine(e.what()).c_str());
-            return 1;
-        }
-        Input::setFeedListener([&record](const Input::FedEvent& e) {
-            if (!record.frames.empty()) {
-                record.frames.back().events.push_back(e);
-            }
-        });
+    auto session =
+        std::make_unique<Session>(std::move(options_), std::move(replay_), std::move(replayFolders_),
+                                  std::move(script), std::move(frontend));
+    if (!session->start(firstScene)) {
+        return session->finish();
     }
-    std::size_t replayed = 0;
-    if (replay_) {
-        Input::setLiveFeedIgnored(true);
-        input.setFeed([this, &replayed] {
-            if (replayed < replay_->frames.size()) {
-                for (const Input::FedEvent& e : replay_->frames[replayed].events) {
-                    Input::feed(e);
-                }
-            }
-        });
-    }
-    bool startFailed = false;
-    try {
-        AppStart::run(AppStartPhase::BeforeSplash);
-        for (;;) {
-            try {
-                AppStart::run(AppStartPhase::BeforeFirstScene);
-                break;
-            } catch (const StartupError& e) {
-                // Nothing has run yet that could have changed the player's files.
-                const std::string message = oneLine(e.what());
-                log::error("cannot start: " + message);
-                std::fprintf(stderr, "%s: %s\n", options_.programName.c_str(), message.c_str());
-                const std::string label = e.startAfresh() ? e.startAfreshLabel() : std::string();
-                if (!frontend || !frontend->showStartupError(message, label) || label.empty()) {
-                    throw StartupStopped();
-                }
-                e.startAfresh()();
-            }
-        }
-        World& w = world();
-        w.addSubsystem(&input, ServiceRank::InputSource);
-        if (frontend) {
-            // Before the scene: its UI subsystems then come after the window's events in a frame.
-            frontend->attach();
-        }
-        w.loadSceneNow(firstScene);
-
-        using Clock = std::chrono::steady_clock;
-        const auto frame =
-            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(FRAME_DELTA));
-        auto nextFrame = Clock::now();
-        auto frameStart = nextFrame;
-        bool firstFrame = true;
-        const double end = options_.seconds.value_or(0.0) - 1e-9;
-        while (!stopRequested.load() && !(frontend && frontend->quitRequested())) {
-            if (options_.seconds && Time::realtimeAsDouble() >= end) {
-                break;
-            }
-            if (replay_ && replayed >= replay_->frames.size()) {
-                break;
-            }
-            float delta = FRAME_DELTA;
-            if (frontend && !options_.seconds) {
-                // Played by a person: the game keeps to the wall clock whatever the frame rate.
-                const auto now = Clock::now();
-                if (!firstFrame) {
-                    delta = std::clamp(std::chrono::duration<float>(now - frameStart).count(), 0.f,
-                                       MAX_FRAME_DELTA);
-                }
-                frameStart = now;
-            }
-            firstFrame = false;
-            if (replay_) {
-                delta = replay_->frames[replayed].delta;
-            }
-            if (!options_.recordFile.empty()) {
-                record.frames.push_back({delta, {}});
-            }
-            w.tick(delta);
-            ++replayed;
-            if (frontend) {
-                // At most 60 frames a second: a fixed delta must not outrun the clock on a fast
-                // monitor, and without vsync (Xvfb) the loop would spin. A slow frame is not made up
-                // for with a burst of quick ones.
-                nextFrame += frame;
-                const auto now = Clock::now();
-                if (nextFrame < now) {
-                    nextFrame = now;
-                } else {
-                    std::this_thread::sleep_until(nextFrame);
-                }
-            } else if (!options_.seconds && !replay_) {
-                // An open-ended run is for watching the log: keep to real time.
-                nextFrame += frame;
-                std::this_thread::sleep_until(nextFrame);
-            }
-        }
-    } catch (const StartupStopped&) {
-        code = 1;
-        startFailed = true;
-    } catch (const std::exception& e) {
-        log::error(options_.programName + " stopped: " + e.what());
-        code = 1;
-    }
-    // Saves are written off the frame: what is still queued reaches the disk before the run ends
-    // (a stop by signal or by the window included). A file whose last write failed holds older
-    // progress than the player made: said, and the run fails.
-    SaveWriter::instance().flush();
-    for (const SaveWriter::Outcome& failed : SaveWriter::instance().failures()) {
-        const std::string message =
-            "progress not saved (" + files::plainReason(failed.code) + "): " + oneLine(failed.message);
-        log::error(message);
-        std::fprintf(stderr, "%s: %s\n", options_.programName.c_str(), message.c_str());
-        code = 1;
-    }
-    if (frontend && !startFailed && !options_.screenshotFile.empty()) {
-        try {
-            frontend->saveScreenshot(options_.screenshotFile);
-            log::info("Screenshot saved to " + options_.screenshotFile);
-        } catch (const std::exception& e) {
-            log::error(std::string("cannot save the screenshot: ") + e.what());
-            code = 1;
-        }
-    }
-    world().removeSubsystem(&input);
-    Input::setFeedListener({});
-    Input::setLiveFeedIgnored(false);
-    if (!options_.recordFile.empty() && !startFailed) {
-        try {
-            record.write(options_.recordFile);
-            log::info("Replay written to " + options_.recordFile);
-        } catch (const std::exception& e) {
-            log::error(std::string("cannot write the replay: ") + e.what());
-            code = 1;
-        }
-    }
-    // The window goes while the scene it draws is still there.
-    frontend.reset();
-    try {
-        SettingsStore::flushInstance();
-    } catch (const std::exception& e) {
-        log::error(std::string("cannot save the settings: ") + e.what());
-        code = 1;
-    }
-    return code;
+    return runFrames(std::move(session));
 }
 
 } // namespace engine

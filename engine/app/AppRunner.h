@@ -122,7 +122,8 @@ private:
     void setUpReplay(std::string& firstScene);
     AppOptions options_;
     std::optional<Replay> replay_;
-    std::optional<ReplayFolders> replayFolders_;
+    // Handed to the run once it starts; removed when it ends, or with the runner before that.
+    std::unique_ptr<ReplayFolders> replayFolders_;
     AppFrontendFactory frontendFactory_;
 };
 

@@ -25,6 +25,8 @@ using namespace gl;
 
 namespace {
 
+constexpr GLint SHADOW_UNIT = 1;
+
 // Where the light comes from when the scene has none: above, a little from the front left.
 const glm::vec3 DEFAULT_LIGHT_DIRECTION = glm::normalize(glm::vec3(0.4f, -1.f, 0.5f));
 constexpr std::uint64_t PURGE_EVERY_FRAMES = 600;
@@ -134,6 +136,7 @@ SceneRenderer::SceneRenderer()
 
     // The shadow map: a depth texture compared in the shader (bilinear comparisons soften it).
     GenTextures(1, &shadowTexture_);
+    ActiveTexture(GL_TEXTURE0 + SHADOW_UNIT);
     BindTexture(GL_TEXTURE_2D, shadowTexture_);
     TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
                GL_UNSIGNED_INT, nullptr);
@@ -143,6 +146,7 @@ SceneRenderer::SceneRenderer()
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    ActiveTexture(GL_TEXTURE0);
     GenFramebuffers(1, &shadowFbo_);
     BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
@@ -536,6 +540,11 @@ bool SceneRenderer::makeKeptTarget(glm::ivec2 screen) {
         return true;
     }
     releaseKept();
+    if (esContext()) {
+        // WebGL keeps the screen's depth format to itself and copies the screen's depth to no
+        // framebuffer of ours reliably: every frame is drawn there.
+        return false;
+    }
     // Depth is copied both ways between the screen and the kept picture, which takes the very
     // same depth format on both sides and no multisampling.
     forgetGlErrors();
@@ -544,10 +553,13 @@ bool SceneRenderer::makeKeptTarget(glm::ivec2 screen) {
     GetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
     GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
                                         &depthBits);
-    GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE,
-                                        &depthType);
     GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
                                         &stencilBits);
+    if (depthBits == 32) {
+        // Asked only when it decides something: WebGL has no answer for the screen's depth type.
+        GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                            GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE, &depthType);
+    }
     forgetGlErrors(); // a missing stencil buffer may answer with an error
     GLenum depthFormat = 0;
     if (depthBits == 24 && stencilBits == 8) {
@@ -642,9 +654,12 @@ void SceneRenderer::beginMeshes(const RenderView& view, bool shadows) {
     Program::set(u_->ortho, view.orthographic ? 1 : 0);
     Program::set(u_->shadowStrength, RenderSettings::shadowStrength);
     Program::set(u_->shadows, shadows && shadowsValid_ ? 1 : 0);
-    ActiveTexture(GL_TEXTURE0);
+    // The shadow map has a unit of its own: WebGL refuses a draw whose colour sampler (the UI's,
+    // on unit 0) would find a depth texture with comparison there.
+    ActiveTexture(GL_TEXTURE0 + SHADOW_UNIT);
     BindTexture(GL_TEXTURE_2D, shadowTexture_);
-    Program::set(u_->shadowMap, 0);
+    ActiveTexture(GL_TEXTURE0);
+    Program::set(u_->shadowMap, SHADOW_UNIT);
     Enable(GL_DEPTH_TEST);
     DepthFunc(GL_LEQUAL);
     Enable(GL_CULL_FACE);

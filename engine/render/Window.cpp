@@ -24,10 +24,10 @@ bool envSet(const char* name) {
     return v && *v;
 }
 
-// Drivers that draw without a display server.
+// Drivers that draw without a display server (the browser's canvas among them).
 bool serverless(const char* driver) {
     return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
-                      std::strcmp(driver, "kmsdrm") == 0);
+                      std::strcmp(driver, "kmsdrm") == 0 || std::strcmp(driver, "emscripten") == 0);
 }
 
 int mouseButton(Uint8 sdlButton) {
@@ -210,6 +210,13 @@ Window::Window(WindowOptions options) : options_(std::move(options)) {
         throw DisplayError("cannot open a window: " + why);
     }
     context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        // Phones and the browser (WebGL2) have OpenGL ES 3.0, whose subset the renderer keeps to.
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        context_ = SDL_GL_CreateContext(window_);
+    }
     if (!context_) {
         const std::string why = SDL_GetError();
         SDL_DestroyWindow(window_);

@@ -16,6 +16,9 @@ namespace Ui::Wish {
 void WishButton::setItem(Farm::FarmSectionItem& itemToRender) {
     item = engine::Ref<Farm::FarmSectionItem>(&itemToRender);
     showPrice(GameSystem::GameDataManager::getInstance().stars().value());
+    if (engine::Text* name = wishButtonName.get()) {
+        name->setText(itemToRender.displayName());
+    }
     engine::PreviewWidget* widget = lightbox.get();
     if (!widget) {
         return;

@@ -32,6 +32,8 @@ public:
     // The fields below come with the button's template.
     engine::Ref<engine::PreviewWidget> lightbox;
     engine::Ref<engine::Text> wishButtonText;
+    // Shows the item's name, so that two items that look alike are told apart.
+    engine::Ref<engine::Text> wishButtonName;
 
     engine::Ref<Farm::FarmSectionItem> item;
     engine::Ref<WishPanel> wishPanel;

@@ -1,9 +1,17 @@
 #pragma once
 
 // OpenGL entry points, loaded through SDL once a context exists, so the same code runs on GLX,
-// EGL (SDL's offscreen driver) and, later, GLES. Only functions that OpenGL ES 3.0 also has are
-// listed, which keeps the renderer portable to phones.
+// EGL (SDL's offscreen driver) and WebGL2 in the browser. Only functions that OpenGL ES 3.0 also
+// has are listed, which keeps the renderer portable to phones.
+#if __has_include(<GL/glcorearb.h>)
 #include <GL/glcorearb.h>
+#else
+// The browser's toolchain has the ES 3.0 header only, whose names are the same.
+#include <GLES3/gl3.h>
+#ifndef GL_DEPTH_COMPONENT32
+#define GL_DEPTH_COMPONENT32 0x81A7
+#endif
+#endif
 
 namespace engine::gl {
 

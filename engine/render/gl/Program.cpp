@@ -1,6 +1,9 @@
 #include "engine/render/gl/Program.h"
 
+#include <cstring>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -8,9 +11,29 @@ namespace engine::gl {
 
 namespace {
 
+// The sources say "#version 330 core" and keep to what GLSL ES 3.00 has as well; an ES context
+// (WebGL2) is given the same text under its own version line.
+} // namespace
+
+bool esContext() {
+    static const bool es = [] {
+        const auto* version = reinterpret_cast<const char*>(GetString(GL_VERSION));
+        return version && std::strstr(version, "OpenGL ES") != nullptr;
+    }();
+    return es;
+}
+
+namespace {
+
 GLuint compile(const char* name, GLenum type, const char* source) {
     const GLuint shader = CreateShader(type);
-    ShaderSource(shader, 1, &source, nullptr);
+    std::string text = source;
+    constexpr std::string_view desktop = "#version 330 core";
+    if (esContext() && text.starts_with(desktop)) {
+        text.replace(0, desktop.size(), "#version 300 es");
+    }
+    const char* sources[] = {text.c_str()};
+    ShaderSource(shader, 1, sources, nullptr);
     CompileShader(shader);
     GLint ok = 0;
     GetShaderiv(shader, GL_COMPILE_STATUS, &ok);

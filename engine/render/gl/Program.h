@@ -8,6 +8,9 @@
 
 namespace engine::gl {
 
+// The current context is OpenGL ES (WebGL2 in the browser, a phone's GLES), not desktop GL.
+bool esContext();
+
 // A linked shader program. Sources are GLSL "#version 330 core" kept to what GLSL ES 3.00 also
 // has (no uniform locations in layouts, no geometry stages, explicit float literals), so that a
 // GLES build only swaps the version line.

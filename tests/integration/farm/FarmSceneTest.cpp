@@ -5,6 +5,8 @@
 #include "Scripts/Farm/FarmManager.h"
 #include "Scripts/Farm/FarmSection.h"
 #include "Scripts/Farm/FarmSectionItem.h"
+#include "Scripts/Farm/SectionCelebration.h"
+#include "Scripts/Farm/SectionFraming.h"
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/GameSystem/GameSceneManager.h"
 #include "Scripts/GameSystem/Level/RewardManager.h"
@@ -20,7 +22,10 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/Resources.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/render/Camera.h"
 #include "engine/render/CameraBrain.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/render/WorldText.h"
 #include "engine/ui/Animator.h"
@@ -347,6 +352,203 @@ TEST_F(FarmSceneTest, ACompletedSectionMovesTheCameraOnAfterTwoSecondsAndTheBlen
     runFor(0.3f);
     EXPECT_EQ(called, 1);
     EXPECT_EQ(liveCamera(), next->sectionCamera.get());
+}
+
+// Where a group of meshes lands on the screen of `camera`: its viewport rectangle and how far its
+// nearest and farthest corners are.
+struct ScreenBox {
+    glm::vec2 min{1e9f};
+    glm::vec2 max{-1e9f};
+    float nearest = 1e9f;
+    float farthest = -1e9f;
+};
+
+ScreenBox project(const engine::Camera& camera, const std::vector<engine::MeshRenderer*>& looks) {
+    ScreenBox box;
+    for (const engine::MeshRenderer* look : looks) {
+        const engine::Bounds b = look->bounds();
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 p{corner & 1 ? b.max().x : b.min().x, corner & 2 ? b.max().y : b.min().y,
+                              corner & 4 ? b.max().z : b.min().z};
+            const glm::vec3 v = camera.worldToViewportPoint(p);
+            if (v.z <= 0.f) {
+                continue;
+            }
+            box.min = glm::min(box.min, glm::vec2(v));
+            box.max = glm::max(box.max, glm::vec2(v));
+            box.nearest = std::min(box.nearest, v.z);
+            box.farthest = std::max(box.farthest, v.z);
+        }
+    }
+    return box;
+}
+
+// The share of the screen where both boxes show (0 when they do not meet on screen).
+float sharedScreen(const ScreenBox& a, const ScreenBox& b) {
+    const glm::vec2 lo = glm::max(glm::max(a.min, b.min), glm::vec2(0.f));
+    const glm::vec2 hi = glm::min(glm::min(a.max, b.max), glm::vec2(1.f));
+    return hi.x > lo.x && hi.y > lo.y ? (hi.x - lo.x) * (hi.y - lo.y) : 0.f;
+}
+
+TEST_F(FarmSceneTest, NoSignStandsBetweenAFarmCameraAndAnItemInAPortraitOrAWideWindow) {
+    returningPlayer();
+    FarmManager& manager = loadFarm();
+    engine::Camera* camera = engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    const std::vector<engine::VirtualCamera*> everyView =
+        engine::findObjectsOfType<engine::VirtualCamera>(true);
+    ASSERT_GT(everyView.size(), manager.sectionSequence.size());
+    // The name stands from the start, seen by every camera; the finished farm's sign only under the
+    // camera that a finished farm rests on.
+    const struct {
+        const char* sign;
+        std::vector<engine::VirtualCamera*> views;
+    } cases[] = {
+        {"FarmNameSign", everyView},
+        {"FarmCompleteSign", {manager.farmCompleteCamera.get()}},
+    };
+    // The section cameras follow what is built: a new farm and a finished one frame differently.
+    for (bool everything : {false, true})
+        for (float aspect : {540.f / 960.f, 1280.f / 720.f}) {
+            for (FarmSectionItem* item : manager.getSectionItems()) {
+                item->sceneObject().setActive(everything || item == manager.gate.get());
+            }
+            camera->setAspect(aspect);
+            for (Farm::SectionFraming* framing : engine::findObjectsOfType<Farm::SectionFraming>(true)) {
+                framing->frameNow();
+            }
+            for (const auto& c : cases) {
+                engine::SceneObject* signObject = manager.sceneObject().find(c.sign);
+                ASSERT_NE(signObject, nullptr) << c.sign;
+                const std::vector<engine::MeshRenderer*> signLooks =
+                    signObject->getComponentsInChildren<engine::MeshRenderer>(true);
+                ASSERT_FALSE(signLooks.empty()) << c.sign;
+                for (const engine::VirtualCamera* view : c.views) {
+                    ASSERT_NE(view, nullptr) << c.sign;
+                    camera->transform().setPositionAndRotation(view->transform().position(),
+                                                               view->transform().rotation());
+                    camera->fieldOfView = view->fieldOfView;
+                    const ScreenBox sign = project(*camera, signLooks);
+                    for (FarmSectionItem* item : manager.getSectionItems()) {
+                        const ScreenBox seen =
+                            project(*camera, item->getComponentsInChildren<engine::MeshRenderer>(true));
+                        // A sign covers an item only where it stands nearer to the camera than some of it.
+                        if (sign.nearest < seen.farthest) {
+                            EXPECT_EQ(sharedScreen(sign, seen), 0.f)
+                                << c.sign << " covers " << item->itemName << " from "
+                                << view->sceneObject().name() << " at aspect " << aspect
+                                << (everything ? " on a finished farm" : " on a new farm");
+                        }
+                    }
+                }
+            }
+        }
+}
+
+TEST_F(FarmSceneTest, ASectionCameraFramesWhatIsBuiltInTheScreenThatTheCountersAndButtonsLeaveFree) {
+    returningPlayer();
+    FarmManager& manager = loadFarm();
+    engine::Camera* camera = engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    FarmSection& entrance = *manager.sectionSequence.at(0);
+    FarmSection& next = *manager.sectionSequence.at(1);
+    auto* framing = next.sectionCamera->getComponent<Farm::SectionFraming>();
+    ASSERT_NE(framing, nullptr);
+    const std::vector<FarmSectionItem*> nextItems = next.getItems();
+    const struct {
+        const char* what;
+        std::size_t builtInNext;
+        // What must be in the picture, and the share of the free band it must at least span.
+        std::vector<FarmSectionItem*> framed;
+        float span;
+    } cases[] = {
+        // Nothing built yet in the new section: the entrance built before stays in view.
+        {"an empty section", 0, entrance.getItems(), 0.3f},
+        {"four items", 4, {nextItems.begin(), nextItems.begin() + 4}, 0.5f},
+    };
+    for (const auto& c : cases) {
+        completeSections(manager, 1);
+        for (std::size_t i = 0; i < nextItems.size(); ++i) {
+            nextItems[i]->sceneObject().setActive(i < c.builtInNext);
+        }
+        for (float aspect : {540.f / 960.f, 1280.f / 720.f, 1.f}) {
+            camera->setAspect(aspect);
+            framing->frameNow();
+            camera->transform().setPositionAndRotation(framing->transform().position(),
+                                                       framing->transform().rotation());
+            camera->fieldOfView = next.sectionCamera->fieldOfView;
+            std::vector<engine::MeshRenderer*> looks;
+            for (FarmSectionItem* item : c.framed) {
+                for (engine::MeshRenderer* look : item->getComponentsInChildren<engine::MeshRenderer>(true)) {
+                    looks.push_back(look);
+                }
+            }
+            const ScreenBox seen = project(*camera, looks);
+            const std::string where = std::string(c.what) + " at aspect " + std::to_string(aspect);
+            EXPECT_GE(seen.min.x, framing->freeSide - 1e-3f) << where;
+            EXPECT_LE(seen.max.x, 1.f - framing->freeSide + 1e-3f) << where;
+            EXPECT_GE(seen.min.y, framing->freeBottom - 1e-3f) << where;
+            EXPECT_LE(seen.max.y, framing->freeTop + 1e-3f) << where;
+            // As close as the shape allows: the built part fills the free band along one side.
+            const float across = (seen.max.x - seen.min.x) / (1.f - 2.f * framing->freeSide);
+            const float up = (seen.max.y - seen.min.y) / (framing->freeTop - framing->freeBottom);
+            EXPECT_GE(std::max(across, up), c.span) << where;
+        }
+    }
+    // The camera glides to a new framing rather than jumping: one frame after an item appears it
+    // is on its way, and soon there.
+    camera->setAspect(540.f / 960.f);
+    framing->frameNow();
+    const glm::vec3 before = framing->transform().position();
+    nextItems.back()->sceneObject().setActive(true);
+    const glm::vec3 goal = framing->framingPosition(framing->framedBox(), camera->aspect());
+    ASSERT_GT(glm::distance(before, goal), 0.1f);
+    runFor(DT);
+    const glm::vec3 moved = framing->transform().position();
+    EXPECT_GT(glm::distance(moved, before), 0.f);
+    EXPECT_LT(glm::distance(moved, goal), glm::distance(before, goal));
+    runFor(3.f);
+    EXPECT_LT(glm::distance(framing->transform().position(), goal), 0.05f);
+}
+
+TEST_F(FarmSceneTest, TheItemThatFinishesASectionSetsOffItsCelebrationOnceAndOnlyThen) {
+    returningPlayer();
+    FarmManager& manager = loadFarm();
+    Farm::SectionCelebration* party = engine::findObjectOfType<Farm::SectionCelebration>(true);
+    ASSERT_NE(party, nullptr);
+    ASSERT_TRUE(party->message && party->burst && party->jingle);
+    const engine::Text& message = *party->message;
+    FarmSection& entrance = *manager.sectionSequence.at(0);
+    std::vector<FarmSectionItem*> items = entrance.getItems();
+    for (std::size_t i = 0; i + 1 < items.size(); ++i) {
+        if (!items[i]->sceneObject().activeSelf()) {
+            items[i]->activate(false);
+        }
+    }
+    runFor(0.1f);
+    EXPECT_FALSE(message.sceneObject().activeInHierarchy()) << "nothing before the last item";
+    EXPECT_FALSE(party->burst->isPlaying());
+
+    items.back()->activate(true);
+    EXPECT_TRUE(entrance.isComplete);
+    EXPECT_TRUE(message.sceneObject().activeInHierarchy());
+    EXPECT_EQ(message.text(), "Entrance complete!");
+    EXPECT_TRUE(party->burst->isPlaying());
+    EXPECT_LT(glm::distance(party->burst->transform().position(),
+                            entrance.transform().position() + glm::vec3(0.f, party->burstHeight, 0.f)),
+              1e-3f);
+    runFor(party->messageSeconds + 0.5f);
+    EXPECT_FALSE(message.sceneObject().activeInHierarchy()) << "a short message";
+    EXPECT_FALSE(party->burst->isPlaying());
+
+    // The next section's first item re-announces the finished entrance: no second party.
+    FarmSection& next = *manager.sectionSequence.at(1);
+    next.getItems().front()->activate(true);
+    EXPECT_FALSE(message.sceneObject().activeInHierarchy());
+    EXPECT_FALSE(party->burst->isPlaying());
+    EXPECT_TRUE(party->hasCelebrated("Entrance"));
+    EXPECT_FALSE(party->hasCelebrated(next.sectionName));
+    EXPECT_EQ(Farm::SectionCelebration::messageFor(next), "Hen house complete!");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Scripts/Farm/FarmSectionItem.h"
 #include "Scripts/GameSystem/Level/LevelManager.h"
 #include "Scripts/GameSystem/Settings.h"
+#include "Scripts/Ui/FarmUi/BuildButton.h"
 #include "Scripts/Ui/FarmUi/PlayButton.h"
 #include "Scripts/Ui/FarmUi/StatsPanel.h"
 #include "Scripts/Ui/SoundToggleButton.h"
@@ -342,6 +343,70 @@ TEST_F(FarmScreenTest, AfterAWonLevelThePanelOpensAndItsPricesFollowTheStarsAdde
         EXPECT_EQ(b->wishButtonText->color(),
                   b->item->costStars <= 1 ? WishButton::AFFORDABLE_COLOR : WishButton::NOT_YET_COLOR);
     }
+}
+
+TEST_F(FarmScreenTest, EveryWishCardNamesItsItemInWordsSoTwinLooksAreToldApart) {
+    const struct {
+        const char* planName;
+        const char* shown;
+    } names[] = {
+        {"FenceWest", "West fence"}, {"FenceEast", "East fence"},
+        {"HayBales", "Hay bales"},   {"Gate", "Gate"},
+        {"PigSty", "Pig sty"},       {"", ""},
+    };
+    for (const auto& n : names) {
+        EXPECT_EQ(FarmSectionItem::displayNameOf(n.planName), n.shown) << n.planName;
+    }
+
+    // A new farm's first offers are its two fences, alike but for their side.
+    returningPlayer();
+    loadFarm();
+    WishPanel& panel = only<WishPanel>();
+    panel.show();
+    runFor(0.5f);
+    std::vector<std::string> shown;
+    for (WishButton* b : wishButtons(panel)) {
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(b->wishButtonName);
+        EXPECT_EQ(b->wishButtonName->text(), b->item->displayName());
+        EXPECT_TRUE(b->wishButtonName->sceneObject().activeInHierarchy());
+        shown.push_back(b->wishButtonName->text());
+    }
+    ASSERT_EQ(shown.size(), 3u);
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(std::adjacent_find(shown.begin(), shown.end()), shown.end()) << "two cards read the same";
+}
+
+TEST_F(FarmScreenTest, TheBuildButtonShowsWhileTheStarsPayForAnItemAndOpensThePanelAnyTime) {
+    returningPlayer();
+    data().stars().setValue(0);
+    FarmManager& manager = loadFarm();
+    const Ui::FarmUi::BuildButton& build = only<Ui::FarmUi::BuildButton>();
+    WishPanel& panel = only<WishPanel>();
+    const std::vector<FarmSectionItem*> items = offer(manager, {3, 2});
+    frame();
+    EXPECT_FALSE(build.button->activeInHierarchy()) << "no stars";
+    EXPECT_FALSE(tapButton("BuildButton"));
+
+    data().stars().setValue(1);
+    frame();
+    EXPECT_FALSE(build.button->activeInHierarchy()) << "one star, nothing under two";
+
+    data().stars().setValue(2);
+    frame();
+    ASSERT_TRUE(build.button->activeInHierarchy()) << "two stars pay for the 2-star item";
+    // No level was won: the panel opens all the same.
+    ASSERT_TRUE(tapButton("BuildButton"));
+    runFor(0.5f);
+    ASSERT_TRUE(panel.isWindowActive());
+    const std::vector<WishButton*> buttons = wishButtons(panel);
+    ASSERT_EQ(buttons.size(), 2u);
+    tapAt(centreOf(*buttons[1]));
+    runFor(0.5f);
+    EXPECT_FALSE(panel.isWindowActive());
+    EXPECT_TRUE(items[1]->sceneObject().activeSelf());
+    EXPECT_EQ(data().stars().value(), 0);
+    EXPECT_FALSE(build.button->activeInHierarchy()) << "the stars are spent";
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace Ui::Windows::EggShop {
@@ -24,9 +25,22 @@ using GameSystem::EggShop::EggPurchaseType;
 using GameSystem::EggShop::EggShopStockItem;
 
 std::string EggShopItem::formatPrice(float price) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), price);
-    return std::string(buffer, result.ptr);
+    // The shortest text that reads back as the same float ("0.99", "20", "1e+10"), fixed notation
+    // on a tie, as std::to_chars gives it; written with printf because not every standard library
+    // has to_chars for floating point.
+    const auto shortest = [price](const char* format) {
+        char buffer[64];
+        for (int digits = 0; digits <= 40; ++digits) {
+            std::snprintf(buffer, sizeof(buffer), format, digits, static_cast<double>(price));
+            if (std::strtof(buffer, nullptr) == price) {
+                break;
+            }
+        }
+        return std::string(buffer);
+    };
+    const std::string fixed = shortest("%.*f");
+    const std::string scientific = shortest("%.*e");
+    return scientific.size() < fixed.size() ? scientific : fixed;
 }
 
 void EggShopItem::init(EggShopStockItem item, engine::Ref<engine::RectTransform> target) {

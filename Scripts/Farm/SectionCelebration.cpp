@@ -1,0 +1,65 @@
+#include "Scripts/Farm/SectionCelebration.h"
+
+#include "Scripts/Farm/FarmSection.h"
+#include "Scripts/Farm/FarmSectionItem.h"
+#include "Scripts/GameSystem/Events/FarmEventBus.h"
+#include "Scripts/GameSystem/ExecuteAfterDelay.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+
+namespace Farm {
+
+std::string SectionCelebration::messageFor(const FarmSection& section) {
+    return FarmSectionItem::displayNameOf(section.sectionName) + " complete!";
+}
+
+bool SectionCelebration::hasCelebrated(const std::string& sectionName) const {
+    return std::find(celebrated_.begin(), celebrated_.end(), sectionName) != celebrated_.end();
+}
+
+void SectionCelebration::awake() {
+    auto& bus = GameSystem::Events::FarmEventBus::getInstance();
+    listen(bus.onItemActivated, &SectionCelebration::processItemActivated);
+    listen(bus.onSectionComplete, &SectionCelebration::processSectionComplete);
+}
+
+void SectionCelebration::processItemActivated(FarmSectionItem& item) {
+    lastActivated_ = engine::Ref<FarmSectionItem>(&item);
+}
+
+void SectionCelebration::processSectionComplete(FarmSection& section) {
+    const FarmSectionItem* finisher = lastActivated_.get();
+    if (!finisher || finisher->sceneObject().parent() != &section.sceneObject() ||
+        hasCelebrated(section.sectionName)) {
+        return;
+    }
+    celebrated_.push_back(section.sectionName);
+    if (engine::ParticleSystem* particles = burst.get()) {
+        particles->transform().setPosition(section.transform().position() + glm::vec3(0.f, burstHeight, 0.f));
+        particles->play();
+    }
+    if (engine::AudioSource* audio = source.get(); audio && jingle) {
+        audio->playOneShot(jingle);
+    }
+    if (engine::Text* text = message.get()) {
+        text->setText(messageFor(section));
+        text->sceneObject().setActive(true);
+        const int number = ++shown_;
+        startRoutine(GameSystem::executeAfterDelay(
+            messageSeconds,
+            [self = engine::Ref<SectionCelebration>(this), number] {
+                SectionCelebration* celebration = self.get();
+                if (celebration && celebration->shown_ == number) {
+                    if (engine::Text* shownText = celebration->message.get()) {
+                        shownText->sceneObject().setActive(false);
+                    }
+                }
+            },
+            GameSystem::DelayClock::RealTime));
+    }
+}
+
+} // namespace Farm

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Graphic.h"
+
+#include <string>
+#include <vector>
+
+namespace Farm {
+
+class FarmSection;
+class FarmSectionItem;
+
+// A finished section's moment: a burst over the section, a jingle and a short message on the
+// screen ("Hen house complete!"). Only the item that finishes a section sets it off, and only once:
+// a section finished long ago that is announced again (any later item re-checks every section)
+// stays quiet.
+class SectionCelebration : public engine::Component {
+public:
+    // The fields below come with the scene's setup. The burst's object is moved over the section.
+    engine::Ref<engine::ParticleSystem> burst;
+    engine::Ref<engine::AudioSource> source;
+    engine::AudioClipPtr jingle;
+    // Shown for messageSeconds (real time, so that a window opened meanwhile does not hold it).
+    engine::Ref<engine::Text> message;
+    float messageSeconds = 2.5f;
+    // How far above the section's ground the burst goes off.
+    float burstHeight = 2.f;
+
+    static std::string messageFor(const FarmSection& section);
+    bool hasCelebrated(const std::string& sectionName) const;
+
+protected:
+    void awake() override;
+
+private:
+    void processSectionComplete(FarmSection& section);
+    // Heard before the sections re-check themselves, so the item is known when one completes.
+    void processItemActivated(FarmSectionItem& item);
+
+    engine::Ref<FarmSectionItem> lastActivated_;
+
+    std::vector<std::string> celebrated_;
+    int shown_ = 0; // the latest message's number, so an older timer does not hide a newer one
+};
+
+} // namespace Farm

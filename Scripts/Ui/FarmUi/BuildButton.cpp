@@ -1,0 +1,60 @@
+#include "Scripts/Ui/FarmUi/BuildButton.h"
+
+#include "Scripts/Farm/FarmManager.h"
+#include "Scripts/Farm/FarmSectionItem.h"
+#include "Scripts/GameSystem/Events/FarmEventBus.h"
+#include "Scripts/GameSystem/GameDataManager.h"
+#include "Scripts/Ui/Wish/WishPanel.h"
+
+#include <climits>
+
+namespace Ui::FarmUi {
+
+void BuildButton::awake() {
+    auto& bus = GameSystem::Events::FarmEventBus::getInstance();
+    listen(GameSystem::GameDataManager::getInstance().stars().onChange, &BuildButton::processStarsChanged);
+    listen(bus.onItemActivated, &BuildButton::processItemActivated);
+    listen(bus.onSectionComplete, &BuildButton::processSectionComplete);
+    listen(bus.onFarmLoaded, &BuildButton::markDirty);
+    if (engine::SceneObject* shown = button.get()) {
+        // Nothing to build until the farm has been restored and says otherwise.
+        shown->setActive(false);
+    }
+}
+
+bool BuildButton::canBuildSomething() {
+    const Farm::FarmManager* manager = Farm::FarmManager::getInstance();
+    if (!manager) {
+        return false;
+    }
+    const int stars = GameSystem::GameDataManager::getInstance().stars().value();
+    for (const Farm::FarmSectionItem* item : manager->getCurrentSectionAffordableItems(INT_MAX)) {
+        if (item->costStars <= stars) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void BuildButton::update() {
+    if (!dirty_) {
+        return;
+    }
+    dirty_ = false;
+    if (engine::SceneObject* shown = button.get()) {
+        shown->setActive(canBuildSomething());
+    }
+}
+
+void BuildButton::openWishPanel() {
+    if (!canBuildSomething()) {
+        // The button is on its way out (its stars went a moment ago).
+        markDirty();
+        return;
+    }
+    if (Wish::WishPanel* panel = wishPanel.get()) {
+        panel->show();
+    }
+}
+
+} // namespace Ui::FarmUi

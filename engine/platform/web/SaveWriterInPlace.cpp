@@ -1,0 +1,77 @@
+#include "engine/platform/SaveWriter.h"
+
+#include "engine/platform/Files.h"
+
+#include <exception>
+#include <utility>
+
+// The browser's page runs on one thread, and a file write there goes to memory (IndexedDB takes
+// it afterwards, off the page's thread): each write is done at once, in the order asked for, with
+// the same outcomes and callbacks as the desktop's writer thread gives.
+namespace engine {
+
+SaveWriter& SaveWriter::instance() {
+    static SaveWriter writer;
+    return writer;
+}
+
+SaveWriter::SaveWriter()
+    : wake_(std::make_unique<std::condition_variable>()),
+      finished_(std::make_unique<std::condition_variable>()) {}
+
+SaveWriter::~SaveWriter() = default;
+
+// Neither a fork nor a writer thread: there is never a write in flight between two calls.
+void SaveWriter::forgetThreadAfterFork() {
+    busy_ = false;
+}
+
+void SaveWriter::run() {
+    stopping_ = !busy_;
+}
+
+std::uint64_t SaveWriter::write(std::filesystem::path path, std::string data, Done done) {
+    const std::uint64_t ticket = nextTicket_++;
+    Outcome outcome;
+    outcome.ticket = ticket;
+    outcome.path = path;
+    try {
+        files::writeAtomic(path, data);
+    } catch (const FileError& e) {
+        outcome.ok = false;
+        outcome.code = e.code();
+        outcome.message = e.what();
+    } catch (const std::exception& e) {
+        outcome.ok = false;
+        outcome.code = std::make_error_code(std::errc::io_error);
+        outcome.message = e.what();
+    }
+    last_[outcome.path] = outcome;
+    if (done) {
+        try {
+            done(outcome);
+        } catch (...) {
+            // A callback's failure is its own; the writes go on.
+        }
+    }
+    return ticket;
+}
+
+void SaveWriter::flush() {}
+
+SaveWriter::Outcome SaveWriter::lastOutcome(const std::filesystem::path& path) const {
+    const auto it = last_.find(path);
+    return it == last_.end() ? Outcome{0, path, true, {}, {}} : it->second;
+}
+
+std::vector<SaveWriter::Outcome> SaveWriter::failures() const {
+    std::vector<Outcome> failed;
+    for (const auto& [path, outcome] : last_) {
+        if (!outcome.ok) {
+            failed.push_back(outcome);
+        }
+    }
+    return failed;
+}
+
+} // namespace engine

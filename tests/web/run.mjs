@@ -1,0 +1,256 @@
+// The web build in Debian's Chromium, headless: what a player on a phone does, by real touches
+// (the browser's own touch events at the buttons' places), and what the page keeps.
+//
+//   node tests/web/run.mjs BUILD_DIR
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import crypto from 'node:crypto';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { startServer } from './serve.mjs';
+import { launch, openGame, waitForLine } from './browser.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const buildDir = path.resolve(process.argv[2] || path.join(here, '..', '..', 'build-web'));
+// A level-0 kick straight on wins (two eggs make the hatchling the goal asks for).
+const fixtures = path.join(here, 'fixtures');
+
+let server;
+let baseUrl;
+
+before(async () => {
+  assert.ok(fs.existsSync(path.join(buildDir, 'barnfling.wasm')), `no web build in ${buildDir}: run make web`);
+  ({ server, url: baseUrl } = await startServer([buildDir, fixtures]));
+});
+
+after(() => server?.close());
+
+// The save key the build was made with (a CMake cache variable).
+function saveKey() {
+  const cache = fs.readFileSync(path.join(buildDir, 'CMakeCache.txt'), 'utf8');
+  const m = cache.match(/^BARNFLING_SAVE_KEY:STRING=(.*)$/m);
+  assert.ok(m, 'BARNFLING_SAVE_KEY is not in the build cache');
+  return m[1];
+}
+
+// The game state in a save file's text, as the desktop's save tool reads it.
+function decryptSave(text) {
+  const decipher = crypto.createDecipheriv('aes-256-cbc', Buffer.from(saveKey(), 'utf8'), Buffer.alloc(16));
+  const plain = Buffer.concat([decipher.update(Buffer.from(text.trim(), 'base64')), decipher.final()]);
+  return JSON.parse(plain.toString('utf8').replace(/^\uFEFF/, ''));
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Waits for a page-side answer that is not null (at most `seconds`).
+async function poll(page, fn, arg, what, seconds = 30) {
+  const deadline = Date.now() + seconds * 1000;
+  for (;;) {
+    const value = await page.evaluate(fn, arg).catch(() => null);
+    if (value) return value;
+    if (Date.now() > deadline) {
+      throw new Error(`${what} within ${seconds} s; the last lines:\n  ` + page.lines.slice(-12).join('\n  '));
+    }
+    await sleep(100);
+  }
+}
+
+const buttonAt = (page, name) =>
+  poll(page, (n) => window.barnfling?.buttonAt?.(n) ?? null, name, `no button ${name} to touch`);
+
+// A finger down and up where the button is, a few frames apart, as a person taps.
+async function tap(page, { x, y }) {
+  await page.touchscreen.touchStart(x, y);
+  await sleep(80);
+  await page.touchscreen.touchEnd();
+  await sleep(80);
+}
+
+async function tapButton(page, name) {
+  await tap(page, await buttonAt(page, name));
+}
+
+// Taps the button until the line comes, as a person taps again when a window was still sliding
+// in at the first touch (at most three taps).
+async function tapUntil(page, name, line) {
+  const from = page.lines.length;
+  for (let attempt = 1; ; ++attempt) {
+    if (attempt === 1) {
+      await tapButton(page, name);
+    } else {
+      // Gone: the last tap took, and what it started is still on its way.
+      const at = await page.evaluate((n) => window.barnfling.buttonAt(n), name);
+      if (!at) return waitForLine(page, line, 30, from);
+      await tap(page, at);
+    }
+    try {
+      return await waitForLine(page, line, attempt < 3 ? 8 : 30, from);
+    } catch (e) {
+      if (attempt >= 3) throw e;
+    }
+  }
+}
+
+async function readSave(page) {
+  return page.evaluate(() => {
+    const file = window.barnfling.dataDir + '/stats.dat';
+    return window.barnfling.fs.analyzePath(file).exists ? window.barnfling.fs.readFile(file, { encoding: 'utf8' }) : null;
+  });
+}
+
+// Distinct colours in a screenshot and its share of near-black pixels, counted by the browser
+// itself from the PNG.
+async function colourCount(page, png) {
+  return page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, c.width, c.height).data;
+    const seen = new Set();
+    let dark = 0;
+    for (let i = 0; i < d.length; i += 4) {
+      seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+      if (d[i] + d[i + 1] + d[i + 2] < 60) dark += 1;
+    }
+    return { colours: seen.size, darkShare: dark / (d.length / 4) };
+  }, Buffer.from(png).toString('base64'));
+}
+
+test('first start by touches, a level won by a swipe, the progress kept over a reload, offline', async () => {
+  const chromium = await launch();
+  try {
+    const page = await openGame(chromium.browser, baseUrl, ['--seed', '7']);
+    // A fresh install asks for the terms first.
+    await waitForLine(page, 'Scene loaded: Consent');
+    await tapUntil(page, 'AcceptButton', 'Scene loaded: Farm');
+    // Then for the farm's name: the field is touched and typed into as on a phone.
+    const field = await poll(page, () => window.barnfling.textFieldAt(), null, 'no name field');
+    await tap(page, field);
+    await page.keyboard.type('Anna');
+    await tapButton(page, 'SubmitButton');
+    await tapUntil(page, 'PlayButton', 'Scene loaded: Scenes/Level');
+    await waitForLine(page, '[Event triggered]: Level is loaded!');
+    await sleep(1200); // the launcher's first animal is in place
+
+    // What the player sees is a picture, not a blank page.
+    const shot = await page.screenshot({ type: 'png' });
+    fs.mkdirSync(path.join(buildDir, 'test-web'), { recursive: true });
+    fs.writeFileSync(path.join(buildDir, 'test-web', 'level.png'), shot);
+    const { colours, darkShare } = await colourCount(page, shot);
+    assert.ok(colours > 200, `the level's screenshot has only ${colours} colours`);
+    // The field fills the screen: a 3D scene that is not drawn leaves it black behind the UI.
+    assert.ok(darkShare < 0.2, `${Math.round(darkShare * 100)} % of the level's screenshot is black`);
+
+    // Swipe from the launcher to the right and back, then let go: a kick straight on.
+    const vw = 540;
+    const launcher = { x: vw / 2, y: 800 };
+    await page.touchscreen.touchStart(launcher.x, launcher.y);
+    for (const dx of [10, 25, 40, 25, 10, 0]) {
+      await sleep(40);
+      await page.touchscreen.touchMove(launcher.x + dx, launcher.y - 2);
+    }
+    await sleep(60);
+    await page.touchscreen.touchEnd();
+    await waitForLine(page, '[Event triggered]: Level win!', 40);
+    await tapUntil(page, 'ContinueButton', 'Scene loaded: Scenes/Farm');
+    await waitForLine(page, /Saved game progress stats to/);
+    // Stored in IndexedDB a moment after the save: then the tab goes.
+    const stored = await Promise.race([page.evaluate(() => window.barnfling.flushed().then(() => true)), sleep(5000)]);
+    assert.equal(stored, true, 'the save did not reach IndexedDB within 5 s');
+
+    page.lines.length = 0;
+    await page.reload({ waitUntil: 'load' });
+    await waitForLine(page, 'Scene loaded: Scenes/Farm', 60);
+    const save = await readSave(page);
+    assert.ok(save, 'no save file after the reload');
+    const state = decryptSave(save);
+    assert.equal(state.availableLevel, 1, `the kept save is at level ${state.availableLevel}`);
+    assert.ok(!page.lines.some((l) => l.includes('Save game state not found')), 'the reload started afresh');
+    // Online, the way to the level starts the ads.
+    await tapUntil(page, 'PlayButton', 'Scene loaded: Scenes/Level');
+    await waitForLine(page, 'Loading the rewarded ad.', 20);
+
+    // The network goes: the page comes from its offline copy, and the game knows it is offline
+    // (no ad is loaded, the farm works all the same).
+    await page.evaluate(() => window.barnfling.flushed());
+    await page.setOfflineMode(true);
+    page.lines.length = 0;
+    await page.reload({ waitUntil: 'load' });
+    await waitForLine(page, 'Scene loaded: Scenes/Farm', 60);
+    assert.equal(await page.evaluate(() => navigator.onLine), false);
+    await tapUntil(page, 'PlayButton', '[Event triggered]: Level is loaded!');
+    assert.ok(!page.lines.some((l) => l.includes('Loading the rewarded ad.')), 'an ad was loaded offline');
+    assert.ok(!page.lines.some((l) => l.startsWith('[pageerror]')), page.lines.join('\n'));
+    await page.setOfflineMode(false);
+  } finally {
+    await chromium.close();
+  }
+});
+
+test('flags in the query string: a script fetched from the page, the log on the console, the end of a run', async () => {
+  const chromium = await launch();
+  try {
+    const page = await openGame(chromium.browser, baseUrl, [
+      '--scene', 'Scenes/Level', '--seed', '7', '--script', 'kick.json', '--seconds', '3', '--size', '1080x1920',
+    ]);
+    const end = await waitForLine(page, /^Run finished: \d+ frames$/, 60);
+    assert.equal(end, 'Run finished: 180 frames');
+    // The desktop's lines, one console line each, in the desktop's order.
+    const expected = ['Scene loaded: Scenes/Level', '[Event triggered]: Level is loaded!',
+      '[Event triggered]: Object merged!', '[Event triggered]: Level goals complete!'];
+    let at = -1;
+    for (const line of expected) {
+      const next = page.lines.findIndex((l, i) => i > at && l === line);
+      assert.ok(next > at, `"${line}" missing or out of order in:\n  ${page.lines.join('\n  ')}`);
+      at = next;
+    }
+    assert.ok(page.lines.every((l) => !l.includes('\n')), 'a console line holds several log lines');
+    assert.equal(await page.evaluate(() => window.barnfling.finished), 0);
+
+    // A flag naming a file that is not there: the game's own message, as on the desktop.
+    const bad = await openGame(chromium.browser, baseUrl, ['--script', 'missing.json']);
+    await waitForLine(bad, /--script: .*missing\.json/, 30);
+  } finally {
+    await chromium.close();
+  }
+});
+
+test('a damaged stored save gets the choice to start afresh, and the damaged file is kept', async () => {
+  const chromium = await launch();
+  try {
+    const page = await openGame(chromium.browser, baseUrl, ['--scene', 'Scenes/Level']);
+    await waitForLine(page, 'Scene loaded: Scenes/Level');
+    await page.evaluate(async () => {
+      window.barnfling.fs.writeFile(window.barnfling.dataDir + '/stats.dat', 'not a save');
+      window.barnfling.fs.syncfs(false, () => {});
+      await new Promise((r) => window.barnfling.fs.syncfs(false, r));
+    });
+    const dialogs = [];
+    page.on('dialog', async (d) => {
+      dialogs.push(d.message());
+      await d.accept();
+    });
+    page.lines.length = 0;
+    await page.reload({ waitUntil: 'load' });
+    await waitForLine(page, 'Scene loaded: Scenes/Level', 30);
+    assert.equal(dialogs.length, 1, 'no dialog asked what to do about the damaged save');
+    assert.match(dialogs[0], /Barnfling cannot start/);
+    assert.match(dialogs[0], /OK: Start a new game/);
+    const aside = await page.evaluate(() => {
+      const fs = window.barnfling.fs;
+      const name = fs.readdir(window.barnfling.dataDir).find((n) => n.startsWith('stats.dat.unreadable-'));
+      return name ? fs.readFile(window.barnfling.dataDir + '/' + name, { encoding: 'utf8' }) : null;
+    });
+    assert.equal(aside, 'not a save', 'the damaged save was not kept aside');
+  } finally {
+    await chromium.close();
+  }
+});

@@ -1,0 +1,52 @@
+#!/usr/bin/env python3
+"""Writes the desktop icon (packaging/icons/256x256/io.github.barnfling.Barnfling.png) at another square size, for the web app's
+manifest (phones ask for 192 and 512 pixels). Each output pixel takes the input pixel under its
+centre (bilinear between the four nearest), as 8-bit RGB. Standard library only.
+
+    web/make-icon.py IN.png SIZE OUT.png
+"""
+
+import importlib.util
+import os
+import sys
+
+here = os.path.dirname(os.path.abspath(__file__))
+spec = importlib.util.spec_from_file_location("shrink_png", os.path.join(here, "..", "scripts", "shrink-png.py"))
+png = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(png)
+
+
+def main():
+    if len(sys.argv) != 4:
+        sys.exit(__doc__)
+    width, height, bpp, rows = png.read_png(sys.argv[1])
+    size = int(sys.argv[2])
+    out = []
+    for y in range(size):
+        fy = min(max((y + 0.5) * height / size - 0.5, 0), height - 1)
+        y0 = int(fy)
+        y1 = min(y0 + 1, height - 1)
+        wy = fy - y0
+        line = bytearray(size * 3)
+        for x in range(size):
+            fx = min(max((x + 0.5) * width / size - 0.5, 0), width - 1)
+            x0 = int(fx)
+            x1 = min(x0 + 1, width - 1)
+            wx = fx - x0
+            for ch in range(3):
+                def at(px, py):
+                    v = rows[py][px * bpp + ch]
+                    # Transparent corners of the icon become the page's background colour.
+                    if bpp == 4:
+                        a = rows[py][px * bpp + 3]
+                        v = (v * a + 0xF5 * (255 - a)) // 255
+                    return v
+                top = at(x0, y0) * (1 - wx) + at(x1, y0) * wx
+                bottom = at(x0, y1) * (1 - wx) + at(x1, y1) * wx
+                line[3 * x + ch] = int(top * (1 - wy) + bottom * wy + 0.5)
+        out.append(line)
+    png.write_png(sys.argv[3], size, size, out)
+
+
+if __name__ == "__main__":
+    main()
