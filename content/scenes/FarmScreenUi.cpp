@@ -239,6 +239,8 @@ FarmScreenUi buildFarmScreenUi(Farm::FarmManager& manager) {
     playButton.eggShop = engine::Ref<Ui::Windows::Modal::AnimatedModalWindow>(ui.eggShop.get());
     playButton.noMoreLevelsWindow = ui.noMoreLevels;
     play.onClick.subscribe(&playButton, &Ui::FarmUi::PlayButton::PlayLevel);
+    // Enter plays, unless a window or the name prompt lies over the button.
+    play.sceneObject().addComponent<Ui::DefaultButton>();
     ui.playButton = engine::Ref<Ui::FarmUi::PlayButton>(&playButton);
 
     SceneObject& message = object("SectionMessage", &safe);

@@ -424,6 +424,11 @@ void buildLevelScene(engine::Scene&) {
     music.addComponent<Effects::Sounds::BgMusicSource>().playlist = sounds({"music_farm", "music_meadow"});
 
     engine::Canvas& hud = buildHud(levelNumber == 0);
+    if (auto* tutorial = engine::findObjectOfType<Ui::Tutorial>(true)) {
+        // The hint points at the launcher and its text stays within the field, in any window shape.
+        tutorial->launcher = launcher.sceneObject().ref();
+        tutorial->fieldHalfWidth = pf::HALF_WIDTH;
+    }
     fitter.hudCanvas = engine::Ref<engine::Canvas>(&hud);
     engine::RectTransform* hint = addMergeHint(hud.sceneObject(), manager, levelNumber);
     if (SceneObject* goals = hud.sceneObject().find("Goals")) {

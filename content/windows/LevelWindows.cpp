@@ -200,11 +200,12 @@ Ui::Windows::ExitDialog& buildExitDialog(engine::SceneObject& underlay) {
     bodyText(body, "Message", "Leave the level\nfor the farm?", {0.f, 170.f}, {800.f, 160.f}, 52);
 
     auto& dialog = window.addComponent<Ui::Windows::ExitDialog>();
-    engine::Button& stay = bigButton(body, "StayButton", "Keep playing", "play", BUTTON_GREEN, {0.f, -40.f});
+    engine::Button& stay =
+        bigButton(body, "StayButton", "Keep playing", "play", BUTTON_GREEN, {0.f, -40.f}, {680.f, 150.f});
     stay.onClick.subscribe(&dialog, &Ui::Windows::ExitDialog::hide);
     stay.sceneObject().addComponent<Ui::DefaultButton>(); // Enter
-    engine::Button& leave =
-        bigButton(body, "ExitToFarmButton", "To the farm", "arrow_left", BUTTON_ORANGE, {0.f, -220.f});
+    engine::Button& leave = bigButton(body, "ExitToFarmButton", "To the farm", "arrow_left", BUTTON_ORANGE,
+                                      {0.f, -220.f}, {680.f, 150.f});
     leave.onClick.subscribe(&dialog, &Ui::Windows::ExitDialog::exitToMainMenu);
     return dialog;
 }

@@ -205,14 +205,19 @@ engine::Button& bigButton(engine::SceneObject& parent, const char* name, const c
             icon(face, iconName, {0.f, 0.f}, iconSize, engine::Color(1.f, 1.f, 1.f, 1.f));
         }
     } else {
-        const float labelWidth = size.x - (iconName ? iconSize + gap + 30.f : 40.f);
+        // The icon sits near the left edge; the label fits between it and the padded right edge,
+        // so a long label shrinks before it touches the button's rim.
+        const float iconLeft = 15.f;
+        const float labelLeft = -size.x / 2.f + (iconName ? iconLeft + iconSize + gap : BUTTON_LABEL_PADDING);
+        const float labelRight = size.x / 2.f - BUTTON_LABEL_PADDING;
         engine::SceneObject& labelObject = object("Label", &face);
-        const float labelX = iconName ? (iconSize + gap) / 2.f : 0.f;
-        rect(labelObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {labelX, 0.f}, {labelWidth, size.y});
+        rect(labelObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {(labelLeft + labelRight) / 2.f, 0.f},
+             {labelRight - labelLeft, size.y});
         label(labelObject, static_cast<int>(std::min(58.f, size.y * 0.4f)), engine::TextAnchor::MiddleCenter)
             .setText(text);
         if (iconName) {
-            icon(face, iconName, {-(labelWidth + gap) / 2.f, 0.f}, iconSize, iconColor(iconName));
+            icon(face, iconName, {-size.x / 2.f + iconLeft + iconSize / 2.f, 0.f}, iconSize,
+                 iconColor(iconName));
         }
     }
 

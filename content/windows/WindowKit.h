@@ -51,6 +51,9 @@ engine::SceneObject& icon(engine::SceneObject& parent, const char* iconName, glm
 // A big icon on a round plate, the picture of a dialog.
 engine::SceneObject& badge(engine::SceneObject& parent, const char* iconName, glm::vec2 position, float size);
 
+// Room kept free between a big button's label and its right (and, without an icon, left) rim.
+inline constexpr float BUTTON_LABEL_PADDING = 40.f;
+
 // A big button: a raised rounded face in `color` with an icon (none when iconName is null) and a
 // white label (no label when `label` is null). The scene object is named `name`, so that scripts
 // can tap it.

@@ -40,7 +40,10 @@ void AdButton::update() {
 
 void AdButton::processClick() {
     Ads::AdPlayer& ads = Ads::AdPlayer::current();
-    if (ads.isAdReady()) {
+    // What the button showed when tapped: the window hears the tap first, and an ad it has just
+    // started showing is no longer "ready".
+    const bool readyAtTap = shownReady_ == -1 ? ads.isAdReady() : shownReady_ == 1;
+    if (readyAtTap) {
         return;
     }
     tappedAt_ = engine::Time::realtimeAsDouble();

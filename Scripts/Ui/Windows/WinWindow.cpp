@@ -24,13 +24,22 @@ void WinWindow::awake() {
 
 void WinWindow::processLastReward() {
     const std::shared_ptr<Reward> reward = RewardManager::getInstance().getLastReward();
+    // Offered once the coins are counted in, and only for coins: until then the label holds no
+    // amount, and an ad for twice nothing would be a broken promise.
     if (engine::SceneObject* button = doubleCoinsButton.get()) {
-        // An ad for twice nothing would be a broken promise.
-        button->setActive(reward && reward->coins > 0);
+        button->setActive(false);
     }
     GameSystem::SequencePlayer* player = sequencePlayer.get();
     if (!reward || !player) {
         return;
+    }
+    // The counts fly in one after the other; a placeholder "0" beside the coin until then reads
+    // as a reward of nothing.
+    if (engine::Text* label = starsLabel.get()) {
+        label->setText("");
+    }
+    if (engine::Text* label = coinsLabel.get()) {
+        label->setText("");
     }
     // The values of the moment the window opened: the labels must not show a doubling that
     // happens while the window closes.
@@ -58,8 +67,16 @@ void WinWindow::processLastReward() {
             }
         },
         [self, coins] {
-            if (WinWindow* w = self.get(); w && w->coinsLabel) {
+            WinWindow* w = self.get();
+            if (!w) {
+                return;
+            }
+            if (w->coinsLabel) {
                 w->coinsLabel->setText(std::to_string(coins));
+            }
+            w->shownCoins_ = coins;
+            if (engine::SceneObject* button = w->doubleCoinsButton.get()) {
+                button->setActive(coins > 0);
             }
         });
     player->playSequence(sequence);
@@ -74,14 +91,15 @@ void WinWindow::continuePlay() {
 }
 
 void WinWindow::continueDoubleCoins() {
-    const std::shared_ptr<Reward> offered = RewardManager::getInstance().getLastReward();
-    if (!offered || offered->coins <= 0) {
+    // Twice what the player was shown, nothing before the coins were counted in.
+    const int shown = shownCoins_;
+    if (shown <= 0 || !RewardManager::getInstance().getLastReward()) {
         return;
     }
     engine::Ref<WinWindow> self(this);
-    Ads::AdPlayer::current().showRewardedAd([self] {
+    Ads::AdPlayer::current().showRewardedAd([self, shown] {
         if (const std::shared_ptr<Reward> reward = RewardManager::getInstance().getLastReward()) {
-            reward->coins = Aspects::saturatingAdd(reward->coins, reward->coins);
+            reward->coins = Aspects::saturatingAdd(shown, shown);
         }
         if (WinWindow* w = self.get()) {
             w->continuePlay();

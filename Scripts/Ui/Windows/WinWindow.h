@@ -26,7 +26,7 @@ public:
     engine::Ref<Animators::RewardAnimator> coinsRewardAnimator;
     engine::Ref<Animators::RewardAnimator> starsRewardAnimator;
     engine::Ref<engine::SceneObject> continueButton;
-    // Offered only when there are coins to double.
+    // Offered once the coins are shown, and only when there are coins to double.
     engine::Ref<engine::SceneObject> doubleCoinsButton;
 
     // Saves and loads the farm (bound to the continue button).
@@ -44,6 +44,8 @@ private:
     void processLastReward();
 
     engine::Ref<GameSystem::SequencePlayer> sequencePlayer;
+    // The coins the label shows; -1 until they are counted in.
+    int shownCoins_ = -1;
 };
 
 } // namespace Ui::Windows

@@ -197,6 +197,32 @@ TEST_F(FarmScreenTest, ANewFarmIsNamedInThePromptWithinTheNameRules) {
 // In a phone, a square and a landscape window the name prompt's Submit and then the play button
 // are where a finger reaches them, and Enter submits the name with or without the keyboard on the
 // field.
+// Enter presses the play button on the bare farm, but not through a window over it.
+TEST_F(FarmScreenTest, EnterPlaysFromTheFarmButNotThroughAnOpenWindow) {
+    const auto enter = [] {
+        frame([] { engine::Input::keyDown("Return"); });
+        frame([] { engine::Input::keyUp("Return"); });
+        frame();
+    };
+    GameSystem::GameDataManager::discardInstance();
+    returningPlayer();
+    data().eggs().setValue(0);
+    loadFarm();
+    ASSERT_TRUE(tapButton("PlayButton"));
+    runFor(0.6f);
+    ASSERT_TRUE(only<Ui::Windows::EggShop::EggShopWindow>().isWindowActive());
+    data().eggs().setValue(5);
+    enter();
+    EXPECT_EQ(sceneName(), "Farm") << "Enter reached the play button under the egg shop";
+
+    GameSystem::GameDataManager::discardInstance();
+    returningPlayer();
+    data().eggs().setValue(5);
+    loadFarm();
+    enter();
+    EXPECT_EQ(sceneName(), "Level");
+}
+
 TEST_F(FarmScreenTest, TheNamePromptAndThePlayButtonFitEveryWindowShapeAndEnterSubmits) {
     for (const auto& [w, h, fieldFocused] :
          {std::tuple{360, 640, true}, std::tuple{1280, 720, false}, std::tuple{800, 800, true},
@@ -220,6 +246,7 @@ TEST_F(FarmScreenTest, TheNamePromptAndThePlayButtonFitEveryWindowShapeAndEnterS
         frame([] { engine::Input::keyDown("Return"); });
         frame([] { engine::Input::keyUp("Return"); });
         EXPECT_FALSE(prompt.isWindowActive()) << "Enter submits";
+        EXPECT_EQ(sceneName(), "Farm") << "the Enter that submits the name does not also play";
         EXPECT_EQ(manager.getName(), "Anna");
         runFor(0.6f); // closed
         const engine::Button* play = engine::UiEventSystem::findButton("PlayButton");

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -105,17 +106,51 @@ TEST_F(HudInLevelScene, TheCameraTakesThePresetForTheScreen) {
     EXPECT_EQ(camera.transform().position(), preset->cameraPosition);
 }
 
-TEST_F(HudInLevelScene, TheFirstLevelSlidesTheFingerHintToAQuarterOfTheScreen) {
-    startLevel(0);
-    const Ui::Tutorial& tutorial = only<Ui::Tutorial>();
-    const engine::RectTransform& finger = *tutorial.fingerImage->rectTransform();
-    const float startX = finger.pivotScreenPosition().x;
-    ASSERT_GT(startX, 1080.f / 4.f);
-    run(60);
-    EXPECT_LT(finger.pivotScreenPosition().x, startX);
-    run(600);
-    EXPECT_LE(finger.pivotScreenPosition().x, 1080.f / 4.f);
-    EXPECT_GT(finger.pivotScreenPosition().x, 1080.f / 4.f - 1080.f / 60.f - 0.01f);
+// In every window shape the hand slides over the field towards the launcher's left and stops at
+// a quarter of the field's width, the hint text stays within the field, and a resize takes both
+// along.
+TEST_F(HudInLevelScene, TheFirstLevelSlidesTheFingerHintOverTheFieldToAQuarterOfIt) {
+    const auto field = [](const Ui::Tutorial& tutorial) {
+        const engine::Camera& camera = *engine::Camera::main();
+        const glm::vec3 at = tutorial.launcher->transform().position();
+        const float left = camera.worldToScreenPoint(at - glm::vec3(tutorial.fieldHalfWidth, 0.f, 0.f)).x;
+        const float right = camera.worldToScreenPoint(at + glm::vec3(tutorial.fieldHalfWidth, 0.f, 0.f)).x;
+        return glm::vec3(left, right, camera.worldToScreenPoint(at).x);
+    };
+    for (const auto& [w, h, resizedW, resizedH] :
+         {std::tuple{1080, 1920, 1280, 720}, std::tuple{1280, 720, 800, 800},
+          std::tuple{800, 800, 1080, 1920}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h << " then " << resizedW << "x" << resizedH);
+        world.world().reset();
+        registerContent();
+        engine::Input::setScreenSize(w, h);
+        startLevel(0);
+        const Ui::Tutorial& tutorial = only<Ui::Tutorial>();
+        ASSERT_TRUE(tutorial.launcher);
+        const engine::RectTransform& finger = *tutorial.fingerImage->rectTransform();
+        const engine::RectTransform& hint = *tutorial.label->rectTransform();
+        glm::vec3 span = field(tutorial);
+        const float startX = finger.pivotScreenPosition().x;
+        EXPECT_GT(startX, span.z) << "the hand starts right of the launcher";
+        EXPECT_LT(startX, span.y) << "the hand starts on the field";
+        run(60);
+        EXPECT_LT(finger.pivotScreenPosition().x, startX);
+        run(600);
+        const float quarter = span.x + (span.y - span.x) / 4.f;
+        EXPECT_LE(finger.pivotScreenPosition().x, quarter);
+        EXPECT_GT(finger.pivotScreenPosition().x, quarter - (span.y - span.x) / 30.f);
+        EXPECT_GE(hint.screenRect().x, span.x);
+        EXPECT_LE(hint.screenRect().xMax(), span.y);
+
+        engine::Input::setScreenSize(resizedW, resizedH);
+        run(2);
+        span = field(tutorial);
+        EXPECT_GE(finger.pivotScreenPosition().x, span.x) << "the hand was left off the field";
+        EXPECT_LT(finger.pivotScreenPosition().x, span.z);
+        EXPECT_GE(hint.screenRect().x, span.x);
+        EXPECT_LE(hint.screenRect().xMax(), span.y);
+    }
+    engine::Input::setScreenSize(WIDTH, HEIGHT);
 
     world.world().reset();
     registerContent();

@@ -9,6 +9,7 @@
 
 #include "engine/core/World.h"
 #include "engine/platform/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Graphic.h"
 
 #include <gtest/gtest.h>
@@ -68,8 +69,12 @@ TEST_F(LevelHints, TheHintsHandSlidesLeftFromRightOfTheMiddleToAQuarter) {
         last = x();
     }
     EXPECT_GT(moves, 20) << "the hand hardly moved";
-    EXPECT_LE(last, WIDTH / 4.f);
-    EXPECT_GT(last, WIDTH / 4.f - WIDTH / 30.f) << "the hand went on past the quarter";
+    // A quarter of the field, which fills nearly all of a phone's width.
+    const engine::Camera& camera = *engine::Camera::main();
+    const float left = camera.worldToScreenPoint(glm::vec3(-tutorials[0]->fieldHalfWidth, 0.f, 0.f)).x;
+    const float quarter = left + (WIDTH / 2.f - left) / 2.f;
+    EXPECT_LE(last, quarter);
+    EXPECT_GT(last, quarter - WIDTH / 30.f) << "the hand went on past the quarter";
     runFor(1.f);
     EXPECT_FLOAT_EQ(x(), last) << "the hand stays at the quarter";
 }

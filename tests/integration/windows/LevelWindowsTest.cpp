@@ -37,12 +37,12 @@ TEST_F(LevelWindowsTest, TheWinWindowCountsInTheStarsThenTheCoinsAndContinueSave
     ASSERT_TRUE(reward);
     ASSERT_GT(reward->coins, 0);
     WinWindow& win = windowOf<WinWindow>();
-    EXPECT_EQ(win.starsLabel->text(), "0");
+    EXPECT_EQ(win.starsLabel->text(), "");
 
     runFor(0.4f);
     EXPECT_EQ(win.starsLabel->text(), "1");
     EXPECT_TRUE(win.starsRewardAnimator->particleEmitter->isPlaying());
-    EXPECT_EQ(win.coinsLabel->text(), "0");
+    EXPECT_EQ(win.coinsLabel->text(), "");
     runFor(0.8f);
     EXPECT_EQ(win.coinsLabel->text(), std::to_string(reward->coins));
     EXPECT_TRUE(win.coinsRewardAnimator->particleEmitter->isPlaying());
@@ -82,14 +82,19 @@ TEST_F(LevelWindowsTest, DoubleCoinsAfterAWatchedAdOnly) {
         useAds(engine::AdNetworkMode::Ready);
         startLevel(0);
         kickAt(0.f);
+        for (int i = 0; i < 240 && bus.goalsComplete.empty(); ++i) {
+            frame();
+        }
+        const auto reward = RewardManager::getInstance().getLastReward();
+        ASSERT_TRUE(reward);
+        if (c.hugeReward) {
+            // Before the window opens and counts it in.
+            reward->coins = INT_MAX - 1;
+        }
         for (int i = 0; i < 240 && bus.levelWin.empty(); ++i) {
             frame();
         }
         ASSERT_TRUE(isOpen<WinWindow>());
-        const auto reward = RewardManager::getInstance().getLastReward();
-        if (c.hugeReward) {
-            reward->coins = INT_MAX - 1;
-        }
         const int coins = reward->coins;
         ASSERT_GT(coins, 0);
         const int coinsBefore = stats().coins.value();
@@ -294,6 +299,42 @@ TEST_F(LevelWindowsTest, EscapeOpensAndClosesTheExitDialogButNoOtherWindow) {
     EXPECT_TRUE(isOpen<Ui::Windows::OutOfTimeDialog>());
 }
 
+// The coin label never shows an amount that is not the reward, the double-coins button comes only
+// beside the counted coins, and the ad doubles exactly that amount; its tap logs no missing ad.
+TEST_F(LevelWindowsTest, DoubleCoinsIsOfferedBesideTheCountedCoinsAndDoublesThem) {
+    useAds(engine::AdNetworkMode::Ready);
+    startLevel(0);
+    kickAt(0.f);
+    for (int i = 0; i < 240 && bus.levelWin.empty(); ++i) {
+        frame();
+    }
+    ASSERT_TRUE(isOpen<WinWindow>());
+    const auto reward = RewardManager::getInstance().getLastReward();
+    ASSERT_TRUE(reward);
+    const int coins = reward->coins;
+    ASSERT_GT(coins, 0);
+    WinWindow& win = windowOf<WinWindow>();
+    EXPECT_FALSE(shown("DoubleCoinsButton")) << "offered before the coins are shown";
+    bool offered = false;
+    for (int i = 0; i < 90; ++i) {
+        const std::string text = win.coinsLabel->text();
+        ASSERT_TRUE(text.empty() || text == std::to_string(coins)) << "the label shows " << text;
+        if (shown("DoubleCoinsButton")) {
+            offered = true;
+            ASSERT_EQ(text, std::to_string(coins)) << "offered beside " << text;
+        }
+        frame();
+    }
+    ASSERT_TRUE(offered);
+    const int coinsBefore = stats().coins.value();
+    ASSERT_TRUE(tap("DoubleCoinsButton"));
+    ASSERT_NO_FATAL_FAILURE(watchAd(true));
+    runFor(0.5f);
+    EXPECT_TRUE(leftForTheFarm());
+    EXPECT_EQ(stats().coins.value(), coinsBefore + 2 * coins);
+    EXPECT_FALSE(log.contains("No rewarded ad is ready; the player is asked to try again soon."));
+}
+
 // A reward of no coins offers no ad to double it.
 TEST_F(LevelWindowsTest, NoDoubleCoinsForARewardOfNoCoins) {
     useAds(engine::AdNetworkMode::Ready);
@@ -338,6 +379,34 @@ TEST_F(LevelWindowsTest, AdButtonsShowWhetherAnAdIsReadyAndAdsComeBack) {
     ASSERT_TRUE(tap("WatchAdButton"));
     ASSERT_NO_FATAL_FAILURE(watchAd(true));
     EXPECT_TRUE(log.contains("Cleaned range."));
+}
+
+} // namespace level_windows_tests
+
+namespace level_windows_tests {
+
+// Every labelled button of the level's windows keeps its label clear of the rim: a long label
+// ("Keep playing") shrinks inside the padded face instead of running to the edge.
+TEST_F(LevelWindowsTest, ButtonLabelsKeepClearOfTheButtonsRim) {
+    startLevel(0);
+    int checked = 0;
+    for (engine::Button* b : engine::findObjectsOfType<engine::Button>(true)) {
+        engine::SceneObject* labelObject = b->sceneObject().find("Face/Label");
+        if (!labelObject) {
+            continue;
+        }
+        SCOPED_TRACE(b->sceneObject().name());
+        const engine::RectTransform* buttonRect = b->rectTransform();
+        const engine::UiRect button = buttonRect->screenRect();
+        const engine::UiRect label = labelObject->getComponent<engine::RectTransform>()->screenRect();
+        // Screen pixels per canvas unit of the button.
+        const float scale = button.width / buttonRect->rect().width;
+        const float margin = 30.f * scale;
+        EXPECT_LE(label.x + label.width, button.x + button.width - margin);
+        EXPECT_GE(label.x, button.x + margin * 0.5f);
+        ++checked;
+    }
+    EXPECT_GE(checked, 5);
 }
 
 } // namespace level_windows_tests
