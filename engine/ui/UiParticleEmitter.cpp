@@ -65,6 +65,13 @@ void UiParticleEmitter::simulate(float dt) {
         const auto due =
             static_cast<std::uint64_t>(std::floor(emitTime_ * std::max(rateOverTime, 0.f) + 1e-6));
         while (emittedThisPlay_ < due) {
+            if (alive_ >= static_cast<int>(pool_.size())) {
+                // No room for the rest that are due: they are not made, as one at a time would not
+                // be, without a pass over the pool for each (a rate of a reward's coins can be
+                // billions a second).
+                emittedThisPlay_ = due;
+                break;
+            }
             ++emittedThisPlay_;
             emitOne(origin);
         }
