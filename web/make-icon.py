@@ -11,9 +11,9 @@ import os
 import sys
 
 here = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("shrink_png", os.path.join(here, "..", "scripts", "shrink-png.py"))
-png = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(png)
+module_spec = importlib.util.spec_from_file_location("shrink_png", os.path.join(here, "..", "scripts", "shrink-png.py"))
+png = importlib.util.module_from_spec(module_spec)
+module_spec.loader.exec_module(png)
 
 
 def main():

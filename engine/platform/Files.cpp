@@ -44,29 +44,6 @@ void stage(files::WriteStage s) {
     }
 }
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    void release() { fd_ = -1; }
-    // Closing can report a late write error (NFS, quotas), so the writer checks it.
-    int close() {
-        const int rc = ::close(fd_);
-        fd_ = -1;
-        return rc;
-    }
-
-private:
-    int fd_;
-};
-
 void writeAllOrThrow(int fd, const char* data, std::size_t size, const std::string& what) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
@@ -203,6 +180,18 @@ std::string explicitDir(const std::string& dir) {
 
 namespace files {
 
+Fd::~Fd() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+int Fd::close() {
+    const int rc = ::close(fd_);
+    fd_ = -1;
+    return rc;
+}
+
 bool exists(const std::filesystem::path& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
@@ -212,7 +201,7 @@ std::string readText(const std::filesystem::path& path, std::uintmax_t maxBytes)
     const std::string name = path.string();
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer that never comes.
     // What is there is judged on the open descriptor, so nothing can be swapped in between.
-    Fd fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    files::Fd fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) {
         throw FileError("cannot read " + name + ": " + reason(errno));
     }
@@ -311,7 +300,7 @@ void writeAtomic(const std::filesystem::path& link, std::string_view data) {
                             ": " + reason(err),
                         codeOf(err));
     }
-    Fd fd(raw);
+    files::Fd fd(raw);
     TempFile temp(pattern);
     stage(WriteStage::TempCreated);
 
@@ -346,7 +335,7 @@ void writeAtomic(const std::filesystem::path& link, std::string_view data) {
 
     // Makes the rename itself durable. The new content is already in place, so a failure here
     // is not reported as a failed write.
-    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    files::Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) {
         ::fsync(dir.get());
     }
@@ -438,7 +427,7 @@ FileLock FileLock::tryAcquire(const std::filesystem::path& path) {
         const int err = errno;
         throw FileError("cannot open " + path.string() + ": " + reason(err), codeOf(err));
     }
-    Fd fd(raw);
+    files::Fd fd(raw);
     while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
         if (err == EINTR) {

@@ -25,6 +25,22 @@ private:
 
 namespace files {
 
+// An open file descriptor, closed when it goes out of scope.
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd();
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    void release() { fd_ = -1; }
+    // Closing can report a late write error (NFS, quotas), so a writer checks it.
+    int close();
+
+private:
+    int fd_;
+};
+
 // True when a regular file (or a link to one) is at the path; false for a directory or nothing.
 bool exists(const std::filesystem::path& path);
 

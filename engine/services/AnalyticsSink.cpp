@@ -30,27 +30,6 @@ std::string utcTimestamp() {
     return text;
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    int close() {
-        const int rc = ::close(fd_);
-        fd_ = -1;
-        return rc;
-    }
-
-private:
-    int fd_;
-};
-
 FileError appendError(const std::string& path, int error) {
     return FileError("cannot write " + path + ": " + std::strerror(error));
 }
@@ -88,8 +67,7 @@ off_t wholeLinesLength(int fd, off_t size, const std::string& path) {
 // added after it. Opened without waiting, so a FIFO put in the file's place is refused rather than
 // stalling the game until some reader comes.
 void appendWholeLine(const std::string& path, const std::string& line) {
-    Descriptor fd(
-        ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666));
+    files::Fd fd(::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666));
     if (fd.get() < 0) {
         throw FileError("cannot open " + path + ": " + std::strerror(errno));
     }
