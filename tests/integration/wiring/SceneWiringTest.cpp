@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -85,19 +86,23 @@ protected:
     testing_support::TestDir dir;
 };
 
-// The consent screen, the farm under both its names (for a new player and a returning one) and
-// the level scene of every shipped level.
+// Every scene the game registers (the consent screen, the farm under both its names), for a new
+// player and a returning one, and the level scene for every shipped level.
 TEST_F(SceneWiringTest, EverySceneOfTheGameIsWired) {
-    for (const char* name : {"Consent"}) {
-        EXPECT_EQ(loadAndRun(name), std::vector<std::string>{}) << name;
+    const std::vector<std::string> names = engine::SceneRegistry::names();
+    for (std::string_view expected :
+         {std::string_view("Consent"), content::paths::FARM_SCENE, content::paths::FARM_SCENE_SHORT}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
     }
     for (bool returning : {false, true}) {
         GameDataManager& data = GameDataManager::getInstance();
         data.termsOfUseAccepted().setValue(returning);
         data.farmConfig().farmName = returning ? "Barn" : "";
-        for (std::string_view name : {content::paths::FARM_SCENE, content::paths::FARM_SCENE_SHORT}) {
-            EXPECT_EQ(loadAndRun(name), std::vector<std::string>{})
-                << name << (returning ? " (returning)" : "");
+        for (const std::string& name : names) {
+            if (name != content::paths::LEVEL_SCENE) {
+                EXPECT_EQ(loadAndRun(name), std::vector<std::string>{})
+                    << name << (returning ? " (returning)" : "");
+            }
         }
     }
 
