@@ -5,8 +5,8 @@
 // about; Resting: the game's own tuning, come to rest. Nothing destroys them and they do not
 // merge, so the count stays n.
 
+#include "Scripts/GameSystem/SceneNames.h"
 #include "content/Content.h"
-#include "content/kit/Paths.h"
 #include "content/kit/Playfield.h"
 
 #include "Scripts/GameItems/LauncherController.h"
@@ -151,7 +151,7 @@ private:
 inline void fillLevelScene(int n, State state, float frameDelta, int warmUpFrames) {
     using GameSystem::MergeObjectLevel;
     GameSystem::GameDataManager::getInstance().enableLevel(0);
-    engine::world().loadSceneNow(content::paths::LEVEL_SCENE);
+    engine::world().loadSceneNow(GameSystem::SceneNames::LEVEL);
     for (float t = 0.f; t < 0.2f; t += frameDelta) {
         engine::world().tick(frameDelta); // the layout comes 0.1 s in
     }

@@ -1,8 +1,8 @@
+#include "Scripts/GameSystem/SceneNames.h"
 #include "app/CliHelp.h"
 #include "app/barnfling/StartCheck.h"
 #include "app/barnfling/WindowFrontend.h"
 #include "content/Content.h"
-#include "content/kit/Paths.h"
 
 #include "_Packages/Quillfen/DemoMode/Scripts/DemoTouch.h"
 
@@ -21,6 +21,8 @@
 #include <string>
 
 namespace {
+
+namespace SceneNames = GameSystem::SceneNames;
 
 constexpr const char* VERSION = BARNFLING_VERSION; // the project's, from CMake
 
@@ -41,7 +43,7 @@ int main(int argc, char** argv) {
     engine::AppOptions options;
     options.programName = "barnfling";
     // The farm is the hub; a build without it starts on a level.
-    options.preferredScenes = {"Scenes/Farm", "Scenes/Level"};
+    options.preferredScenes = {std::string(SceneNames::FARM), std::string(SceneNames::LEVEL)};
     // Of the data folder a run reads only the save; a recording keeps nothing else of it.
     options.recordedDataFiles = {"stats.dat"};
     engine::Network::setEnvironmentVariable("BARNFLING_NETWORK");
@@ -72,8 +74,10 @@ int main(int argc, char** argv) {
                    "Window size, WIDTHxHEIGHT (default 540x960); headless, the screen in pixels "
                    "(default 1080x1920)");
     app.add_option("--scene", options.scene,
-                   "First scene: Scenes/Farm, Scenes/Level or Consent (default Scenes/Farm, Scenes/Level "
-                   "while there is no farm)");
+                   "First scene: " + std::string(SceneNames::FARM) + ", " + std::string(SceneNames::LEVEL) +
+                       " or " + std::string(SceneNames::CONSENT) + " (default " +
+                       std::string(SceneNames::FARM) + ", " + std::string(SceneNames::LEVEL) +
+                       " while there is no farm)");
     app.add_option("--assets", options.assetsDir,
                    "Folder of the packaged resources (default " + engine::Resources::assetsDir() + ")");
     app.add_option("--script", options.scriptFile, "JSON list of timed touch and mouse events");
@@ -155,8 +159,8 @@ int main(int argc, char** argv) {
         // A scene name the runner refuses is reported by the runner.
         bool levelSceneFirst = false;
         try {
-            levelSceneFirst = engine::chooseFirstScene(options.scene, options.preferredScenes) ==
-                              content::paths::LEVEL_SCENE;
+            levelSceneFirst =
+                engine::chooseFirstScene(options.scene, options.preferredScenes) == SceneNames::LEVEL;
         } catch (const engine::UsageError&) {
         }
         registerStartCheck(levelSceneFirst);

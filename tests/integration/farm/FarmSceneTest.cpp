@@ -1,5 +1,5 @@
+#include "Scripts/GameSystem/SceneNames.h"
 #include "content/Content.h"
-#include "content/kit/Paths.h"
 
 #include "Scripts/Farm/CameraManager.h"
 #include "Scripts/Farm/FarmManager.h"
@@ -77,7 +77,7 @@ protected:
     }
     void TearDown() override {
         engine::World::reset();
-        engine::SceneRegistry::remove("Consent");
+        engine::SceneRegistry::remove(GameSystem::SceneNames::CONSENT);
         RewardManager::getInstance().clearLastReward();
         engine::SettingsStore::resetInstance();
         GameDataManager::discardInstance();
@@ -97,7 +97,7 @@ protected:
     // `setUp` runs between the scene's building and its start, where the farm screen's windows
     // would be connected.
     FarmManager& loadFarm(const std::function<void(FarmManager&)>& setUp = {},
-                          std::string_view name = content::paths::FARM_SCENE) {
+                          std::string_view name = GameSystem::SceneNames::FARM) {
         engine::world().loadSceneNow(name);
         FarmManager* manager = engine::findObjectOfType<FarmManager>(true);
         EXPECT_NE(manager, nullptr);
@@ -140,7 +140,7 @@ protected:
 TEST_F(FarmSceneTest, BothNamesLoadAFarmOfAtLeastFourSectionsOfSixItemsWithTheEntranceFirst) {
     // Stays on the farm: a new player would be sent on to the consent screen.
     returningPlayer();
-    for (std::string_view name : {content::paths::FARM_SCENE, content::paths::FARM_SCENE_SHORT}) {
+    for (std::string_view name : {GameSystem::SceneNames::FARM, GameSystem::SceneNames::FARM_SHORT}) {
         FarmManager& manager = loadFarm({}, name);
         ASSERT_GE(manager.sectionSequence.size(), 4u) << name;
         EXPECT_EQ(manager.sectionSequence.front()->sectionName, "Entrance");
@@ -160,7 +160,8 @@ TEST_F(FarmSceneTest, BothNamesLoadAFarmOfAtLeastFourSectionsOfSixItemsWithTheEn
 }
 
 TEST_F(FarmSceneTest, AFreshInstallAsksForTheNameThenGoesToTheConsentScene) {
-    engine::SceneRegistry::add("Consent", [](engine::Scene&) { engine::createObject("ConsentPrompt"); });
+    engine::SceneRegistry::add(std::string(GameSystem::SceneNames::CONSENT),
+                               [](engine::Scene&) { engine::createObject("ConsentPrompt"); });
     int prompts = 0;
     int shownItems = -1;
     bool entranceFramed = false;
@@ -185,7 +186,7 @@ TEST_F(FarmSceneTest, AFreshInstallAsksForTheNameThenGoesToTheConsentScene) {
     EXPECT_LT(at("Save game state not found! Using defaults!"),
               at("[Event triggered] First run! No game state yet."));
     EXPECT_NE(at("[Event triggered]: Farm loaded"), lines.end());
-    EXPECT_EQ(engine::world().activeScene().name(), "Consent");
+    EXPECT_EQ(engine::world().activeScene().path(), GameSystem::SceneNames::CONSENT);
 }
 
 TEST_F(FarmSceneTest, NamingTheFarmActivatesTheGateShowsTheNameAndSaves) {

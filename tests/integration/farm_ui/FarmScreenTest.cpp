@@ -1,6 +1,6 @@
 #include "tests/integration/farm_ui/FarmUiFixture.h"
 
-#include "content/kit/Paths.h"
+#include "Scripts/GameSystem/SceneNames.h"
 
 #include "Scripts/Farm/FarmManager.h"
 #include "Scripts/Farm/FarmSection.h"
@@ -51,7 +51,7 @@ protected:
     }
     // Loads the farm and lets its windows finish opening.
     static FarmManager& loadFarm() {
-        engine::world().loadSceneNow(content::paths::FARM_SCENE);
+        engine::world().loadSceneNow(GameSystem::SceneNames::FARM);
         runFor(0.6f);
         return only<FarmManager>();
     }

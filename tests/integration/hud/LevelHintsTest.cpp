@@ -5,7 +5,7 @@
 
 #include "tests/integration/level_scene/LevelSceneFixture.h"
 
-#include "content/kit/Paths.h"
+#include "Scripts/GameSystem/SceneNames.h"
 
 #include "engine/core/World.h"
 #include "engine/platform/Input.h"
@@ -50,7 +50,7 @@ TEST_F(LevelHints, TheSwipeHintGoesWithTheFirstRelease) {
 // the screen's middle, slides left and stays at a quarter of the width.
 TEST_F(LevelHints, TheHintsHandSlidesLeftFromRightOfTheMiddleToAQuarter) {
     GameSystem::GameDataManager::getInstance().enableLevel(0);
-    engine::world().loadSceneNow(content::paths::LEVEL_SCENE);
+    engine::world().loadSceneNow(GameSystem::SceneNames::LEVEL);
     const std::vector<Ui::Tutorial*> tutorials = engine::findObjectsOfType<Ui::Tutorial>(true);
     ASSERT_EQ(tutorials.size(), 1u);
     const engine::Image& hand = *tutorials[0]->fingerImage;

@@ -1,4 +1,5 @@
 // Playing the shipped level scene with real physics, through touches only.
+#include "Scripts/GameSystem/SceneNames.h"
 #include "tests/integration/level_scene/LevelSceneFixture.h"
 
 #include "Scripts/Effects/Sounds/BgMusicSource.h"
@@ -194,7 +195,7 @@ TEST_F(LevelSceneTest, AFoulWithSixAnimalsAtTheGateAsksForACleanupWithFiveItDoes
 TEST_F(LevelSceneTest, APauseStopsPhysicsTheTimerAndTheNextAnimalWhileRealTimeGoesOn) {
     auto& scenes = GameSystem::GameSceneManager::getInstance();
     GameSystem::GameDataManager::getInstance().enableLevel(1);
-    engine::world().loadSceneNow(content::paths::LEVEL_SCENE);
+    engine::world().loadSceneNow(GameSystem::SceneNames::LEVEL);
     scenes.pauseGame();
     runFor(1.f);
     // The layout comes 0.1 s of real time after the scene starts, paused or not.

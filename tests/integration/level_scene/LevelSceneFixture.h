@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Scripts/GameSystem/SceneNames.h"
 #include "content/Content.h"
 #include "content/kit/Lookups.h"
 #include "content/kit/Paths.h"
@@ -151,7 +152,7 @@ protected:
     // Loads the level scene for level `number` and lets its layout be placed (0.1 s in).
     void startLevel(int number) {
         GameSystem::GameDataManager::getInstance().enableLevel(number);
-        engine::world().loadSceneNow(content::paths::LEVEL_SCENE);
+        engine::world().loadSceneNow(GameSystem::SceneNames::LEVEL);
         runFor(0.2f);
         ASSERT_TRUE(launcher()) << "the level scene has no launcher";
     }

@@ -5,8 +5,8 @@
 
 #include "tests/support/XWindows.h"
 
+#include "Scripts/GameSystem/SceneNames.h"
 #include "content/Content.h"
-#include "content/kit/Paths.h"
 
 #include "Scripts/Ads/AdPlayer.h"
 #include "Scripts/GameSystem/EggShop/EggGift.h"
@@ -72,7 +72,7 @@ protected:
         fx.window = std::make_unique<Window>(options);
         fx.window->attach();
         registerContent();
-        engine::world().loadSceneNow(content::paths::LEVEL_SCENE);
+        engine::world().loadSceneNow(GameSystem::SceneNames::LEVEL);
         fx.scoped.runFor(0.5f);
     }
     void TearDown() override {
