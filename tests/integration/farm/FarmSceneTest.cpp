@@ -267,6 +267,33 @@ TEST_F(FarmSceneTest, AWonLevelsReturnOffersTheWishPanelBeforeTheRewardAndOnlyOn
     }
 }
 
+// A player who has not accepted the terms comes back from a won level (one started directly): the
+// farm's load still runs its steps in order, the wish panel on the stars before the reward, then
+// the terms, and the reward is added and saved before the consent scene replaces the farm.
+TEST_F(FarmSceneTest, AWonLevelsRewardIsSavedWhenTheFarmSendsThePlayerOnToTheTerms) {
+    engine::SceneRegistry::add(std::string(GameSystem::SceneNames::CONSENT), [](engine::Scene&) {});
+    GameDataManager& data = GameDataManager::getInstance();
+    data.farmConfig().farmName = "Barn";
+    data.stars().setValue(0);
+    const int coins = data.coins().value();
+    RewardManager::getInstance().createLastReward(1, 7, 0);
+    std::vector<int> panelStars;
+    engine::log::Capture log;
+    loadFarm([&](FarmManager& m) { m.wishPanel = [&] { panelStars.push_back(data.stars().value()); }; });
+    EXPECT_EQ(panelStars, std::vector<int>{0}) << "the panel opens before the reward reaches the counters";
+    EXPECT_EQ(engine::world().activeScene().path(), GameSystem::SceneNames::CONSENT);
+    const std::vector<std::string> lines = log.texts();
+    const auto at = [&](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) - lines.begin();
+    };
+    EXPECT_LT(at("Showing wish window"), at("Scene loaded: Consent"));
+    EXPECT_EQ(RewardManager::getInstance().getLastReward(), nullptr);
+    const GameSystem::GameDataStructure state = saved();
+    EXPECT_EQ(state.stars.value(), 1) << "the star is kept on the way to the terms";
+    EXPECT_EQ(state.coins.value(), coins + 7);
+    EXPECT_FALSE(state.termsOfUseAccepted.value());
+}
+
 // Counters at the top of their range: a reward adds up to the largest int and stays there, in
 // memory and in the file.
 TEST_F(FarmSceneTest, ARewardOnFullCountersLeavesThemFull) {
