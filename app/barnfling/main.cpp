@@ -43,7 +43,9 @@ int main(int argc, char** argv) {
     engine::AppOptions options;
     options.programName = "barnfling";
     // The farm is the hub; a build without it starts on a level.
-    options.preferredScenes = {std::string(SceneNames::FARM), std::string(SceneNames::LEVEL)};
+    const std::string farmScene(SceneNames::FARM);
+    const std::string levelScene(SceneNames::LEVEL);
+    options.preferredScenes = {farmScene, levelScene};
     // Of the data folder a run reads only the save; a recording keeps nothing else of it.
     options.recordedDataFiles = {"stats.dat"};
     engine::Network::setEnvironmentVariable("BARNFLING_NETWORK");
@@ -74,9 +76,8 @@ int main(int argc, char** argv) {
                    "Window size, WIDTHxHEIGHT (default 540x960); headless, the screen in pixels "
                    "(default 1080x1920)");
     app.add_option("--scene", options.scene,
-                   "First scene: " + std::string(SceneNames::FARM) + ", " + std::string(SceneNames::LEVEL) +
-                       " or " + std::string(SceneNames::CONSENT) + " (default " +
-                       std::string(SceneNames::FARM) + ", " + std::string(SceneNames::LEVEL) +
+                   "First scene: " + farmScene + ", " + levelScene + " or " +
+                       std::string(SceneNames::CONSENT) + " (default " + farmScene + ", " + levelScene +
                        " while there is no farm)");
     app.add_option("--assets", options.assetsDir,
                    "Folder of the packaged resources (default " + engine::Resources::assetsDir() + ")");
