@@ -46,8 +46,8 @@ public:
     // `name` loads the scene registered as `target`: one scene, built by one builder, under two
     // names (it loads, and is logged, as `target`). A builder registered as `name` comes first.
     static void alias(std::string name, std::string target);
-    // Removes the builder or the alias of that name.
     static bool has(std::string_view name);
+    // Removes the builder, or else the alias, of that name.
     static bool remove(std::string_view name);
     static void clear();
     static std::vector<std::string> names();
