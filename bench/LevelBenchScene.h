@@ -5,7 +5,6 @@
 // about; Resting: the game's own tuning, come to rest. Nothing destroys them and they do not
 // merge, so the count stays n.
 
-#include "Scripts/GameSystem/SceneNames.h"
 #include "content/Content.h"
 #include "content/kit/Playfield.h"
 
@@ -14,6 +13,7 @@
 #include "Scripts/GameItems/Obstacle.h"
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/GameSystem/Level/LevelManager.h"
+#include "Scripts/GameSystem/SceneNames.h"
 #include "Scripts/MergeObjectProvider.h"
 #include "Scripts/Ui/Widgets/LevelTimer.h"
 

@@ -2,13 +2,12 @@
 
 #include "app/barnfling-levels/AimPlanner.h"
 
-#include "Scripts/GameSystem/SceneNames.h"
-
 #include "Scripts/GameItems/LauncherController.h"
 #include "Scripts/GameSystem/Events/LevelEventBus.h"
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/GameSystem/GameSceneManager.h"
 #include "Scripts/GameSystem/Level/LevelManager.h"
+#include "Scripts/GameSystem/SceneNames.h"
 #include "Scripts/Ui/Widgets/LevelTimer.h"
 
 #include "engine/core/Random.h"

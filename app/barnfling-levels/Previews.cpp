@@ -1,10 +1,9 @@
 #include "app/barnfling-levels/Previews.h"
 
-#include "Scripts/GameSystem/SceneNames.h"
-
 #include "Scripts/GameItems/Portal.h"
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/GameSystem/GameSceneManager.h"
+#include "Scripts/GameSystem/SceneNames.h"
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"

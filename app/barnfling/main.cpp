@@ -1,10 +1,11 @@
-#include "Scripts/GameSystem/SceneNames.h"
 #include "app/CliHelp.h"
 #include "app/barnfling/StartCheck.h"
 #include "app/barnfling/WindowFrontend.h"
 #include "content/Content.h"
 
 #include "_Packages/Quillfen/DemoMode/Scripts/DemoTouch.h"
+
+#include "Scripts/GameSystem/SceneNames.h"
 
 #include "engine/app/AppRunner.h"
 #include "engine/app/AppStart.h"

@@ -1,4 +1,3 @@
-#include "Scripts/GameSystem/SceneNames.h"
 #include "content/Content.h"
 
 #include "Scripts/Farm/CameraManager.h"
@@ -10,6 +9,7 @@
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/GameSystem/GameSceneManager.h"
 #include "Scripts/GameSystem/Level/RewardManager.h"
+#include "Scripts/GameSystem/SceneNames.h"
 #include "Scripts/Ui/SaveNotice.h"
 
 #include "tests/support/TestDir.h"
@@ -277,16 +277,24 @@ TEST_F(FarmSceneTest, AWonLevelsRewardIsSavedWhenTheFarmSendsThePlayerOnToTheTer
     data.stars().setValue(0);
     const int coins = data.coins().value();
     RewardManager::getInstance().createLastReward(1, 7, 0);
-    std::vector<int> panelStars;
+    // What each step finds: the wish panel opens on the stars before the reward and before the
+    // consent scene is asked for; the reward comes after that request.
+    struct Steps {
+        std::vector<std::string> seen;
+        void see(const std::string& step) {
+            seen.push_back(step + (engine::world().sceneSwitchPending() ? " after" : " before") + " consent");
+        }
+        void starsChanged(Aspects::Aspect<int>&, int, int) { see("reward"); }
+    } steps;
+    data.stars().onChange.subscribe(&steps, &Steps::starsChanged);
     engine::log::Capture log;
-    loadFarm([&](FarmManager& m) { m.wishPanel = [&] { panelStars.push_back(data.stars().value()); }; });
-    EXPECT_EQ(panelStars, std::vector<int>{0}) << "the panel opens before the reward reaches the counters";
+    loadFarm([&](FarmManager& m) {
+        m.wishPanel = [&] { steps.see("wish panel on " + std::to_string(data.stars().value()) + " stars"); };
+    });
+    data.stars().onChange.unsubscribe(&steps, &Steps::starsChanged);
+    EXPECT_EQ(steps.seen,
+              (std::vector<std::string>{"wish panel on 0 stars before consent", "reward after consent"}));
     EXPECT_EQ(engine::world().activeScene().path(), GameSystem::SceneNames::CONSENT);
-    const std::vector<std::string> lines = log.texts();
-    const auto at = [&](const std::string& line) {
-        return std::find(lines.begin(), lines.end(), line) - lines.begin();
-    };
-    EXPECT_LT(at("Showing wish window"), at("Scene loaded: Consent"));
     EXPECT_EQ(RewardManager::getInstance().getLastReward(), nullptr);
     const GameSystem::GameDataStructure state = saved();
     EXPECT_EQ(state.stars.value(), 1) << "the star is kept on the way to the terms";

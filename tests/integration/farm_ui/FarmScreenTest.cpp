@@ -1,11 +1,10 @@
 #include "tests/integration/farm_ui/FarmUiFixture.h"
 
-#include "Scripts/GameSystem/SceneNames.h"
-
 #include "Scripts/Farm/FarmManager.h"
 #include "Scripts/Farm/FarmSection.h"
 #include "Scripts/Farm/FarmSectionItem.h"
 #include "Scripts/GameSystem/Level/LevelManager.h"
+#include "Scripts/GameSystem/SceneNames.h"
 #include "Scripts/GameSystem/Settings.h"
 #include "Scripts/Ui/FarmUi/BuildButton.h"
 #include "Scripts/Ui/FarmUi/PlayButton.h"

@@ -1,11 +1,10 @@
+#include "Scripts/GameSystem/SceneNames.h"
 #include "Scripts/Ui/Tutorial.h"
 #include "Scripts/Ui/Widgets/MergeInfoBlock.h"
 #include "_Packages/Quillfen/DemoMode/Scripts/DemoTouch.h"
 #include "_Packages/Quillfen/DemoMode/Scripts/DemoTouchIcon.h"
 
 #include "tests/integration/level_scene/LevelSceneFixture.h"
-
-#include "Scripts/GameSystem/SceneNames.h"
 
 #include "engine/core/World.h"
 #include "engine/platform/Input.h"

@@ -1,10 +1,10 @@
 // Playing the shipped level scene with real physics, through touches only.
-#include "Scripts/GameSystem/SceneNames.h"
 #include "tests/integration/level_scene/LevelSceneFixture.h"
 
 #include "Scripts/Effects/Sounds/BgMusicSource.h"
 #include "Scripts/GameItems/Portal.h"
 #include "Scripts/GameSystem/Level/RewardManager.h"
+#include "Scripts/GameSystem/SceneNames.h"
 
 #include "engine/physics/PhysicsWorld.h"
 

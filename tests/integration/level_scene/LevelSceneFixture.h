@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Scripts/GameSystem/SceneNames.h"
 #include "content/Content.h"
 #include "content/kit/Lookups.h"
 #include "content/kit/Paths.h"
@@ -13,6 +12,7 @@
 #include "Scripts/GameSystem/GameProcessor.h"
 #include "Scripts/GameSystem/GameSceneManager.h"
 #include "Scripts/GameSystem/Level/LevelManager.h"
+#include "Scripts/GameSystem/SceneNames.h"
 #include "Scripts/MergeObjectProvider.h"
 #include "Scripts/Ui/Widgets/LevelTimer.h"
 

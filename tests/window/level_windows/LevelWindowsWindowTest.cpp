@@ -5,7 +5,6 @@
 
 #include "tests/support/XWindows.h"
 
-#include "Scripts/GameSystem/SceneNames.h"
 #include "content/Content.h"
 
 #include "Scripts/Ads/AdPlayer.h"
@@ -14,6 +13,7 @@
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/GameSystem/GameSceneManager.h"
 #include "Scripts/GameSystem/Level/RewardManager.h"
+#include "Scripts/GameSystem/SceneNames.h"
 #include "Scripts/Ui/Windows/EggShop/EggShopWindow.h"
 #include "Scripts/Ui/Windows/ExitDialog.h"
 #include "Scripts/Ui/Windows/Modal/AnimatedModalWindow.h"
