@@ -24,7 +24,6 @@ namespace {
 using GameSystem::GameDataManager;
 using GameSystem::Events::FarmEventBus;
 using GameSystem::Level::RewardManager;
-
 using GameSystem::SceneNames::CONSENT;
 
 constexpr int ALL_ITEMS = 100500;
