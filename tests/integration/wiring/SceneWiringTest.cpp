@@ -6,6 +6,7 @@
 #include "Scripts/GameSystem/GameSceneManager.h"
 #include "Scripts/GameSystem/Level/LevelManager.h"
 #include "Scripts/GameSystem/Level/RewardManager.h"
+#include "Scripts/GameSystem/SceneNames.h"
 #include "Scripts/Ui/Widgets/GoalCounter.h"
 #include "Scripts/Ui/Windows/WindowManager.h"
 
@@ -86,20 +87,24 @@ protected:
     testing_support::TestDir dir;
 };
 
-// Every scene the game registers (the consent screen, the farm under both its names), for a new
-// player and a returning one, and the level scene for every shipped level.
+// Every scene the game registers, by every name it loads them by (the consent screen, the farm
+// under both its names), for a new player and a returning one, and the level scene for every
+// shipped level.
 TEST_F(SceneWiringTest, EverySceneOfTheGameIsWired) {
-    const std::vector<std::string> names = engine::SceneRegistry::names();
-    for (std::string_view expected :
-         {std::string_view("Consent"), content::paths::FARM_SCENE, content::paths::FARM_SCENE_SHORT}) {
-        EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+    namespace names = GameSystem::SceneNames;
+    std::vector<std::string> scenes = engine::SceneRegistry::names();
+    for (const auto& [alias, target] : names::ALIASES) {
+        scenes.emplace_back(alias);
+    }
+    for (std::string_view expected : {names::CONSENT, names::FARM, names::FARM_SHORT}) {
+        EXPECT_NE(std::find(scenes.begin(), scenes.end(), expected), scenes.end()) << expected;
     }
     for (bool returning : {false, true}) {
         GameDataManager& data = GameDataManager::getInstance();
         data.termsOfUseAccepted().setValue(returning);
         data.farmConfig().farmName = returning ? "Barn" : "";
-        for (const std::string& name : names) {
-            if (name != content::paths::LEVEL_SCENE) {
+        for (const std::string& name : scenes) {
+            if (name != names::LEVEL) {
                 EXPECT_EQ(loadAndRun(name), std::vector<std::string>{})
                     << name << (returning ? " (returning)" : "");
             }
@@ -113,7 +118,8 @@ TEST_F(SceneWiringTest, EverySceneOfTheGameIsWired) {
     for (const auto& [number, level] : levels) {
         GameDataManager::getInstance().enableLevel(number);
         GameDataManager::getInstance().eggs().setValue(100);
-        EXPECT_EQ(loadAndRun(content::paths::LEVEL_SCENE), std::vector<std::string>{}) << "level " << number;
+        EXPECT_EQ(loadAndRun(GameSystem::SceneNames::LEVEL), std::vector<std::string>{})
+            << "level " << number;
         for (const GameItems::Obstacle* obstacle : engine::findObjectsOfType<GameItems::Obstacle>(true)) {
             kinds.insert(obstacle->obstacleObjectId);
         }
@@ -129,7 +135,7 @@ TEST_F(SceneWiringTest, EverySceneOfTheGameIsWired) {
 // controller) comes from templates, checked when instantiated: each is made once here, under an
 // inactive holder so that none of them wakes, and must come out whole.
 TEST_F(SceneWiringTest, EveryTemplateIsWiredOnItsOwn) {
-    engine::world().loadSceneNow(content::paths::LEVEL_SCENE);
+    engine::world().loadSceneNow(GameSystem::SceneNames::LEVEL);
     engine::SceneObject& holder = engine::createObject("Holder");
     holder.setActive(false);
     const std::vector<std::string> paths = engine::Templates::paths();
@@ -145,7 +151,8 @@ TEST_F(SceneWiringTest, EveryTemplateIsWiredOnItsOwn) {
 
 // A builder that forgets one wire: the scene is not built and the error says which.
 TEST_F(SceneWiringTest, AForgottenWireFailsTheSceneWithTheComponentAndTheField) {
-    const engine::SceneRegistry::Builder level = engine::SceneRegistry::builder(content::paths::LEVEL_SCENE);
+    const engine::SceneRegistry::Builder level =
+        engine::SceneRegistry::builder(GameSystem::SceneNames::LEVEL);
     engine::SceneRegistry::add(FORGETFUL, [level](engine::Scene& scene) {
         level(scene);
         engine::findObjectOfType<Ui::Windows::WindowManager>(true)->winWindow.reset();
@@ -170,7 +177,7 @@ TEST_F(SceneWiringTest, AForgottenWireFailsTheSceneWithTheComponentAndTheField) 
         build(root);
         root.getComponentInChildren<Ui::Widgets::GoalCounter>(true)->label.reset();
     };
-    engine::world().loadSceneNow(content::paths::LEVEL_SCENE);
+    engine::world().loadSceneNow(GameSystem::SceneNames::LEVEL);
     const std::size_t objects = engine::world().objectCount();
     try {
         engine::instantiate(forgetful);
