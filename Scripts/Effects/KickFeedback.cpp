@@ -12,16 +12,14 @@
 namespace Effects {
 
 void KickFeedback::awake() {
-    if (GameItems::LauncherController* kicker = launcher.get()) {
-        listen(kicker->onKicked, &KickFeedback::processKick);
-    }
+    listen(launcher->onKicked, &KickFeedback::processKick);
 }
 
 void KickFeedback::processKick(engine::SceneObject& kicked) {
-    GameItems::LauncherController* kicker = launcher.get();
-    if (!puffPrefab || !kicker) {
+    if (!puffPrefab) {
         return;
     }
+    const GameItems::LauncherController* kicker = launcher.get();
     const glm::vec3 at = kicked.transform().position() - kicker->transform().forward() * behind;
     engine::SceneObject& puff = SpecialEffect::spawn(*puffPrefab, sceneObject(), at, nullptr, 0.f, 1.f, 1.f);
     // Its hemisphere opens backwards, away from the kick.

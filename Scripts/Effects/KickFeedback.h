@@ -28,6 +28,7 @@ public:
 
 protected:
     void awake() override;
+    void requiredWires(engine::Wiring& wiring) const override { wiring.need("launcher", launcher); }
 
 private:
     void processKick(engine::SceneObject& kicked);

@@ -22,8 +22,7 @@ void CameraManager::activateCamera(engine::VirtualCamera* targetCamera,
     targetCamera->prioritize();
     currentCamera = engine::Ref<engine::VirtualCamera>(targetCamera);
     if (onBlendComplete) {
-        const float blendTime = cameraBrain ? cameraBrain->defaultBlendTime : 0.f;
-        startRoutine(GameSystem::executeAfterDelay(blendTime, std::move(onBlendComplete),
+        startRoutine(GameSystem::executeAfterDelay(cameraBrain->defaultBlendTime, std::move(onBlendComplete),
                                                    GameSystem::DelayClock::GameTime));
     }
 }

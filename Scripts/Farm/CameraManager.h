@@ -21,6 +21,9 @@ public:
     // time, whether or not the live camera changed. Without a target camera: an error line and
     // nothing else.
     void activateCamera(engine::VirtualCamera* targetCamera, std::function<void()> onBlendComplete);
+
+protected:
+    void requiredWires(engine::Wiring& wiring) const override { wiring.need("cameraBrain", cameraBrain); }
 };
 
 } // namespace Farm

@@ -44,8 +44,7 @@ void FarmManager::loadFromConfig() {
     GameDataManager& data = GameDataManager::getInstance();
     applyToFarm(data.farmConfig());
     frameCurrentSection({});
-    if (getFirstIncompleteSection() == entranceSection.get() && entranceSection &&
-        data.farmConfig().farmName.empty()) {
+    if (getFirstIncompleteSection() == entranceSection.get() && data.farmConfig().farmName.empty()) {
         if (namePrompt) {
             namePrompt([self = engine::Ref<FarmManager>(this)](const std::string& name) {
                 if (FarmManager* manager = self.get()) {
@@ -65,9 +64,7 @@ void FarmManager::frameCurrentSection(std::function<void()> onBlendComplete) {
         return;
     }
     FarmSection* current = getFirstIncompleteSection();
-    if (farmCompleteSign) {
-        farmCompleteSign->setActive(current == nullptr);
-    }
+    farmCompleteSign->setActive(current == nullptr);
     engine::VirtualCamera* camera = current ? current->sectionCamera.get() : farmCompleteCamera.get();
     cameras->activateCamera(camera, std::move(onBlendComplete));
 }
@@ -87,9 +84,7 @@ void FarmManager::applyToFarm(const GameSystem::FarmConfig& config) {
 
 void FarmManager::setName(const std::string& targetName) {
     farmName = targetName;
-    if (farmNameText) {
-        farmNameText->setText(targetName);
-    }
+    farmNameText->setText(targetName);
     GameDataManager& data = GameDataManager::getInstance();
     data.farmConfig().farmName = targetName;
     data.saveState();
@@ -97,9 +92,7 @@ void FarmManager::setName(const std::string& targetName) {
 
 void FarmManager::processFarmName(const std::string& enteredName) {
     setName(enteredName);
-    if (gate) {
-        gate->activate(true);
-    }
+    gate->activate(true);
     GameDataManager::getInstance().saveState();
 }
 
@@ -165,7 +158,7 @@ void FarmManager::processLevelReward() {
 
 void FarmManager::processItemActivated(FarmSectionItem& item) {
     RewardManager::getInstance().createLastReward(0, 0, item.eggsReward);
-    if (sfxSource && spawnEffect) {
+    if (spawnEffect) {
         sfxSource->playOneShot(spawnEffect);
     }
     processRewards();
@@ -211,7 +204,7 @@ void FarmManager::saveConfig() {
 
 FarmSection* FarmManager::getFirstIncompleteSection() const {
     for (const engine::Ref<FarmSection>& entry : sectionSequence) {
-        if (entry && !entry->isComplete) {
+        if (!entry->isComplete) {
             return getSectionByName(entry->sectionName);
         }
     }

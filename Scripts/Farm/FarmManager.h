@@ -67,6 +67,15 @@ public:
 
 protected:
     void start() override;
+    void requiredWires(engine::Wiring& wiring) const override {
+        wiring.need("gate", gate);
+        wiring.need("entranceSection", entranceSection);
+        wiring.need("farmNameText", farmNameText);
+        wiring.need("sectionSequence", sectionSequence);
+        wiring.need("sfxSource", sfxSource);
+        wiring.need("farmCompleteCamera", farmCompleteCamera);
+        wiring.need("farmCompleteSign", farmCompleteSign);
+    }
 
 private:
     void processFirstRun();

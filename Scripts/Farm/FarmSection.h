@@ -41,6 +41,7 @@ public:
 
 protected:
     void start() override;
+    void requiredWires(engine::Wiring& wiring) const override { wiring.need("sectionCamera", sectionCamera); }
 
 private:
     bool isAllItemsActive() const;

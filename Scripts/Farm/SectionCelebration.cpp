@@ -37,29 +37,23 @@ void SectionCelebration::processSectionComplete(FarmSection& section) {
         return;
     }
     celebrated_.push_back(section.sectionName);
-    if (engine::ParticleSystem* particles = burst.get()) {
-        particles->transform().setPosition(section.transform().position() + glm::vec3(0.f, burstHeight, 0.f));
-        particles->play();
+    burst->transform().setPosition(section.transform().position() + glm::vec3(0.f, burstHeight, 0.f));
+    burst->play();
+    if (jingle) {
+        source->playOneShot(jingle);
     }
-    if (engine::AudioSource* audio = source.get(); audio && jingle) {
-        audio->playOneShot(jingle);
-    }
-    if (engine::Text* text = message.get()) {
-        text->setText(messageFor(section));
-        text->sceneObject().setActive(true);
-        const int number = ++shown_;
-        startRoutine(GameSystem::executeAfterDelay(
-            messageSeconds,
-            [self = engine::Ref<SectionCelebration>(this), number] {
-                SectionCelebration* celebration = self.get();
-                if (celebration && celebration->shown_ == number) {
-                    if (engine::Text* shownText = celebration->message.get()) {
-                        shownText->sceneObject().setActive(false);
-                    }
-                }
-            },
-            GameSystem::DelayClock::RealTime));
-    }
+    message->setText(messageFor(section));
+    message->sceneObject().setActive(true);
+    const int number = ++shown_;
+    startRoutine(GameSystem::executeAfterDelay(
+        messageSeconds,
+        [self = engine::Ref<SectionCelebration>(this), number] {
+            SectionCelebration* celebration = self.get();
+            if (celebration && celebration->shown_ == number) {
+                celebration->message->sceneObject().setActive(false);
+            }
+        },
+        GameSystem::DelayClock::RealTime));
 }
 
 } // namespace Farm

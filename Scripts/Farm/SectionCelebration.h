@@ -36,6 +36,11 @@ public:
 
 protected:
     void awake() override;
+    void requiredWires(engine::Wiring& wiring) const override {
+        wiring.need("burst", burst);
+        wiring.need("source", source);
+        wiring.need("message", message);
+    }
 
 private:
     void processSectionComplete(FarmSection& section);

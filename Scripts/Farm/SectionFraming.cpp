@@ -52,7 +52,7 @@ void SectionFraming::collect() {
     }
     for (const auto& [from, ofSection] : {std::pair{section.get(), true}, std::pair{previous.get(), false}}) {
         if (!from) {
-            continue;
+            continue; // no previous section
         }
         for (FarmSectionItem* item : from->getItems()) {
             Watched w;
@@ -90,10 +90,7 @@ float SectionFraming::verticalFov() const {
 }
 
 engine::Bounds SectionFraming::framedBox() const {
-    glm::vec3 centre = transform().position();
-    if (const FarmSection* s = section.get()) {
-        centre = s->transform().position();
-    }
+    const glm::vec3 centre = section->transform().position();
     engine::Bounds box(centre + glm::vec3(0.f, 0.5f, 0.f),
                        glm::vec3(2.f * coreRadius, 1.f, 2.f * coreRadius));
     int built = 0;

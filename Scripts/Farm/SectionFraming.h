@@ -47,6 +47,7 @@ public:
 protected:
     void start() override;
     void update() override;
+    void requiredWires(engine::Wiring& wiring) const override { wiring.need("section", section); }
 
 private:
     struct Watched {

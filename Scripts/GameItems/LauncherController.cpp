@@ -58,15 +58,11 @@ void LauncherController::processEggsChanged(Aspects::Aspect<int>&, int, int newV
 }
 
 void LauncherController::processTouchDown() {
-    if (engine::LineRenderer* line = trajectory.get()) {
-        line->setEnabled(true);
-    }
+    trajectory->setEnabled(true);
 }
 
 void LauncherController::processTouchUp() {
-    if (engine::LineRenderer* line = trajectory.get()) {
-        line->setEnabled(false);
-    }
+    trajectory->setEnabled(false);
     prevAngle = currentAngle;
     if (canKick) {
         kickObject();

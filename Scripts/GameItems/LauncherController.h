@@ -94,6 +94,7 @@ public:
 protected:
     void awake() override;
     void update() override;
+    void requiredWires(engine::Wiring& wiring) const override { wiring.need("trajectory", trajectory); }
 
 private:
     void spawnNewObject();

@@ -14,7 +14,7 @@ void CameraFitter::start() {
         targetCamera = engine::Ref<engine::Camera>(engine::Camera::main());
     }
     engine::Camera* camera = targetCamera.get();
-    if (targetObject && camera && camera->orthographic) {
+    if (camera && camera->orthographic) {
         FitCamera();
     }
 }
@@ -23,7 +23,7 @@ void CameraFitter::start() {
 // is a heads-up bar that changed its height with the screen's shape.
 void CameraFitter::update() {
     engine::Camera* camera = targetCamera.get();
-    if (!fitted_ || !targetObject || !camera || !camera->orthographic) {
+    if (!fitted_ || !camera || !camera->orthographic) {
         return;
     }
     if (engine::Canvas::screenSize() != fittedScreen_ || hudTopHeight != fittedHudHeight_) {

@@ -41,6 +41,7 @@ public:
 protected:
     void start() override;
     void update() override;
+    void requiredWires(engine::Wiring& wiring) const override { wiring.need("targetObject", targetObject); }
 
 private:
     // Presets closer than this to the rounded aspect ratio match it.

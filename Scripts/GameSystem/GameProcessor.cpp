@@ -48,10 +48,10 @@ SequencePlayer& GameProcessor::ownSequencePlayer() {
 }
 
 void GameProcessor::fixedUpdate() {
-    GameItems::LauncherController* launcher = launcherController.get();
-    if (levelWon_ || levelLost_ || !launcher) {
+    if (levelWon_ || levelLost_) {
         return;
     }
+    GameItems::LauncherController* launcher = launcherController.get();
     if (!launcher->isWaitingForEggs() || GameDataManager::getInstance().eggs().value() > 0) {
         outOfEggsRaised_ = false;
         restingFor_ = 0.f;
@@ -80,10 +80,8 @@ void GameProcessor::processObjectMerged(MergeObjectLevel previous, MergeObjectLe
 }
 
 void GameProcessor::processFoul() {
-    if (GameItems::LauncherController* launcher = launcherController.get()) {
-        if (launcher->needsCleanup()) {
-            LevelEventBus::getInstance().triggerNeedsCleanup();
-        }
+    if (launcherController->needsCleanup()) {
+        LevelEventBus::getInstance().triggerNeedsCleanup();
     }
 }
 
@@ -92,9 +90,7 @@ void GameProcessor::processTimeUp() {
         return;
     }
     levelLost_ = true;
-    if (GameItems::LauncherController* launcher = launcherController.get()) {
-        launcher->disable();
-    }
+    launcherController->disable();
 }
 
 void GameProcessor::processLevelGoalsComplete() {
@@ -106,9 +102,7 @@ void GameProcessor::processLevelGoalsComplete() {
     // its goal animals, and after the last configured level there is no "current" level any more.
     Level::LevelParams wonLevel = currentLevelParams();
 
-    if (GameItems::LauncherController* launcher = launcherController.get()) {
-        launcher->disable();
-    }
+    launcherController->disable();
 
     // The singleton search logs a scene without a timer; such a level pays no time coins.
     float timeLeft = 0.f;
@@ -158,8 +152,8 @@ void GameProcessor::playLevelCompleteAnimations(const Level::LevelParams& level)
             }
         }
     }
-    if (engine::AudioSource* source = sfxSource.get(); source && goalWinClip) {
-        source->playOneShot(goalWinClip);
+    if (goalWinClip) {
+        sfxSource->playOneShot(goalWinClip);
     }
 }
 

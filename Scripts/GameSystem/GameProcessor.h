@@ -65,6 +65,10 @@ public:
 protected:
     void awake() override;
     void fixedUpdate() override;
+    void requiredWires(engine::Wiring& wiring) const override {
+        wiring.need("launcherController", launcherController);
+        wiring.need("sfxSource", sfxSource);
+    }
 
 private:
     void processObjectMerged(MergeObjectLevel previous, MergeObjectLevel next);

@@ -33,11 +33,11 @@ glm::vec3 TrajectoryPath::reflectFlat(glm::vec3 direction, glm::vec3 normal) {
 }
 
 void TrajectoryPath::hideExtras() {
-    if (engine::LineRenderer* bounce = bounceLine.get(); bounce && bounce->enabled()) {
-        bounce->setEnabled(false);
+    if (bounceLine->enabled()) {
+        bounceLine->setEnabled(false);
     }
-    if (engine::MeshRenderer* ring = marker.get(); ring && ring->enabled()) {
-        ring->setEnabled(false);
+    if (marker->enabled()) {
+        marker->setEnabled(false);
     }
 }
 
@@ -69,7 +69,7 @@ bool TrajectoryPath::followPortal(const engine::SceneObject& entry, glm::vec3 di
 void TrajectoryPath::update() {
     engine::LineRenderer* aim = line.get();
     GameItems::LauncherController* kicker = launcher.get();
-    if (!aim || !kicker || !aim->enabled()) {
+    if (!aim->enabled()) {
         outcome_ = Outcome::None;
         hideExtras();
         return;
@@ -133,28 +133,24 @@ void TrajectoryPath::update() {
     aim->setPosition(0, own.inverseTransformPoint(origin + direction * start));
     aim->setPosition(aim->positionCount() - 1, own.inverseTransformPoint(touchPoint_));
 
-    if (engine::MeshRenderer* ring = marker.get()) {
-        engine::Transform& placed = ring->transform();
-        // Through a portal, the ghost waits where the way out ends.
-        placed.setPosition(outcome_ == Outcome::Through ? bounceEnd_ : touchPoint_);
-        placed.setLocalScale(glm::vec3(radius_, 1.f, radius_));
-        ring->color = outcome_ == Outcome::Merge  ? mergeColor
-                      : outcome_ == Outcome::Rest ? restColor
-                                                  : hitColor;
-        if (!ring->enabled()) {
-            ring->setEnabled(true);
-        }
+    engine::MeshRenderer& ring = *marker;
+    engine::Transform& placed = ring.transform();
+    // Through a portal, the ghost waits where the way out ends.
+    placed.setPosition(outcome_ == Outcome::Through ? bounceEnd_ : touchPoint_);
+    placed.setLocalScale(glm::vec3(radius_, 1.f, radius_));
+    ring.color = outcome_ == Outcome::Merge ? mergeColor : outcome_ == Outcome::Rest ? restColor : hitColor;
+    if (!ring.enabled()) {
+        ring.setEnabled(true);
     }
-    if (engine::LineRenderer* bounce = bounceLine.get()) {
-        const bool through = outcome_ == Outcome::Through;
-        const bool show = through || (outcome_ == Outcome::Bounce && bounceLength > 0.05f);
-        if (show) {
-            bounce->setPosition(0, through ? exitPoint_ : touchPoint_);
-            bounce->setPosition(bounce->positionCount() - 1, bounceEnd_);
-        }
-        if (bounce->enabled() != show) {
-            bounce->setEnabled(show);
-        }
+    engine::LineRenderer& bounce = *bounceLine;
+    const bool through = outcome_ == Outcome::Through;
+    const bool show = through || (outcome_ == Outcome::Bounce && bounceLength > 0.05f);
+    if (show) {
+        bounce.setPosition(0, through ? exitPoint_ : touchPoint_);
+        bounce.setPosition(bounce.positionCount() - 1, bounceEnd_);
+    }
+    if (bounce.enabled() != show) {
+        bounce.setEnabled(show);
     }
 }
 

@@ -54,6 +54,12 @@ public:
 
 protected:
     void update() override;
+    void requiredWires(engine::Wiring& wiring) const override {
+        wiring.need("launcher", launcher);
+        wiring.need("line", line);
+        wiring.need("bounceLine", bounceLine);
+        wiring.need("marker", marker);
+    }
 
 private:
     void hideExtras();

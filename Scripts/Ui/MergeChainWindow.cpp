@@ -23,9 +23,6 @@ void MergeChainWindow::showForGoal(MergeObjectLevel goal) {
         MergeObjectProvider* provider = MergeObjectProvider::getInstance();
         for (int k = 0; k < KINDS && provider; ++k) {
             engine::PreviewWidget* preview = previews[static_cast<std::size_t>(k)].get();
-            if (!preview) {
-                continue;
-            }
             if (auto animal = provider->objectsPrefabs.tryGet(static_cast<MergeObjectLevel>(k))) {
                 preview->setObject(*animal);
                 preview->renderNow();
@@ -34,19 +31,15 @@ void MergeChainWindow::showForGoal(MergeObjectLevel goal) {
         previewsSet_ = true;
     }
     for (int k = 0; k < KINDS; ++k) {
-        if (engine::SceneObject* mark = marks[static_cast<std::size_t>(k)].get()) {
-            mark->setActive(k == static_cast<int>(goal));
-        }
+        marks[static_cast<std::size_t>(k)]->setActive(k == static_cast<int>(goal));
     }
-    if (engine::Text* text = caption.get()) {
-        const int index = static_cast<int>(goal);
-        std::string line = "Goal: " + std::string(kindName(goal));
-        if (index > 0) {
-            const char* below = kindName(static_cast<MergeObjectLevel>(index - 1));
-            line += std::string(" = ") + below + " + " + below;
-        }
-        text->setText(line);
+    const int index = static_cast<int>(goal);
+    std::string line = "Goal: " + std::string(kindName(goal));
+    if (index > 0) {
+        const char* below = kindName(static_cast<MergeObjectLevel>(index - 1));
+        line += std::string(" = ") + below + " + " + below;
     }
+    caption->setText(line);
     showMotionSetting();
     show();
 }
@@ -57,9 +50,7 @@ void MergeChainWindow::toggleMotion() {
 }
 
 void MergeChainWindow::showMotionSetting() {
-    if (engine::Text* text = motionLabel.get()) {
-        text->setText(ReducedMotion::isOn() ? "Motion: reduced" : "Motion: full");
-    }
+    motionLabel->setText(ReducedMotion::isOn() ? "Motion: reduced" : "Motion: full");
 }
 
 } // namespace Ui

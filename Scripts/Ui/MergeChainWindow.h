@@ -39,6 +39,14 @@ public:
     // A window to read, not a choice: the back key closes it.
     void onBackKey() override { hide(); }
 
+protected:
+    void requiredWires(engine::Wiring& wiring) const override {
+        wiring.need("previews", previews);
+        wiring.need("marks", marks);
+        wiring.need("caption", caption);
+        wiring.need("motionLabel", motionLabel);
+    }
+
 private:
     void showMotionSetting();
 

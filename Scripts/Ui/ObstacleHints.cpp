@@ -49,9 +49,7 @@ std::string ObstacleHints::seenKey(ObstacleObjects kind) {
 }
 
 void ObstacleHints::awake() {
-    if (engine::SceneObject* shown = banner.get()) {
-        shown->setActive(false);
-    }
+    banner->setActive(false);
     listen(GameSystem::Events::LevelEventBus::getInstance().onLevelStarted,
            &ObstacleHints::processLevelStarted);
 }
@@ -93,22 +91,16 @@ void ObstacleHints::showNext() {
     const ObstacleObjects kind = queue_[static_cast<std::size_t>(next_)];
     showing_ = next_++;
     elapsed_ = 0.f;
-    if (engine::Text* line = text.get()) {
-        line->setText(hintFor(kind));
+    text->setText(hintFor(kind));
+    std::shared_ptr<engine::ObjectTemplate> shown = pictureOf ? pictureOf(kind) : nullptr;
+    preview->sceneObject().setActive(shown != nullptr);
+    if (shown) {
+        preview->setObject(shown);
+        preview->renderNow();
     }
-    if (engine::PreviewWidget* picture = preview.get()) {
-        std::shared_ptr<engine::ObjectTemplate> shown = pictureOf ? pictureOf(kind) : nullptr;
-        picture->sceneObject().setActive(shown != nullptr);
-        if (shown) {
-            picture->setObject(shown);
-            picture->renderNow();
-        }
-    }
-    if (engine::SceneObject* shownBanner = banner.get()) {
-        shownBanner->setActive(true);
-        if (auto* pop = shownBanner->getComponent<Effects::ScalePunch>()) {
-            pop->play();
-        }
+    banner->setActive(true);
+    if (auto* pop = banner->getComponent<Effects::ScalePunch>()) {
+        pop->play();
     }
     // Seen once it is up: a player who leaves at once has still been told.
     engine::SettingsStore& store = engine::SettingsStore::instance();
@@ -127,9 +119,7 @@ void ObstacleHints::update() {
             return;
         }
         showing_ = -1;
-        if (engine::SceneObject* shownBanner = banner.get()) {
-            shownBanner->setActive(false);
-        }
+        banner->setActive(false);
     }
     if (next_ >= count_) {
         return;

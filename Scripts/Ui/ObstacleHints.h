@@ -27,7 +27,7 @@ public:
     engine::Ref<engine::SceneObject> banner;
     engine::Ref<engine::Text> text;
     engine::Ref<engine::PreviewWidget> preview;
-    // The hints wait while this is shown (the first level's swipe tutorial).
+    // The hints wait while this is shown (the first level's swipe tutorial; none in later levels).
     engine::Ref<engine::SceneObject> waitFor;
     // The obstacle's template for the picture; none leaves the picture out.
     std::function<std::shared_ptr<engine::ObjectTemplate>(GameSystem::ObstacleObjects)> pictureOf;
@@ -46,6 +46,11 @@ public:
 protected:
     void awake() override;
     void update() override;
+    void requiredWires(engine::Wiring& wiring) const override {
+        wiring.need("banner", banner);
+        wiring.need("text", text);
+        wiring.need("preview", preview);
+    }
 
 private:
     void processLevelStarted();

@@ -57,19 +57,14 @@ void SaveNotice::processSaveProblem(Aspects::Aspect<std::string>&, std::string o
 void SaveNotice::show() {
     const Showing& s = showing();
     const double left = s.until - engine::Time::realtimeAsDouble();
-    if (engine::SceneObject* p = panel.get()) {
-        p->setActive(left > 0.0);
-    }
-    if (engine::Text* t = label.get(); t && left > 0.0 && t->text() != s.text) {
-        t->setText(s.text);
+    panel->setActive(left > 0.0);
+    if (left > 0.0 && label->text() != s.text) {
+        label->setText(s.text);
     }
 }
 
 void SaveNotice::update() {
     engine::SceneObject* p = panel.get();
-    if (!p) {
-        return;
-    }
     const double left = showing().until - engine::Time::realtimeAsDouble();
     if (left <= 0.0) {
         if (p->activeSelf()) {
@@ -81,12 +76,8 @@ void SaveNotice::update() {
         show();
     }
     const float alpha = static_cast<float>(std::clamp(left / 0.5, 0.0, 1.0));
-    if (engine::Image* b = background.get()) {
-        b->setRenderAlpha(alpha);
-    }
-    if (engine::Text* t = label.get()) {
-        t->setRenderAlpha(alpha);
-    }
+    background->setRenderAlpha(alpha);
+    label->setRenderAlpha(alpha);
 }
 
 } // namespace Ui

@@ -34,6 +34,11 @@ public:
 protected:
     void awake() override;
     void update() override;
+    void requiredWires(engine::Wiring& wiring) const override {
+        wiring.need("panel", panel);
+        wiring.need("background", background);
+        wiring.need("label", label);
+    }
 
 private:
     void processSaveProblem(Aspects::Aspect<std::string>& aspect, std::string oldValue, std::string newValue);

@@ -15,12 +15,8 @@ void SoundToggleButton::toggle() {
 }
 
 void SoundToggleButton::activateImages(bool soundOn) {
-    if (engine::SceneObject* image = soundOnImage.get()) {
-        image->setActive(soundOn);
-    }
-    if (engine::SceneObject* image = soundOffImage.get()) {
-        image->setActive(!soundOn);
-    }
+    soundOnImage->setActive(soundOn);
+    soundOffImage->setActive(!soundOn);
 }
 
 } // namespace Ui

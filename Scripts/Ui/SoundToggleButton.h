@@ -18,6 +18,10 @@ public:
 
 protected:
     void awake() override;
+    void requiredWires(engine::Wiring& wiring) const override {
+        wiring.need("soundOnImage", soundOnImage);
+        wiring.need("soundOffImage", soundOffImage);
+    }
 };
 
 } // namespace Ui

@@ -49,21 +49,19 @@ void Tutorial::followLauncher() {
         own->setPivotScreenPosition({launcherX, pivot.y});
     }
     // The text fits the field's width (it wraps or shrinks inside).
-    if (engine::Text* text = label.get()) {
-        if (engine::RectTransform* rect = text->rectTransform()) {
-            const float perUnit = rect->toScreen().scale.x;
-            if (perUnit > 0.f) {
-                const float width = std::max(fieldSpan().y / perUnit - 2.f * labelMargin, 1.f);
-                if (std::abs(rect->sizeDelta().x - width) > 0.5f) {
-                    rect->setSizeDelta({width, rect->sizeDelta().y});
-                }
+    if (engine::RectTransform* rect = label->rectTransform()) {
+        const float perUnit = rect->toScreen().scale.x;
+        if (perUnit > 0.f) {
+            const float width = std::max(fieldSpan().y / perUnit - 2.f * labelMargin, 1.f);
+            if (std::abs(rect->sizeDelta().x - width) > 0.5f) {
+                rect->setSizeDelta({width, rect->sizeDelta().y});
             }
         }
     }
 }
 
 engine::Routine Tutorial::moveLeft() {
-    while (fingerImage) {
+    for (;;) {
         const glm::vec2 position = fingerPosition();
         const glm::vec2 field = fieldSpan();
         if (position.x <= field.x + STOP_AT_SCREEN_FRACTION * field.y) {

@@ -22,7 +22,8 @@ public:
     engine::Ref<engine::Text> label;
     // Replaced by the screen width when the scene starts, so a scene value has no effect.
     float fingerSpeed = 100.f;
-    // The launcher the hint points at, and the field's half width in world units around it.
+    // The launcher the hint points at, and the field's half width in world units around it. May be
+    // left empty (see above).
     engine::Ref<engine::SceneObject> launcher;
     float fieldHalfWidth = 0.f;
     // Kept free on each side of the hint text inside the field, in canvas units.
@@ -31,6 +32,10 @@ public:
 protected:
     void start() override;
     void update() override;
+    void requiredWires(engine::Wiring& wiring) const override {
+        wiring.need("fingerImage", fingerImage);
+        wiring.need("label", label);
+    }
 
 private:
     static constexpr float STEP_SECONDS = 0.05f;

@@ -8,6 +8,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Wiring.h"
 
 namespace engine {
 
@@ -89,6 +90,11 @@ protected:
     virtual void onCollisionEnter(const Collision&) {}
     virtual void onTriggerEnter(Collider&) {}
     virtual void onTriggerExit(Collider&) {}
+
+    // Lists the references this component cannot do its job without: wiring.need("field", field)
+    // for each. A scene or template that leaves one empty fails to build (see Wiring), so the
+    // uses need no null check; a reference that may legitimately be empty is not listed.
+    virtual void requiredWires(Wiring&) const {}
 
 private:
     friend class World;

@@ -1,5 +1,7 @@
 #include "engine/core/SceneSwitcher.h"
 
+#include <stdexcept>
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -11,7 +13,7 @@ void SceneSwitcher::switchPending() {
     }
     const std::string name = std::move(pending_);
     pending_.clear();
-    switchTo(name);
+    World::guarded([&] { switchTo(name); });
 }
 
 void SceneSwitcher::unload() {
@@ -36,6 +38,11 @@ void SceneSwitcher::switchTo(const std::string& registeredName) {
     }
     --w.building_;
     w.switching_ = false;
+    if (const std::string unwired = World::unwiredIn(w.built_); !unwired.empty()) {
+        // A scene with a hole in its wiring would only fail later, somewhere, one use at a time.
+        w.discardBuiltScene();
+        throw std::logic_error("scene \"" + registeredName + "\" not built: " + unwired);
+    }
     w.wakeBuilt();
     // One line per load, before the subscribers react, so that a log shows where the player went.
     log::info("Scene loaded: " + registeredName);

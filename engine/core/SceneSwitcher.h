@@ -22,6 +22,9 @@ public:
     // Carries out the pending request, if any.
     void switchPending();
 
+    // A scene whose build leaves a required reference empty (Component::requiredWires) is not
+    // woken: its objects go without a callback, the scene stays empty and std::logic_error names
+    // every missing wire (a pending switch logs it).
     void switchTo(const std::string& registeredName);
     // Tears the active scene down and leaves it empty (not loaded).
     void unload();

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
 #include <stdexcept>
+#include <typeinfo>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -21,6 +25,19 @@ template <class F> void walk(SceneObject& object, bool includeInactive, F& fn) {
     for (SceneObject* child : object.children()) {
         walk(*child, includeInactive, fn);
     }
+}
+
+// "GameSystem::GoalProcessor" rather than the mangled name.
+std::string typeName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
+
+// "Canvas/Panel/Label".
+std::string pathOf(const SceneObject& object) {
+    return object.parent() ? pathOf(*object.parent()) + "/" + object.name() : object.name();
 }
 
 } // namespace
@@ -136,6 +153,14 @@ SceneObject& World::instantiateImpl(const ObjectTemplate& t, SceneObject* parent
         if (t.build) {
             t.build(*root);
         }
+        if (building_ == 1) {
+            // A template instantiated inside a scene's build is checked with the scene, after
+            // the scene's builder has wired it.
+            const std::string unwired = unwiredIn(built_);
+            if (!unwired.empty()) {
+                throw std::logic_error("\"" + t.name + "\" cannot be instantiated: " + unwired);
+            }
+        }
         root->tag_ = t.tag;
         Transform& tr = root->transform_;
         if (position) {
@@ -172,6 +197,34 @@ SceneObject& World::instantiateImpl(const ObjectTemplate& t, SceneObject* parent
         wakeBuilt();
     }
     return *result;
+}
+
+std::string World::unwiredIn(const std::vector<Ref<SceneObject>>& objects) {
+    std::string out;
+    for (const Ref<SceneObject>& ref : objects) {
+        SceneObject* o = ref.get();
+        if (!o) {
+            continue;
+        }
+        for (const auto& c : o->components_) {
+            Wiring wiring;
+            c->requiredWires(wiring);
+            for (const std::string& field : wiring.missing()) {
+                out += out.empty() ? "" : "; ";
+                out += typeName(typeid(*c)) + "." + field + " is not wired (on \"" + pathOf(*o) + "\")";
+            }
+        }
+    }
+    return out;
+}
+
+void World::discardBuiltScene() {
+    // Nothing in it has run a callback: it goes as a half-built template does.
+    while (!scene_->roots_.empty()) {
+        freeObject(*scene_->roots_.back());
+    }
+    built_.clear();
+    scene_->loaded_ = false;
 }
 
 void World::wakeBuilt() {

@@ -43,6 +43,9 @@ public:
     // Builds the template's tree, applies its tag and local position, rotation and scale (taken
     // as world values under the parent when worldPositionStays), wires it under the parent (or
     // the scene's roots) and wakes it: awake/onEnable of its active objects run before return.
+    // A tree that leaves a required reference empty (Component::requiredWires) is taken away
+    // without a callback and std::logic_error names the missing wires; inside a scene's build
+    // the scene checks it once its builder is done.
     SceneObject& instantiate(const ObjectTemplate& objectTemplate, SceneObject* parent = nullptr,
                              bool worldPositionStays = false);
     SceneObject& instantiate(const ObjectTemplate& objectTemplate, glm::vec3 position, glm::quat rotation,
@@ -55,7 +58,8 @@ public:
     Scene& activeScene() { return *scene_; }
     // Switches at the end of the frame (the last request wins). Unknown name: std::invalid_argument.
     void loadScene(std::string_view name);
-    // Switches at once; for start-up and tests, not from inside a frame (std::logic_error).
+    // Switches at once; for start-up and tests, not from inside a frame (std::logic_error). A
+    // scene that leaves a required reference empty is not built (std::logic_error, see SceneSwitcher).
     void loadSceneNow(std::string_view name);
     bool sceneSwitchPending() const { return scenes_.pending(); }
     // Raised after a switch, once the new scene's objects are awake. Errors are logged.
@@ -174,6 +178,10 @@ private:
     }
     bool busy() const;
     void wakeBuilt();
+    // "Type.field is not wired (on \"path\")" for every required reference left empty among
+    // the objects' components, joined by "; "; empty when all are wired.
+    static std::string unwiredIn(const std::vector<Ref<SceneObject>>& objects);
+    void discardBuiltScene();
     SceneObject& instantiateImpl(const ObjectTemplate& objectTemplate, SceneObject* parent,
                                  bool worldPositionStays, const glm::vec3* position,
                                  const glm::quat* rotation);

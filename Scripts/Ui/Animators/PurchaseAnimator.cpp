@@ -15,7 +15,7 @@ void PurchaseAnimator::play(int amount) {
 void PurchaseAnimator::alignAttractorToTarget() {
     engine::RectTransform* attractor = particleAttractor.get();
     engine::RectTransform* target = attractorTarget.get();
-    if (!attractor || !target) {
+    if (!target) {
         return;
     }
     engine::SceneObject& attractorObject = attractor->sceneObject();

@@ -14,11 +14,17 @@ class PurchaseAnimator : public AbstractAnimator {
 public:
     // The point that pulls the emitter's particles (the emitter's attractor).
     engine::Ref<engine::RectTransform> particleAttractor;
-    // Set by the shop item: where the attractor goes.
+    // Set by the shop item when the shop opens: where the attractor goes.
     engine::Ref<engine::RectTransform> attractorTarget;
     engine::Ref<engine::UiParticleEmitter> particleEmitter;
 
     void play(int amount);
+
+protected:
+    void requiredWires(engine::Wiring& wiring) const override {
+        wiring.need("particleAttractor", particleAttractor);
+        wiring.need("particleEmitter", particleEmitter);
+    }
 
 private:
     // Moves the attractor onto the target without changing its parent.

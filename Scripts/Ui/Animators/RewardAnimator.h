@@ -17,6 +17,12 @@ public:
 
     void play(int amount);
 
+protected:
+    void requiredWires(engine::Wiring& wiring) const override {
+        wiring.need("particleEmitter", particleEmitter);
+        wiring.need("uiRewardSource", uiRewardSource);
+    }
+
 private:
     // Moves the emitter onto the reward source without changing its parent.
     void alignToSource();

@@ -16,10 +16,8 @@ void BuildButton::awake() {
     listen(bus.onItemActivated, &BuildButton::processItemActivated);
     listen(bus.onSectionComplete, &BuildButton::processSectionComplete);
     listen(bus.onFarmLoaded, &BuildButton::markDirty);
-    if (engine::SceneObject* shown = button.get()) {
-        // Nothing to build until the farm has been restored and says otherwise.
-        shown->setActive(false);
-    }
+    // Nothing to build until the farm has been restored and says otherwise.
+    button->setActive(false);
 }
 
 bool BuildButton::canBuildSomething() {
@@ -41,9 +39,7 @@ void BuildButton::update() {
         return;
     }
     dirty_ = false;
-    if (engine::SceneObject* shown = button.get()) {
-        shown->setActive(canBuildSomething());
-    }
+    button->setActive(canBuildSomething());
 }
 
 void BuildButton::openWishPanel() {
@@ -52,9 +48,7 @@ void BuildButton::openWishPanel() {
         markDirty();
         return;
     }
-    if (Wish::WishPanel* panel = wishPanel.get()) {
-        panel->show();
-    }
+    wishPanel->show();
 }
 
 } // namespace Ui::FarmUi

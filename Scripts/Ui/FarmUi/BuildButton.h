@@ -34,6 +34,10 @@ public:
 protected:
     void awake() override;
     void update() override;
+    void requiredWires(engine::Wiring& wiring) const override {
+        wiring.need("button", button);
+        wiring.need("wishPanel", wishPanel);
+    }
 
 private:
     // Stars, items and sections change in the middle of one another's handlers (an item is

@@ -29,25 +29,19 @@ bool levelExists(int level) {
 } // namespace
 
 void PlayButton::awake() {
-    if (engine::Text* text = label.get()) {
-        text->setText(
-            Widgets::LevelLabel::levelTitle(GameSystem::GameDataManager::getInstance().getCurrentLevel()));
-    }
+    label->setText(
+        Widgets::LevelLabel::levelTitle(GameSystem::GameDataManager::getInstance().getCurrentLevel()));
 }
 
 void PlayButton::PlayLevel() {
     auto& data = GameSystem::GameDataManager::getInstance();
     if (data.eggs().value() <= 0) {
-        if (auto* shop = eggShop.get()) {
-            shop->show();
-        }
+        eggShop->show();
         return;
     }
     if (!levelExists(data.getCurrentLevel())) {
         engine::log::info("No level " + std::to_string(data.getCurrentLevel()) + " to play");
-        if (auto* notice = noMoreLevelsWindow.get()) {
-            notice->show();
-        }
+        noMoreLevelsWindow->show();
         return;
     }
     GameSystem::GameSceneManager::getInstance().loadLevelScene();

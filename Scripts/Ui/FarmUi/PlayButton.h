@@ -23,6 +23,11 @@ public:
 
 protected:
     void awake() override;
+    void requiredWires(engine::Wiring& wiring) const override {
+        wiring.need("label", label);
+        wiring.need("eggShop", eggShop);
+        wiring.need("noMoreLevelsWindow", noMoreLevelsWindow);
+    }
 };
 
 } // namespace Ui::FarmUi

@@ -9,9 +9,7 @@ namespace Ui::FarmUi {
 namespace {
 
 void show(const engine::Ref<engine::Text>& label, int value) {
-    if (engine::Text* text = label.get()) {
-        text->setText(std::to_string(value));
-    }
+    label->setText(std::to_string(value));
 }
 
 } // namespace

@@ -18,6 +18,11 @@ public:
 
 protected:
     void awake() override;
+    void requiredWires(engine::Wiring& wiring) const override {
+        wiring.need("starCountLabel", starCountLabel);
+        wiring.need("eggsCountLabel", eggsCountLabel);
+        wiring.need("coinsCountLabel", coinsCountLabel);
+    }
 
 private:
     void starsChanged(Aspects::Aspect<int>& aspect, int oldValue, int newValue);

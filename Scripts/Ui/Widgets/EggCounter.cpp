@@ -17,9 +17,7 @@ void EggCounter::eggsAmountChange(Aspects::Aspect<int>&, int, int newValue) {
 }
 
 void EggCounter::showEggs(int eggs) {
-    if (engine::Text* label = eggCounterLabel.get()) {
-        label->setText(std::to_string(eggs));
-    }
+    eggCounterLabel->setText(std::to_string(eggs));
 }
 
 } // namespace Ui::Widgets

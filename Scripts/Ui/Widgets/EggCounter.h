@@ -16,6 +16,9 @@ public:
 
 protected:
     void awake() override;
+    void requiredWires(engine::Wiring& wiring) const override {
+        wiring.need("eggCounterLabel", eggCounterLabel);
+    }
 
 private:
     void eggsAmountChange(Aspects::Aspect<int>& aspect, int oldValue, int newValue);

@@ -37,10 +37,8 @@ void GoalCounter::initialize(GameSystem::MergeObjectLevel level, int expectedCou
         MergeObjectProvider::requireInstance().getObjectPrefabOfLevel(level);
     // Animals in play tag themselves "MergeObject" when they are made, so this only marks the preview.
     animal->tag = "UIObject";
-    if (engine::PreviewWidget* preview = goalPreview.get()) {
-        preview->setObject(animal);
-        preview->renderNow();
-    }
+    goalPreview->setObject(animal);
+    goalPreview->renderNow();
     updateLabel();
 }
 
@@ -60,9 +58,7 @@ void GoalCounter::counterUpdate(GameSystem::MergeObjectLevel level, GameSystem::
 }
 
 void GoalCounter::updateLabel() {
-    if (engine::Text* text = label.get()) {
-        text->setText(std::to_string(currentCount) + "/" + std::to_string(targetCount));
-    }
+    label->setText(std::to_string(currentCount) + "/" + std::to_string(targetCount));
 }
 
 int GoalCounter::flightsInAir() const {

@@ -58,6 +58,10 @@ public:
 protected:
     void awake() override;
     void update() override;
+    void requiredWires(engine::Wiring& wiring) const override {
+        wiring.need("goalPreview", goalPreview);
+        wiring.need("label", label);
+    }
 
 private:
     struct Flight {

@@ -34,9 +34,7 @@ void LevelTimer::awake() {
     hasLimit_ = maxTime > 0;
     if (maxTime <= 0) {
         isEnabled = false;
-        if (engine::Text* label = timerLabel.get()) {
-            label->setText(INFINITY_LABEL);
-        }
+        timerLabel->setText(INFINITY_LABEL);
     } else {
         levelTimeLeft.setValue(static_cast<float>(maxTime));
         listen(levelTimeLeft.onChange, &LevelTimer::processTimeLeftChanged);
@@ -80,9 +78,6 @@ void LevelTimer::processTimeLeftChanged(Aspects::Aspect<float>&, float, float ne
 
 void LevelTimer::updateLabel() {
     engine::Text* label = timerLabel.get();
-    if (!label) {
-        return;
-    }
     // The label shows whole seconds but the time left changes every step: it is formatted only
     // when what it would show changes (or someone else wrote the label since).
     const float left = levelTimeLeft.value();

@@ -37,6 +37,7 @@ protected:
     void awake() override;
     void fixedUpdate() override;
     void onDestroy() override;
+    void requiredWires(engine::Wiring& wiring) const override { wiring.need("timerLabel", timerLabel); }
 
 private:
     void updateLabel();

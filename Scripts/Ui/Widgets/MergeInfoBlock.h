@@ -21,6 +21,13 @@ public:
 
     // Bound in the scene; nothing in the game's logic calls it.
     void showForLevel(GameSystem::MergeObjectLevel level);
+
+protected:
+    void requiredWires(engine::Wiring& wiring) const override {
+        wiring.need("left", left);
+        wiring.need("right", right);
+        wiring.need("result", result);
+    }
 };
 
 } // namespace Ui::Widgets

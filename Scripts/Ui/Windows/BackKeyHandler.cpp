@@ -10,9 +10,8 @@ void BackKeyHandler::update() {
     // A window that loses the focus or is minimised leaves a level that nobody watches: it
     // pauses, with the pause dialog to come back to (any open window holds the game already).
     if (engine::Input::focusLostThisFrame()) {
-        if (Modal::AnimatedModalWindow* exit = exitWindow.get();
-            exit && !Modal::AnimatedModalWindow::topmost()) {
-            exit->show();
+        if (!Modal::AnimatedModalWindow::topmost()) {
+            exitWindow->show();
         }
         return;
     }
@@ -23,11 +22,9 @@ void BackKeyHandler::update() {
         top->onBackKey();
         return;
     }
-    Modal::AnimatedModalWindow* exit = exitWindow.get();
-    const engine::SceneObject* dim = underlay.get();
     // A window still closing is on screen: the key must not open another under the player's eyes.
-    if (exit && (!dim || !dim->activeInHierarchy())) {
-        exit->show();
+    if (!underlay->activeInHierarchy()) {
+        exitWindow->show();
     }
 }
 

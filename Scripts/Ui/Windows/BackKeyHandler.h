@@ -24,6 +24,10 @@ public:
 
 protected:
     void update() override;
+    void requiredWires(engine::Wiring& wiring) const override {
+        wiring.need("exitWindow", exitWindow);
+        wiring.need("underlay", underlay);
+    }
 };
 
 } // namespace Ui::Windows

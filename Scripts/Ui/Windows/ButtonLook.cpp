@@ -35,9 +35,6 @@ void ButtonLook::apply(bool pressed, bool interactable) {
         edge->setColor(interactable ? shadowColor : greyed(shadowColor));
     }
     engine::Image* image = face.get();
-    if (!image) {
-        return;
-    }
     glm::vec4 color = faceColor;
     if (!interactable) {
         color = greyed(color);

@@ -14,7 +14,7 @@ class ButtonLook : public engine::Component {
 public:
     engine::Ref<engine::Image> face;
     glm::vec4 faceColor{1.f};
-    // The darker edge under the face, greyed with it.
+    // The darker edge under the face, greyed with it. None on a round button.
     engine::Ref<engine::Image> shadow;
     glm::vec4 shadowColor{1.f};
     // How far the face stands above the button's shadow, in canvas units.
@@ -25,6 +25,7 @@ public:
 protected:
     void onEnable() override;
     void update() override;
+    void requiredWires(engine::Wiring& wiring) const override { wiring.need("face", face); }
 
 private:
     void apply(bool pressed, bool interactable);

@@ -10,9 +10,7 @@ namespace Ui::Windows {
 
 void CleanupWindow::onEnable() {
     // Always offered: while no ad is ready it says so (AdButton), and ads come back once loaded.
-    if (engine::SceneObject* button = watchAdButton.get()) {
-        button->setActive(true);
-    }
+    watchAdButton->setActive(true);
 }
 
 void CleanupWindow::clearAfterAd() {
@@ -27,9 +25,7 @@ void CleanupWindow::clearAfterAd() {
             return;
         }
         engine::log::info("Cleaned range.");
-        if (GameItems::LauncherController* launcher = window->launcherController.get()) {
-            launcher->clearObjectsInRange();
-        }
+        window->launcherController->clearObjectsInRange();
         window->hide();
     });
 }

@@ -27,6 +27,10 @@ public:
 
 protected:
     void onEnable() override;
+    void requiredWires(engine::Wiring& wiring) const override {
+        wiring.need("launcherController", launcherController);
+        wiring.need("watchAdButton", watchAdButton);
+    }
 };
 
 } // namespace Ui::Windows

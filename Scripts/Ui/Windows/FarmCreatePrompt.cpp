@@ -20,15 +20,12 @@ const std::string FarmNamePrompt::ALLOWED_CHARACTERS =
     "ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÑÒÓÔÕÖØÙÚÛÜÝßàáâãäåæçèéêëìíîïñòóôõöøùúûüýÿ";
 
 void FarmNamePrompt::awake() {
-    if (engine::TextField* field = inputField.get()) {
-        field->characterLimit = NAME_LENGTH_LIMIT;
-        field->allowedCharacters = ALLOWED_CHARACTERS;
-        listen(field->onValueChanged, &FarmNamePrompt::processValueChanged);
-        listen(field->onSubmit, &FarmNamePrompt::processReturn);
-    }
-    if (engine::Button* button = submitButton.get()) {
-        listen(button->onClick, &FarmNamePrompt::submit);
-    }
+    engine::TextField& field = *inputField;
+    field.characterLimit = NAME_LENGTH_LIMIT;
+    field.allowedCharacters = ALLOWED_CHARACTERS;
+    listen(field.onValueChanged, &FarmNamePrompt::processValueChanged);
+    listen(field.onSubmit, &FarmNamePrompt::processReturn);
+    listen(submitButton->onClick, &FarmNamePrompt::submit);
     refreshSubmitButton();
 }
 
@@ -36,13 +33,11 @@ void FarmNamePrompt::show() {
     AnimatedModalWindow::show();
     refreshSubmitButton();
     // The window is active now, so the field can take the keyboard at once.
-    if (engine::TextField* field = inputField.get()) {
-        field->focus();
-    }
+    inputField->focus();
 }
 
 void FarmNamePrompt::submit() {
-    const std::string name = inputField ? inputField->text() : std::string();
+    const std::string name = inputField->text();
     if (!onSubmit.empty()) {
         onSubmit.raise(name);
     }
@@ -61,9 +56,7 @@ void FarmNamePrompt::processReturn(const std::string& value) {
 }
 
 void FarmNamePrompt::refreshSubmitButton() {
-    if (engine::Button* button = submitButton.get()) {
-        button->setInteractable(inputField && !isBlank(inputField->text()));
-    }
+    submitButton->setInteractable(!isBlank(inputField->text()));
 }
 
 } // namespace Ui::Windows

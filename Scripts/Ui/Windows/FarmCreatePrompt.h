@@ -39,6 +39,10 @@ public:
 
 protected:
     void awake() override;
+    void requiredWires(engine::Wiring& wiring) const override {
+        wiring.need("inputField", inputField);
+        wiring.need("submitButton", submitButton);
+    }
 
 private:
     void processValueChanged(const std::string& value);

@@ -13,8 +13,8 @@ namespace Ui::Windows::LevelExits {
 void replayLevel(Modal::AnimatedModalWindow& from) {
     if (GameSystem::GameDataManager::getInstance().eggs().value() <= 0) {
         const WindowManager* manager = engine::findObjectOfType<WindowManager>(true);
-        if (Modal::AnimatedModalWindow* shop = manager ? manager->eggShopWindow.get() : nullptr) {
-            shop->show();
+        if (manager) {
+            manager->eggShopWindow->show();
             return;
         }
         engine::log::error("No egg shop in this scene; the level starts again without eggs.");

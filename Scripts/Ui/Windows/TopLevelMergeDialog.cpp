@@ -14,10 +14,8 @@ void TopLevelMergeDialog::awake() {
         GameSystem::Level::LevelManager::requireInstance().getCurrentLevel().levelParams.getMaxMergeLevel();
     const auto prefab = MergeObjectProvider::requireInstance().getObjectPrefabOfLevel(highest);
     for (const engine::Ref<engine::PreviewWidget>* preview : {&uiObjectLeft, &uiObjectRight}) {
-        if (engine::PreviewWidget* widget = preview->get()) {
-            widget->setObject(prefab);
-            widget->renderNow();
-        }
+        (*preview)->setObject(prefab);
+        (*preview)->renderNow();
     }
 }
 
@@ -29,15 +27,9 @@ void TopLevelMergeDialog::show() {
 
 void TopLevelMergeDialog::initForFaultyMergesNumber(int merges, int threshold) {
     const bool free = merges <= threshold;
-    if (engine::SceneObject* button = continueButton.get()) {
-        button->setActive(free);
-    }
-    if (engine::SceneObject* button = continueAfterAdButton.get()) {
-        button->setActive(!free);
-    }
-    if (engine::SceneObject* button = restartButton.get()) {
-        button->setActive(!free);
-    }
+    continueButton->setActive(free);
+    continueAfterAdButton->setActive(!free);
+    restartButton->setActive(!free);
 }
 
 void TopLevelMergeDialog::continueButtonClick() {
@@ -45,8 +37,7 @@ void TopLevelMergeDialog::continueButtonClick() {
 }
 
 void TopLevelMergeDialog::onBackKey() {
-    const engine::SceneObject* plain = continueButton.get();
-    if (plain && plain->activeSelf()) {
+    if (continueButton->activeSelf()) {
         continueButtonClick();
     }
 }

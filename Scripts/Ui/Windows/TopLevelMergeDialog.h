@@ -36,6 +36,13 @@ public:
 
 protected:
     void awake() override;
+    void requiredWires(engine::Wiring& wiring) const override {
+        wiring.need("uiObjectLeft", uiObjectLeft);
+        wiring.need("uiObjectRight", uiObjectRight);
+        wiring.need("continueButton", continueButton);
+        wiring.need("continueAfterAdButton", continueAfterAdButton);
+        wiring.need("restartButton", restartButton);
+    }
 
 private:
     int faultyMergeThreshold = 2;

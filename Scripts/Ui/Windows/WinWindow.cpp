@@ -25,21 +25,15 @@ void WinWindow::processLastReward() {
     const std::shared_ptr<Reward> reward = RewardManager::getInstance().getLastReward();
     // Offered once the coins are counted in, and only for coins: until then the label holds no
     // amount, and an ad for twice nothing would be a broken promise.
-    if (engine::SceneObject* button = doubleCoinsButton.get()) {
-        button->setActive(false);
-    }
+    doubleCoinsButton->setActive(false);
     GameSystem::SequencePlayer* player = sequencePlayer.get();
     if (!reward || !player) {
         return;
     }
     // The counts fly in one after the other; a placeholder "0" beside the coin until then reads
     // as a reward of nothing.
-    if (engine::Text* label = starsLabel.get()) {
-        label->setText("");
-    }
-    if (engine::Text* label = coinsLabel.get()) {
-        label->setText("");
-    }
+    starsLabel->setText("");
+    coinsLabel->setText("");
     // The values of the moment the window opened: the labels must not show a doubling that
     // happens while the window closes.
     const int stars = reward->stars;
@@ -49,19 +43,19 @@ void WinWindow::processLastReward() {
     sequence.addMethod(
         0.3f, 0.5f,
         [self, stars] {
-            if (WinWindow* w = self.get(); w && w->starsRewardAnimator) {
+            if (WinWindow* w = self.get()) {
                 w->starsRewardAnimator->play(stars);
             }
         },
         [self, stars] {
-            if (WinWindow* w = self.get(); w && w->starsLabel) {
+            if (WinWindow* w = self.get()) {
                 w->starsLabel->setText(std::to_string(stars));
             }
         });
     sequence.addMethod(
         0.3f, 0.5f,
         [self, coins] {
-            if (WinWindow* w = self.get(); w && w->coinsRewardAnimator) {
+            if (WinWindow* w = self.get()) {
                 w->coinsRewardAnimator->play(coins);
             }
         },
@@ -70,13 +64,9 @@ void WinWindow::processLastReward() {
             if (!w) {
                 return;
             }
-            if (w->coinsLabel) {
-                w->coinsLabel->setText(std::to_string(coins));
-            }
+            w->coinsLabel->setText(std::to_string(coins));
             w->shownCoins_ = coins;
-            if (engine::SceneObject* button = w->doubleCoinsButton.get()) {
-                button->setActive(coins > 0);
-            }
+            w->doubleCoinsButton->setActive(coins > 0);
         });
     player->playSequence(sequence);
 }

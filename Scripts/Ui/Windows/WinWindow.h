@@ -39,6 +39,13 @@ public:
 
 protected:
     void awake() override;
+    void requiredWires(engine::Wiring& wiring) const override {
+        wiring.need("starsLabel", starsLabel);
+        wiring.need("coinsLabel", coinsLabel);
+        wiring.need("coinsRewardAnimator", coinsRewardAnimator);
+        wiring.need("starsRewardAnimator", starsRewardAnimator);
+        wiring.need("doubleCoinsButton", doubleCoinsButton);
+    }
 
 private:
     void processLastReward();

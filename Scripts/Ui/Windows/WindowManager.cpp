@@ -19,9 +19,7 @@ void WindowManager::awake() {
 }
 
 void WindowManager::open(const engine::Ref<Modal::AnimatedModalWindow>& window) {
-    if (Modal::AnimatedModalWindow* w = window.get()) {
-        w->show();
-    }
+    window->show();
 }
 
 void WindowManager::processLevelWin() {

@@ -23,6 +23,15 @@ public:
 
 protected:
     void awake() override;
+    void requiredWires(engine::Wiring& wiring) const override {
+        wiring.need("winWindow", winWindow);
+        wiring.need("topLevelMergeWindow", topLevelMergeWindow);
+        wiring.need("outOfEggsWindow", outOfEggsWindow);
+        wiring.need("outOfTImeWindow", outOfTImeWindow);
+        wiring.need("cleanupWindow", cleanupWindow);
+        wiring.need("exitWindow", exitWindow);
+        wiring.need("eggShopWindow", eggShopWindow);
+    }
 
 private:
     static void open(const engine::Ref<Modal::AnimatedModalWindow>& window);

@@ -16,13 +16,8 @@ namespace Ui::Wish {
 void WishButton::setItem(Farm::FarmSectionItem& itemToRender) {
     item = engine::Ref<Farm::FarmSectionItem>(&itemToRender);
     showPrice(GameSystem::GameDataManager::getInstance().stars().value());
-    if (engine::Text* name = wishButtonName.get()) {
-        name->setText(itemToRender.displayName());
-    }
+    wishButtonName->setText(itemToRender.displayName());
     engine::PreviewWidget* widget = lightbox.get();
-    if (!widget) {
-        return;
-    }
     // The preview builds its own copy of the item from the template the item was made from (the
     // item itself stays hidden on the farm until it is bought).
     const Farm::PreviewConfig& config = itemToRender.previewConfig;
@@ -46,7 +41,7 @@ void WishButton::processStarsChanged(Aspects::Aspect<int>&, int, int newValue) {
 void WishButton::showPrice(int stars) {
     engine::Text* price = wishButtonText.get();
     Farm::FarmSectionItem* wished = item.get();
-    if (!price || !wished) {
+    if (!wished) {
         return;
     }
     price->setText(std::to_string(wished->costStars));

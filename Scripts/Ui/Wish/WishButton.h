@@ -35,6 +35,7 @@ public:
     // Shows the item's name, so that two items that look alike are told apart.
     engine::Ref<engine::Text> wishButtonName;
 
+    // Set by the panel that made the button, once it is made.
     engine::Ref<Farm::FarmSectionItem> item;
     engine::Ref<WishPanel> wishPanel;
 
@@ -44,6 +45,11 @@ public:
 
 protected:
     void awake() override;
+    void requiredWires(engine::Wiring& wiring) const override {
+        wiring.need("lightbox", lightbox);
+        wiring.need("wishButtonText", wishButtonText);
+        wiring.need("wishButtonName", wishButtonName);
+    }
 
 private:
     // The farm opens the panel before a won level's stars are added, so the price's colour

@@ -13,7 +13,7 @@ void WishPanel::show() {
     clear();
     Farm::FarmManager* manager = Farm::FarmManager::getInstance();
     engine::SceneObject* container = wishButtonContainer.get();
-    if (manager && container && wishButtonPrefab) {
+    if (manager && wishButtonPrefab) {
         for (Farm::FarmSectionItem* item : manager->getCurrentSectionAffordableItems(MAX_WISHES)) {
             engine::SceneObject& copy = engine::instantiate(*wishButtonPrefab, container);
             if (auto* button = copy.getComponent<WishButton>()) {

@@ -28,6 +28,11 @@ public:
     // The buttons of the latest showing.
     const std::vector<engine::Ref<engine::SceneObject>>& wishButtons() const { return buttons; }
 
+protected:
+    void requiredWires(engine::Wiring& wiring) const override {
+        wiring.need("wishButtonContainer", wishButtonContainer);
+    }
+
 private:
     void clear();
 

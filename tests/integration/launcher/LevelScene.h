@@ -117,7 +117,11 @@ protected:
                 }
             }
 
-            auto& processor = engine::createObject("GameProcessor").addComponent<GameSystem::GameProcessor>();
+            engine::SceneObject& processorObject = engine::createObject("GameProcessor");
+            auto& sfx = processorObject.addComponent<engine::AudioSource>();
+            sfx.setPlayOnAwake(false);
+            auto& processor = processorObject.addComponent<GameSystem::GameProcessor>();
+            processor.sfxSource = engine::Ref<engine::AudioSource>(&sfx);
             processor.kickForce = initialKickForce;
 
             engine::SceneObject& aimLine = engine::createObject("AimLine");

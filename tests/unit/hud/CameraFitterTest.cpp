@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -185,18 +186,27 @@ TEST_F(CameraFitting, ATargetWithoutRenderersGetsTheMarginAloneAndTheOffsetAbove
     EXPECT_EQ(camera.transform().position(), glm::vec3(4.f, -0.5f, -30.f));
 }
 
-TEST_F(CameraFitting, LeavesAPerspectiveCameraAndAMissingTargetAlone) {
+TEST_F(CameraFitting, LeavesAPerspectiveCameraAloneAndCannotBeBuiltWithoutATarget) {
     engine::Input::setScreenSize(1080, 1920);
     Camera& perspective = makeCamera(false);
     engine::SceneObject& field = makePlayfield();
     makeFitter(&field, {TALL});
-    // An explicitly given orthographic camera with no target is left alone too.
-    Camera& other = makeCamera(true, "Untagged");
-    makeFitter(nullptr, {TALL}).targetCamera = engine::Ref<Camera>(&other);
     world.run(3);
     EXPECT_FLOAT_EQ(perspective.orthographicSize, 5.f);
     EXPECT_EQ(perspective.transform().position(), glm::vec3(0.f, 1.f, -30.f));
-    EXPECT_FLOAT_EQ(other.orthographicSize, 5.f);
+
+    // Nothing to frame without a target: a scene or template that forgets it is not built.
+    engine::ObjectTemplate unwired;
+    unwired.name = "Fitter";
+    unwired.build = [](engine::SceneObject& root) { root.addComponent<CameraFitter>(); };
+    try {
+        engine::instantiate(unwired);
+        FAIL() << "built without a target";
+    } catch (const std::logic_error& e) {
+        EXPECT_NE(std::string(e.what()).find("GameSystem::CameraFitter.targetObject is not wired"),
+                  std::string::npos)
+            << e.what();
+    }
 }
 
 // A window resized or turned during the level is framed for its new shape, and so is a heads-up

@@ -101,7 +101,10 @@ TEST_F(HudWidgets, EggCounterShowsTheEggsAndRaisesNothing) {
 }
 
 TEST_F(HudWidgets, EggCounterStopsFollowingTheEggsWhenDestroyed) {
-    auto& counter = make<Ui::Widgets::EggCounter>("EggCounter", [](auto&, auto&) {});
+    engine::Text& label = makeLabel("Eggs");
+    auto& counter = make<Ui::Widgets::EggCounter>("EggCounter", [&](auto&, Ui::Widgets::EggCounter& c) {
+        c.eggCounterLabel = engine::Ref<engine::Text>(&label);
+    });
     const std::size_t followers = stats().eggs.onChange.size();
     engine::destroy(counter.sceneObject());
     frame();

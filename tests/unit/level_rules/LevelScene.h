@@ -4,6 +4,7 @@
 // timer, processors, and a recorder of the level's events. Shared by the unit and integration
 // tests of the level rules.
 
+#include "Scripts/GameItems/LauncherController.h"
 #include "Scripts/GameItems/MergeObject.h"
 #include "Scripts/GameSystem/Events/LevelEventBus.h"
 #include "Scripts/GameSystem/GameDataManager.h"
@@ -258,6 +259,12 @@ protected:
         auto& processor = object.addComponent<GameSystem::GameProcessor>();
         processor.sfxSource = engine::Ref<engine::AudioSource>(&source);
         processor.goalWinClip = std::make_shared<engine::AudioClip>("win", 1.f);
+        // A launcher that never wakes: these rules play out without kicks, and the level's end
+        // only switches it off.
+        engine::SceneObject& launcherObject = engine::createObject("Launcher");
+        launcherObject.setActive(false);
+        processor.launcherController = engine::Ref<GameItems::LauncherController>(
+            &launcherObject.addComponent<GameItems::LauncherController>());
         return processor;
     }
 

@@ -46,9 +46,7 @@ std::string EggShopItem::formatPrice(float price) {
 void EggShopItem::init(EggShopStockItem item, engine::Ref<engine::RectTransform> target) {
     stockItem = item;
     animationTarget = std::move(target);
-    if (Animators::PurchaseAnimator* animator = purchaseAnimator.get()) {
-        animator->attractorTarget = animationTarget;
-    }
+    purchaseAnimator->attractorTarget = animationTarget;
     const int coins = GameDataManager::getInstance().coins().value();
     for (auto& [kind, buttonRef] : purchaseButtons) {
         engine::SceneObject* button = buttonRef.get();
@@ -72,11 +70,9 @@ void EggShopItem::init(EggShopStockItem item, engine::Ref<engine::RectTransform>
     if (stockItem.purchaseType == EggPurchaseType::gift) {
         refreshGiftButton();
     }
-    if (engine::Text* qty = qtyLabel.get()) {
-        qty->setText(stockItem.minCount == stockItem.maxCount
-                         ? std::to_string(stockItem.maxCount)
-                         : std::to_string(stockItem.minCount) + " - " + std::to_string(stockItem.maxCount));
-    }
+    qtyLabel->setText(stockItem.minCount == stockItem.maxCount
+                          ? std::to_string(stockItem.maxCount)
+                          : std::to_string(stockItem.minCount) + " - " + std::to_string(stockItem.maxCount));
 }
 
 void EggShopItem::processBuy() {
@@ -182,9 +178,7 @@ void EggShopItem::buyForAd() {
 }
 
 void EggShopItem::finishPurchase(int amount) {
-    if (Animators::PurchaseAnimator* animator = purchaseAnimator.get()) {
-        animator->play(amount);
-    }
+    purchaseAnimator->play(amount);
     GameDataManager& data = GameDataManager::getInstance();
     GameSystem::Events::LevelEventBus::getInstance().triggerEggsAcquired(data.eggs().value());
     data.saveState();

@@ -42,6 +42,10 @@ public:
 
 protected:
     void update() override;
+    void requiredWires(engine::Wiring& wiring) const override {
+        wiring.need("purchaseAnimator", purchaseAnimator);
+        wiring.need("qtyLabel", qtyLabel);
+    }
 
 private:
     void buyForCoins();

@@ -32,9 +32,6 @@ void EggShopWindow::hide() {
 
 void EggShopWindow::initWindow() {
     engine::SceneObject* container = itemsContainer.get();
-    if (!container) {
-        return;
-    }
     for (EggShopItem* item : container->getComponentsInChildren<EggShopItem>(false)) {
         engine::SceneObject& old = item->sceneObject();
         // Out of the container at once, so that its layout counts only the new rows.
@@ -57,9 +54,7 @@ void EggShopWindow::initWindow() {
 }
 
 void EggShopWindow::refreshCoins() {
-    if (engine::Text* label = coinQtyLabel.get()) {
-        label->setText(std::to_string(GameDataManager::getInstance().coins().value()));
-    }
+    coinQtyLabel->setText(std::to_string(GameDataManager::getInstance().coins().value()));
 }
 
 void EggShopWindow::processCoinsChanged(Aspects::Aspect<int>&, int, int) {

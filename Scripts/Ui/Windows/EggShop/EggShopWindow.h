@@ -33,6 +33,11 @@ public:
 
 protected:
     void awake() override;
+    void requiredWires(engine::Wiring& wiring) const override {
+        wiring.need("coinQtyLabel", coinQtyLabel);
+        wiring.need("itemsContainer", itemsContainer);
+        wiring.need("animationTarget", animationTarget);
+    }
 
 private:
     void initWindow();

@@ -60,8 +60,8 @@ DemoTouchIcon* DemoTouch::getTouchIcon() {
     if (touchIcon) {
         return touchIcon.get();
     }
-    if (!touchIconPrefab || !UICanvas) {
-        switchOff("it has no touch icon template or no canvas");
+    if (!touchIconPrefab) {
+        switchOff("it has no touch icon template");
         return nullptr;
     }
     engine::SceneObject& copy = engine::instantiate(*touchIconPrefab, &UICanvas->sceneObject());

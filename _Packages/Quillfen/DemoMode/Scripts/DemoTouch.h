@@ -35,6 +35,7 @@ public:
 protected:
     void awake() override;
     void update() override;
+    void requiredWires(engine::Wiring& wiring) const override { wiring.need("UICanvas", UICanvas); }
 
 private:
     DemoTouchIcon* getTouchIcon();
