@@ -130,7 +130,7 @@ test('first start by touches, a level won by a swipe, the progress kept over a r
     const page = await openGame(chromium.browser, baseUrl, ['--seed', '7']);
     // A fresh install asks for the terms first.
     await waitForLine(page, 'Scene loaded: Consent');
-    await tapUntil(page, 'AcceptButton', 'Scene loaded: Farm');
+    await tapUntil(page, 'AcceptButton', 'Scene loaded: Scenes/Farm');
     // Then for the farm's name: the field is touched and typed into as on a phone.
     const field = await poll(page, () => window.barnfling.textFieldAt(), null, 'no name field');
     await tap(page, field);
