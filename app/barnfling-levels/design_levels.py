@@ -8,7 +8,8 @@ From level 4 on most levels are shoves (shove_level): pairs of placed animals th
 the right line pushes together, with anvils and water to catch the kicks that go elsewhere and
 hatchlings to breed from the eggs beside them; the higher the level, the heavier the animals,
 the more pairs and the finer the line. A person needs aim for them; kicks at random mostly feed
-the anvils.
+the anvils. The hatchlings are what a level's eggs go on: with the farm's egg rewards they decide
+how soon the 100 eggs of a new game are gone and the egg shop is needed (economy.py follows it).
 
 Time limits (TIMES below) come from plays of barnfling-levels --plays 50 --json with long limits,
 through tune_times.py: twice the person's slowest win but one in ten, as far as the random kicker
@@ -163,7 +164,7 @@ def fanned(angles, dist):
 
 
 TIMES = {
-    0: 45, 1: 45, 2: 45, 3: 25, 4: 50, 5: 40, 6: 85, 7: 80, 8: 45, 9: 90, 10: 50, 11: 35, 12: 80,
+    0: 45, 1: 45, 2: 45, 3: 25, 4: 50, 5: 40, 6: 85, 7: 80, 8: 45, 9: 90, 10: 50, 11: 35, 12: 85,
     13: 75, 14: 35, 15: 75, 16: 35, 17: 90, 18: 70, 19: 55, 20: 40, 21: 40, 22: 55, 23: 55, 24: 45,
     25: 90, 26: 55, 27: 70, 28: 90, 29: 65,
 }
@@ -203,7 +204,7 @@ DESIGNS = [
     shoves("logs", [(GOOSE, -28, 14, 7.0, 0.75), (PIG, 26, -12, 7.4, 0.75)],
            fanned([0, 44], 4.8) + [obstacle(LOG, 0.0, 3.0, sx=0.8)], hatchlings=2),
     # 12 two goats to breed, anvils between.
-    shoves("two goats", [(GOOSE, -22, 16, 7.4, 0.75), (GOOSE, 22, -16, 7.4, 0.75)], fanned([0, -44, 44], 4.8), hatchlings=5),
+    shoves("two goats", [(GOOSE, -22, 16, 7.4, 0.75), (GOOSE, 22, -16, 7.4, 0.75)], fanned([0, -44, 44], 4.8), hatchlings=6),
     # 13 a pig from goats, round a barrel.
     shoves("pig", [(GOAT, 16, -20, 7.6, 0.75)],
            fanned([-10, -38], 4.8) + [obstacle(BARREL, -2.5, 3.0), obstacle(POT, 3.6, 4.5)], hatchlings=3),

@@ -165,7 +165,8 @@ def live(levels, sections, player=0):
               "built": len(farm.built), "items": len(farm.built) + farm.left(),
               "maxCoins": max(r["coins"] for r in rows),
               "richLevels": sum(r["coins"] > COIN_CAP for r in rows),
-              "firstHalfShop": sum(r["shop"] for r in rows[:len(rows) // 2])}
+              "firstHalfShop": sum(r["shop"] for r in rows[:len(rows) // 2]),
+              "firstShop": next((r["level"] for r in rows if r["shop"]), None)}
     return rows, totals
 
 
@@ -240,8 +241,10 @@ def main(argv):
         values = [t[key] for t in all_totals]
         return f"{min(values)} / {statistics.median(values):g} / {max(values)}"
 
+    firsts = sorted(t["firstShop"] for t in all_totals if t["firstShop"] is not None)
+    first = f"{firsts[0]} / {statistics.median(firsts):g} / {firsts[-1]}" if firsts else "none"
     print(f"{players} players (least / median / most): shop purchases {spread('shop')}, in the first half "
-          f"{spread('firstHalfShop')}; ads for eggs {spread('eggAds')}; ads for double coins {spread('doubles')}; "
+          f"{spread('firstHalfShop')}, the first in level {first}; ads for eggs {spread('eggAds')}; ads for double coins {spread('doubles')}; "
           f"levels above {COIN_CAP} coins {spread('richLevels')}; longest wait for an item {spread('longestWait')}; "
           f"items built {spread('built')}")
     lines = problems(all_totals, len(levels))
