@@ -18,7 +18,7 @@ play install: TESTING = OFF
 package: SETUP_FLAGS = --package
 package: TESTING = OFF
 
-.PHONY: setup configure build play test test-asan fuzz bench levels package install screenshots clean format \
+.PHONY: setup configure build play test test-asan lint fuzz bench levels package install screenshots clean format \
 	web serve-web test-web bench-web
 
 setup:
@@ -63,6 +63,10 @@ screenshots: build
 	./scripts/shrink-png.py $(SHOTS_DIR)/farm-540x960.png docs/farm.png
 	./scripts/shrink-png.py $(SHOTS_DIR)/level-540x960.png docs/level.png
 	./scripts/shrink-png.py $(SHOTS_DIR)/level-1280x720.png docs/level-landscape.png
+
+# The naming rules of .clang-tidy over the game's, the engine's and the tools' sources.
+lint: configure
+	./scripts/lint.sh $(BUILD_DIR)
 
 # Each libFuzzer target (fuzz/targets) for FUZZ_SECONDS under AddressSanitizer and
 # UndefinedBehaviorSanitizer, from its seeds in fuzz/corpus; new crashes land in fuzz/crashes.

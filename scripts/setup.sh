@@ -6,7 +6,8 @@
 #   scripts/setup.sh --tests     and the test tools (`make test`, `make test-asan`, `make fuzz`):
 #                                GoogleTest and Google Benchmark, Xvfb and xdotool for the window
 #                                suite, lintian and the AppStream validators for the package test,
-#                                clang and its runtime libraries for libFuzzer and the sanitizers
+#                                clang and its runtime libraries for libFuzzer and the sanitizers,
+#                                clang-tidy for `make lint`
 #   scripts/setup.sh --web       only what the browser build and its test need: emscripten,
 #                                Chromium, dpkg-dev for `apt-get source`, node and npm
 # Only Debian's package manager is used: nothing is fetched from anywhere else.
@@ -23,7 +24,7 @@ TEST_TOOLS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool
   "${PACKAGE_TOOLS[@]}" lintian appstream appstream-util
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-tidy
   python3
 )
 

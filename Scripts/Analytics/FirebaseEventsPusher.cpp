@@ -45,10 +45,10 @@ void FirebaseEventsPusher::registerAppStartHook() {
 }
 
 void FirebaseEventsPusher::initialize() {
-    if (state != State::NotStarted) {
+    if (state_ != State::NotStarted) {
         return;
     }
-    state = State::Checking;
+    state_ = State::Checking;
     // The SDK answers on the main thread; the instance lives for the whole run.
     sdk().checkAndFixDependenciesAsync(
         [this](engine::DependencyStatus status) { onDependenciesChecked(status); });
@@ -56,12 +56,12 @@ void FirebaseEventsPusher::initialize() {
 
 void FirebaseEventsPusher::onDependenciesChecked(engine::DependencyStatus status) {
     if (status != engine::DependencyStatus::Available) {
-        state = State::Failed;
+        state_ = State::Failed;
         engine::log::error("Could not resolve all Firebase dependencies: " +
                            std::string(engine::toString(status)));
         return;
     }
-    state = State::Started;
+    state_ = State::Started;
     app = sdk().defaultInstance();
     sdk().setAnalyticsCollectionEnabled(true);
     initFarmEvents();
@@ -71,10 +71,10 @@ void FirebaseEventsPusher::onDependenciesChecked(engine::DependencyStatus status
 
 void FirebaseEventsPusher::initFarmEvents() {
     auto& bus = GameSystem::Events::FarmEventBus::getInstance();
-    subscriptions.push_back(bus.onFirstRun.connect(this, &FirebaseEventsPusher::processFirstRun));
-    subscriptions.push_back(bus.onFarmLoaded.connect(this, &FirebaseEventsPusher::processFarmLoaded));
-    subscriptions.push_back(bus.onItemActivated.connect(this, &FirebaseEventsPusher::processItemActivated));
-    subscriptions.push_back(
+    subscriptions_.push_back(bus.onFirstRun.connect(this, &FirebaseEventsPusher::processFirstRun));
+    subscriptions_.push_back(bus.onFarmLoaded.connect(this, &FirebaseEventsPusher::processFarmLoaded));
+    subscriptions_.push_back(bus.onItemActivated.connect(this, &FirebaseEventsPusher::processItemActivated));
+    subscriptions_.push_back(
         bus.onSectionComplete.connect(this, &FirebaseEventsPusher::processSectionComplete));
 }
 
@@ -82,7 +82,7 @@ void FirebaseEventsPusher::initLevelEvents() {
     // A fresh install's game state is made here, and its first-run event is reported by the
     // farm handlers subscribed just before.
     try {
-        subscriptions.push_back(
+        subscriptions_.push_back(
             GameSystem::GameDataManager::getInstance().termsOfUseAccepted().onChange.connect(
                 this, &FirebaseEventsPusher::processTermsAccepted));
     } catch (const std::exception& e) {
@@ -90,18 +90,18 @@ void FirebaseEventsPusher::initLevelEvents() {
         engine::log::error(std::string("Analytics could not read the game state: ") + e.what());
     }
     auto& bus = GameSystem::Events::LevelEventBus::getInstance();
-    subscriptions.push_back(bus.onLevelStarted.connect(this, &FirebaseEventsPusher::processLevelStarted));
-    subscriptions.push_back(
+    subscriptions_.push_back(bus.onLevelStarted.connect(this, &FirebaseEventsPusher::processLevelStarted));
+    subscriptions_.push_back(
         bus.onLevelGoalsComplete.connect(this, &FirebaseEventsPusher::processLevelGoalsComplete));
-    subscriptions.push_back(bus.onFoul.connect(this, &FirebaseEventsPusher::processFoul));
-    subscriptions.push_back(bus.onTimeUp.connect(this, &FirebaseEventsPusher::processTimeUp));
-    subscriptions.push_back(bus.onOutOfEggs.connect(this, &FirebaseEventsPusher::processOutOfEggs));
+    subscriptions_.push_back(bus.onFoul.connect(this, &FirebaseEventsPusher::processFoul));
+    subscriptions_.push_back(bus.onTimeUp.connect(this, &FirebaseEventsPusher::processTimeUp));
+    subscriptions_.push_back(bus.onOutOfEggs.connect(this, &FirebaseEventsPusher::processOutOfEggs));
 }
 
 void FirebaseEventsPusher::initAdsEvents() {
     auto& bus = GameSystem::Events::AdEventBus::getInstance();
-    subscriptions.push_back(bus.onAdWatched.connect(this, &FirebaseEventsPusher::processAdWatched));
-    subscriptions.push_back(
+    subscriptions_.push_back(bus.onAdWatched.connect(this, &FirebaseEventsPusher::processAdWatched));
+    subscriptions_.push_back(
         bus.onAdsWatchMilestoneCompleted.connect(this, &FirebaseEventsPusher::processAdsWatchMilestone));
 }
 
@@ -115,11 +115,11 @@ bool FirebaseEventsPusher::termsAccepted() {
 }
 
 void FirebaseEventsPusher::processTermsAccepted(Aspects::Aspect<bool>&, bool, bool newValue) {
-    if (!newValue || held.empty()) {
+    if (!newValue || held_.empty()) {
         return;
     }
     std::vector<std::string> earlier;
-    earlier.swap(held);
+    earlier.swap(held_);
     for (const std::string& event : earlier) {
         logWithSdk(event);
     }
@@ -127,17 +127,17 @@ void FirebaseEventsPusher::processTermsAccepted(Aspects::Aspect<bool>&, bool, bo
 
 void FirebaseEventsPusher::sendCustomEvent(const std::string& eventStr) {
     if (!termsAccepted()) {
-        if (held.size() < MAX_HELD_EVENTS) {
-            held.push_back(eventStr);
-        } else if (!heldOverflowLogged) {
-            heldOverflowLogged = true;
+        if (held_.size() < MAX_HELD_EVENTS) {
+            held_.push_back(eventStr);
+        } else if (!heldOverflowLogged_) {
+            heldOverflowLogged_ = true;
             engine::log::info("[Analytics info]: the terms are not accepted yet; later events are dropped");
         }
         return;
     }
-    if (!held.empty()) {
+    if (!held_.empty()) {
         std::vector<std::string> earlier;
-        earlier.swap(held);
+        earlier.swap(held_);
         for (const std::string& event : earlier) {
             logWithSdk(event);
         }

@@ -59,11 +59,11 @@ public:
     void initLevelEvents();
     void initAdsEvents();
 
-    bool isStarted() const { return state == State::Started; }
+    bool isStarted() const { return state_ == State::Started; }
 
     // Events held back until the terms are accepted; later ones are dropped.
     static constexpr std::size_t MAX_HELD_EVENTS = 64;
-    std::size_t heldEventCount() const { return held.size(); }
+    std::size_t heldEventCount() const { return held_.size(); }
 
 protected:
     FirebaseEventsPusher() = default;
@@ -93,11 +93,11 @@ private:
     void processAdWatched();
     void processAdsWatchMilestone(int adsCount);
 
-    State state = State::NotStarted;
+    State state_ = State::NotStarted;
     // The one instance keeps them for the whole run; a test's own instance ends them with itself.
-    std::vector<engine::Subscription> subscriptions;
-    std::vector<std::string> held;
-    bool heldOverflowLogged = false;
+    std::vector<engine::Subscription> subscriptions_;
+    std::vector<std::string> held_;
+    bool heldOverflowLogged_ = false;
 };
 
 } // namespace Analytics

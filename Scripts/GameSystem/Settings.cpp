@@ -28,10 +28,10 @@ void Settings::saveSettings() {
 void Settings::processSoundOnChanged(Aspects::Aspect<bool>&, bool, bool) {
     try {
         saveSettings();
-        m_saveFailureLogged = false;
+        mSaveFailureLogged_ = false;
     } catch (const std::exception& e) {
-        if (!m_saveFailureLogged) {
-            m_saveFailureLogged = true;
+        if (!mSaveFailureLogged_) {
+            mSaveFailureLogged_ = true;
             engine::log::error(std::string("cannot save the sound setting, it holds for this run only: ") +
                                e.what());
         }

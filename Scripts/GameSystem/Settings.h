@@ -31,7 +31,7 @@ private:
     // value, and a later flush writes it.
     void processSoundOnChanged(Aspects::Aspect<bool>& aspect, bool oldValue, bool newValue);
 
-    bool m_saveFailureLogged = false;
+    bool mSaveFailureLogged_ = false;
     engine::Subscription soundOnChanged_;
 };
 

@@ -10,7 +10,7 @@ struct Bounds {
     glm::vec3 extents{0.0f};
 
     Bounds() = default;
-    Bounds(glm::vec3 center_, glm::vec3 size) : center(center_), extents(size * 0.5f) {}
+    Bounds(glm::vec3 center, glm::vec3 size) : center(center), extents(size * 0.5f) {}
 
     static Bounds fromMinMax(glm::vec3 min, glm::vec3 max) { return Bounds((min + max) * 0.5f, max - min); }
 

@@ -120,27 +120,8 @@ void SaveWriter::run() {
         busy_ = true;
         lock.unlock();
 
-        Outcome outcome;
-        outcome.ticket = job.ticket;
-        outcome.path = job.path;
-        try {
-            files::writeAtomic(job.path, job.data);
-        } catch (const FileError& e) {
-            outcome.ok = false;
-            outcome.code = e.code();
-            outcome.message = e.what();
-        } catch (const std::exception& e) {
-            outcome.ok = false;
-            outcome.code = std::make_error_code(std::errc::io_error);
-            outcome.message = e.what();
-        }
-        if (job.done) {
-            try {
-                job.done(outcome);
-            } catch (...) {
-                // A callback's failure is its own; the writes go on.
-            }
-        }
+        const Outcome outcome = writeNow(job.ticket, job.path, job.data);
+        callBack(job.done, outcome);
 
         lock.lock();
         last_[outcome.path] = outcome;
@@ -158,19 +139,12 @@ void SaveWriter::flush() {
 
 SaveWriter::Outcome SaveWriter::lastOutcome(const std::filesystem::path& path) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    const auto it = last_.find(path);
-    return it == last_.end() ? Outcome{0, path, true, {}, {}} : it->second;
+    return recordedOutcome(path);
 }
 
 std::vector<SaveWriter::Outcome> SaveWriter::failures() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    std::vector<Outcome> failed;
-    for (const auto& [path, outcome] : last_) {
-        if (!outcome.ok) {
-            failed.push_back(outcome);
-        }
-    }
-    return failed;
+    return recordedFailures();
 }
 
 } // namespace engine

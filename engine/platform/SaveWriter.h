@@ -71,6 +71,12 @@ private:
 
     void run();
     void forgetThreadAfterFork();
+    // Shared by the desktop's writer thread and the browser's in-place writer.
+    static Outcome writeNow(std::uint64_t ticket, const std::filesystem::path& path, const std::string& data);
+    static void callBack(const Done& done, const Outcome& outcome);
+    // Read last_; the caller holds mutex_ where there is a writer thread.
+    Outcome recordedOutcome(const std::filesystem::path& path) const;
+    std::vector<Outcome> recordedFailures() const;
 
     mutable std::mutex mutex_;
     // Made afresh in a forked child: the parent's waiters are not there.

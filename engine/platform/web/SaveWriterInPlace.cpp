@@ -32,46 +32,20 @@ void SaveWriter::run() {
 
 std::uint64_t SaveWriter::write(std::filesystem::path path, std::string data, Done done) {
     const std::uint64_t ticket = nextTicket_++;
-    Outcome outcome;
-    outcome.ticket = ticket;
-    outcome.path = path;
-    try {
-        files::writeAtomic(path, data);
-    } catch (const FileError& e) {
-        outcome.ok = false;
-        outcome.code = e.code();
-        outcome.message = e.what();
-    } catch (const std::exception& e) {
-        outcome.ok = false;
-        outcome.code = std::make_error_code(std::errc::io_error);
-        outcome.message = e.what();
-    }
+    const Outcome outcome = writeNow(ticket, path, data);
     last_[outcome.path] = outcome;
-    if (done) {
-        try {
-            done(outcome);
-        } catch (...) {
-            // A callback's failure is its own; the writes go on.
-        }
-    }
+    callBack(done, outcome);
     return ticket;
 }
 
 void SaveWriter::flush() {}
 
 SaveWriter::Outcome SaveWriter::lastOutcome(const std::filesystem::path& path) const {
-    const auto it = last_.find(path);
-    return it == last_.end() ? Outcome{0, path, true, {}, {}} : it->second;
+    return recordedOutcome(path);
 }
 
 std::vector<SaveWriter::Outcome> SaveWriter::failures() const {
-    std::vector<Outcome> failed;
-    for (const auto& [path, outcome] : last_) {
-        if (!outcome.ok) {
-            failed.push_back(outcome);
-        }
-    }
-    return failed;
+    return recordedFailures();
 }
 
 } // namespace engine

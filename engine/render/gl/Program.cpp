@@ -9,12 +9,6 @@
 
 namespace engine::gl {
 
-namespace {
-
-// The sources say "#version 330 core" and keep to what GLSL ES 3.00 has as well; an ES context
-// (WebGL2) is given the same text under its own version line.
-} // namespace
-
 bool esContext() {
     static const bool es = [] {
         const auto* version = reinterpret_cast<const char*>(GetString(GL_VERSION));
@@ -25,6 +19,19 @@ bool esContext() {
 
 namespace {
 
+// The driver's message for a shader or program that failed (GetShaderiv/GetShaderInfoLog or
+// GetProgramiv/GetProgramInfoLog).
+template <class GetParameter, class GetLog>
+std::string infoLog(GLuint id, GetParameter getParameter, GetLog getLog) {
+    GLint length = 0;
+    getParameter(id, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<std::size_t>(std::max(length, 1)));
+    getLog(id, length, nullptr, log.data());
+    return log.data();
+}
+
+// The sources say "#version 330 core" and keep to what GLSL ES 3.00 has as well; an ES context
+// (WebGL2) is given the same text under its own version line.
 GLuint compile(const char* name, GLenum type, const char* source) {
     const GLuint shader = CreateShader(type);
     std::string text = source;
@@ -38,14 +45,11 @@ GLuint compile(const char* name, GLenum type, const char* source) {
     GLint ok = 0;
     GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        GLint length = 0;
-        GetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> log(static_cast<std::size_t>(std::max(length, 1)));
-        GetShaderInfoLog(shader, length, nullptr, log.data());
+        const std::string log = infoLog(shader, GetShaderiv, GetShaderInfoLog);
         DeleteShader(shader);
         throw std::runtime_error(std::string("shader ") + name +
                                  (type == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
-                                 " does not compile: " + log.data());
+                                 " does not compile: " + log);
     }
     return shader;
 }
@@ -70,13 +74,10 @@ Program::Program(const char* name, const char* vertexSource, const char* fragmen
     GLint ok = 0;
     GetProgramiv(id_, GL_LINK_STATUS, &ok);
     if (!ok) {
-        GLint length = 0;
-        GetProgramiv(id_, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> log(static_cast<std::size_t>(std::max(length, 1)));
-        GetProgramInfoLog(id_, length, nullptr, log.data());
+        const std::string log = infoLog(id_, GetProgramiv, GetProgramInfoLog);
         DeleteProgram(id_);
         id_ = 0;
-        throw std::runtime_error(std::string("shader ") + name + " does not link: " + log.data());
+        throw std::runtime_error(std::string("shader ") + name + " does not link: " + log);
     }
 }
 

@@ -31,7 +31,7 @@ std::string amountText(double amount) {
 } // namespace
 
 AdMobPlayer::AdMobPlayer(std::string adUnitId)
-    : _adUnitId(std::move(adUnitId)), self(std::make_shared<AdMobPlayer*>(this)) {}
+    : _adUnitId(std::move(adUnitId)), self_(std::make_shared<AdMobPlayer*>(this)) {}
 
 AdMobPlayer::~AdMobPlayer() = default;
 
@@ -40,7 +40,7 @@ void AdMobPlayer::initialize() {
         return;
     }
     // Every call before the SDK has answered asks again; the answers come on the main thread.
-    std::weak_ptr<AdMobPlayer*> player = self;
+    std::weak_ptr<AdMobPlayer*> player = self_;
     sdk().initialize([player](const engine::AdInitializationStatus&) {
         if (auto p = player.lock()) {
             (*p)->onInitializationComplete();
@@ -66,17 +66,17 @@ void AdMobPlayer::onLoadFailed() {
     // 2, 4, 8 ... seconds: a network that has no ad now may have one soon, and a phone that is
     // offline is not asked every frame.
     double delay = FIRST_RETRY_SECONDS;
-    for (int i = 0; i < failedLoads && delay < MAX_RETRY_SECONDS; ++i) {
+    for (int i = 0; i < failedLoads_ && delay < MAX_RETRY_SECONDS; ++i) {
         delay *= 2.0;
     }
     delay = std::min(delay, MAX_RETRY_SECONDS);
-    ++failedLoads;
+    ++failedLoads_;
     // Only the latest load is answered, so one retry at most waits at a time; a load asked in
     // the meantime (after a show) makes it moot.
-    std::weak_ptr<AdMobPlayer*> player = self;
-    const int failedRequest = loadRequest;
+    std::weak_ptr<AdMobPlayer*> player = self_;
+    const int failedRequest = loadRequest_;
     engine::MainThreadTasks::instance().post(delay, [player, failedRequest] {
-        if (auto p = player.lock(); p && (*p)->loadRequest == failedRequest && !(*p)->_rewardedAd) {
+        if (auto p = player.lock(); p && (*p)->loadRequest_ == failedRequest && !(*p)->_rewardedAd) {
             (*p)->loadRewardedAd();
         }
     });
@@ -95,13 +95,13 @@ void AdMobPlayer::loadRewardedAd() {
     }
     engine::log::info("Loading the rewarded ad.");
     const engine::AdRequest request = sdk().createRequest();
-    const int requestNumber = ++loadRequest;
-    std::weak_ptr<AdMobPlayer*> player = self;
+    const int requestNumber = ++loadRequest_;
+    std::weak_ptr<AdMobPlayer*> player = self_;
     sdk().load(_adUnitId, request,
                [player, requestNumber](std::shared_ptr<engine::RewardedAd> ad,
                                        std::optional<engine::AdLoadError> error) {
                    auto p = player.lock();
-                   if (!p || (*p)->loadRequest != requestNumber) {
+                   if (!p || (*p)->loadRequest_ != requestNumber) {
                        if (ad) {
                            sdk().destroy(*ad);
                        }
@@ -120,7 +120,7 @@ void AdMobPlayer::loadRewardedAd() {
                    }
                    engine::log::info("Rewarded ad loaded with response : " +
                                      engine::RewardedAdNetwork::describe(ad->responseInfo()));
-                   owner.failedLoads = 0;
+                   owner.failedLoads_ = 0;
                    owner._rewardedAd = std::move(ad);
                });
 }
@@ -132,7 +132,7 @@ void AdMobPlayer::showRewardedAd(std::function<void()> onAdShowComplete, std::fu
     if (!_rewardedAd || !sdk().canShowAd(*_rewardedAd)) {
         return;
     }
-    std::weak_ptr<AdMobPlayer*> player = self;
+    std::weak_ptr<AdMobPlayer*> player = self_;
     const engine::RewardedAd* shown = _rewardedAd.get();
     sdk().show(
         _rewardedAd,

@@ -50,11 +50,11 @@ private:
     std::shared_ptr<engine::RewardedAd> _rewardedAd;
     const std::string _adUnitId;
     // Only the answer to the latest load is kept: an older one that arrives late is dropped.
-    int loadRequest = 0;
+    int loadRequest_ = 0;
     // Failed loads in a row.
-    int failedLoads = 0;
+    int failedLoads_ = 0;
     // The SDK answers in later frames; an answer for a player that is gone must find nothing.
-    std::shared_ptr<AdMobPlayer*> self;
+    std::shared_ptr<AdMobPlayer*> self_;
 };
 
 } // namespace Ads::Types::AdMob

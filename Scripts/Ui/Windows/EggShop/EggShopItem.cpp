@@ -117,11 +117,11 @@ void EggShopItem::refreshGiftButton() {
     if (!button) {
         return;
     }
-    if (!giftLabel) {
+    if (!giftLabel_) {
         if (engine::SceneObject* found = button->find("Face/Label")) {
-            giftLabel = engine::Ref<engine::Text>(found->getComponent<engine::Text>());
-            if (giftLabel) {
-                giftFontSize = giftLabel->fontSize;
+            giftLabel_ = engine::Ref<engine::Text>(found->getComponent<engine::Text>());
+            if (giftLabel_) {
+                giftFontSize_ = giftLabel_->fontSize;
             }
         }
     }
@@ -130,11 +130,11 @@ void EggShopItem::refreshGiftButton() {
         tappable->setInteractable(left <= 0.f);
     }
     std::string text = giftButtonText(left);
-    if (engine::Text* label = giftLabel.get(); label && text != giftShown) {
+    if (engine::Text* label = giftLabel_.get(); label && text != giftShown_) {
         // The wait takes two short lines in the label's room.
-        label->fontSize = left <= 0.f ? giftFontSize : std::max(giftFontSize * 6 / 10, 20);
+        label->fontSize = left <= 0.f ? giftFontSize_ : std::max(giftFontSize_ * 6 / 10, 20);
         label->setText(text);
-        giftShown = std::move(text);
+        giftShown_ = std::move(text);
     }
 }
 

@@ -56,9 +56,9 @@ private:
     GameSystem::EggShop::EggShopStockItem stockItem;
     engine::Ref<engine::RectTransform> animationTarget;
     // The gift button's label as the template made it, and what it shows now.
-    engine::Ref<engine::Text> giftLabel;
-    int giftFontSize = 0;
-    std::string giftShown;
+    engine::Ref<engine::Text> giftLabel_;
+    int giftFontSize_ = 0;
+    std::string giftShown_;
 };
 
 } // namespace Ui::Windows::EggShop
