@@ -6,7 +6,6 @@
 // merge, so the count stays n.
 
 #include "content/Content.h"
-#include "content/kit/Paths.h"
 #include "content/kit/Playfield.h"
 
 #include "Scripts/GameItems/LauncherController.h"
@@ -14,6 +13,7 @@
 #include "Scripts/GameItems/Obstacle.h"
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/GameSystem/Level/LevelManager.h"
+#include "Scripts/GameSystem/SceneNames.h"
 #include "Scripts/MergeObjectProvider.h"
 #include "Scripts/Ui/Widgets/LevelTimer.h"
 
@@ -151,7 +151,7 @@ private:
 inline void fillLevelScene(int n, State state, float frameDelta, int warmUpFrames) {
     using GameSystem::MergeObjectLevel;
     GameSystem::GameDataManager::getInstance().enableLevel(0);
-    engine::world().loadSceneNow(content::paths::LEVEL_SCENE);
+    engine::world().loadSceneNow(GameSystem::SceneNames::LEVEL);
     for (float t = 0.f; t < 0.2f; t += frameDelta) {
         engine::world().tick(frameDelta); // the layout comes 0.1 s in
     }

@@ -1,7 +1,6 @@
 #include "content/Content.h"
 
 #include "content/kit/Icons.h"
-#include "content/kit/Paths.h"
 #include "content/kit/SaveNoticeUi.h"
 #include "content/scenes/Scenes.h"
 #include "content/templates/Templates.h"
@@ -9,13 +8,37 @@
 
 #include "Scripts/Analytics/FirebaseEventsPusher.h"
 #include "Scripts/GameItems/Portal.h"
+#include "Scripts/GameSystem/SceneNames.h"
 #include "Scripts/GameSystem/TouchController.h"
 
 #include "engine/core/Scene.h"
 
+#include <string>
+#include <string_view>
+
 namespace {
 
+namespace SceneNames = GameSystem::SceneNames;
+
 bool registered = false;
+
+// Each scene under its name, built by one builder; its other names are aliases of it.
+void registerScenes() {
+    const struct {
+        std::string_view name;
+        void (*build)(engine::Scene&);
+    } scenes[] = {
+        {SceneNames::LEVEL, &content::buildLevelScene},
+        {SceneNames::FARM, &content::buildFarmScene},
+        {SceneNames::CONSENT, &content::buildConsentScene},
+    };
+    for (const auto& scene : scenes) {
+        engine::SceneRegistry::add(std::string(scene.name), content::withSaveNotice(scene.build));
+    }
+    for (const auto& [name, target] : SceneNames::ALIASES) {
+        engine::SceneRegistry::alias(std::string(name), std::string(target));
+    }
+}
 
 } // namespace
 
@@ -31,19 +54,10 @@ void registerContent() {
     content::registerFarmEffectTemplates();
     content::registerFarmItemTemplates();
     GameSystem::TouchController::registerTemplate();
-    engine::SceneRegistry::add(std::string(content::paths::LEVEL_SCENE),
-                               content::withSaveNotice(&content::buildLevelScene));
-    // The farm answers to its short name as well (the consent screen loads "Farm"); one builder,
-    // so both names load the same scene.
-    engine::SceneRegistry::add(std::string(content::paths::FARM_SCENE),
-                               content::withSaveNotice(&content::buildFarmScene));
-    engine::SceneRegistry::add(std::string(content::paths::FARM_SCENE_SHORT),
-                               content::withSaveNotice(&content::buildFarmScene));
+    registerScenes();
     if (!registered) {
         registered = true;
         Analytics::FirebaseEventsPusher::registerAppStartHook();
         GameItems::Portal::registerAppStartHook();
     }
-    // The farm sends a player who has not accepted the terms of use here, by this name.
-    engine::SceneRegistry::add("Consent", content::withSaveNotice(&content::buildConsentScene));
 }

@@ -7,6 +7,7 @@
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/GameSystem/Level/RewardManager.h"
 #include "Scripts/GameSystem/MethodSequence.h"
+#include "Scripts/GameSystem/SceneNames.h"
 #include "Scripts/GameSystem/SequencePlayer.h"
 
 #include "engine/core/Log.h"
@@ -23,9 +24,9 @@ namespace {
 using GameSystem::GameDataManager;
 using GameSystem::Events::FarmEventBus;
 using GameSystem::Level::RewardManager;
+using GameSystem::SceneNames::CONSENT;
 
 constexpr int ALL_ITEMS = 100500;
-constexpr const char* CONSENT_SCENE = "Consent";
 
 } // namespace
 
@@ -34,9 +35,7 @@ void FarmManager::start() {
     auto& bus = FarmEventBus::getInstance();
     listen(bus.onSectionComplete, &FarmManager::processSectionComplete);
     listen(bus.onItemActivated, &FarmManager::processItemActivated);
-    listen(bus.onFarmLoaded, &FarmManager::showWishWindow);
-    listen(bus.onFarmLoaded, &FarmManager::processTermsConsent);
-    listen(bus.onFarmLoaded, &FarmManager::processLevelReward);
+    listen(bus.onFarmLoaded, &FarmManager::processFarmLoaded);
     listen(bus.onFirstRun, &FarmManager::processFirstRun);
     loadFromConfig();
 }
@@ -104,6 +103,16 @@ void FarmManager::processFarmName(const std::string& enteredName) {
     GameDataManager::getInstance().saveState();
 }
 
+// A farm load's steps, in their order. The wish panel comes first, while the reward is still
+// pending: the pending reward is what says a level was just won, and the counters take it only
+// after the panel has opened. The consent scene replaces the farm at the end of the frame, so a
+// player sent there still has the reward added and saved, last.
+void FarmManager::processFarmLoaded() {
+    showWishWindow();
+    processTermsConsent();
+    processLevelReward();
+}
+
 void FarmManager::showWishWindow() {
     if (!RewardManager::getInstance().getLastReward()) {
         return;
@@ -124,12 +133,11 @@ void FarmManager::processTermsConsent() {
     }
     // A build without the consent screen keeps the player on the farm rather than failing the
     // farm's load (and with it the reward that is added next).
-    if (!engine::SceneRegistry::has(CONSENT_SCENE)) {
-        engine::log::error("FarmManager: there is no scene " + std::string(CONSENT_SCENE) +
-                           " to ask for consent");
+    if (!engine::SceneRegistry::has(CONSENT)) {
+        engine::log::error("FarmManager: there is no scene " + std::string(CONSENT) + " to ask for consent");
         return;
     }
-    engine::world().loadScene(CONSENT_SCENE);
+    engine::world().loadScene(CONSENT);
 }
 
 void FarmManager::processRewards() {

@@ -70,9 +70,12 @@ protected:
 
 private:
     void processFirstRun();
+    // The handler of onFarmLoaded: showWishWindow, processTermsConsent, processLevelReward, in order.
+    void processFarmLoaded();
     void showWishWindow();
     void processTermsConsent();
     void processRewards();
+    // processRewards for a won level's reward, saved.
     void processLevelReward();
     void processSectionComplete(FarmSection& section);
     void processItemActivated(FarmSectionItem& item);

@@ -4,7 +4,8 @@
 
 namespace Farm {
 
-// The farm's one picture stand; its object carries the 3D preview widget it films with.
+// Declared with the farm, on an object with a 3D preview widget; it has no behaviour and nothing
+// uses it.
 class PhotoBooth : public GameSystem::SingletonSceneInstance<PhotoBooth> {};
 
 } // namespace Farm

@@ -6,7 +6,7 @@
 
 namespace Farm {
 
-// A place on the farm for reward sequences; it needs a SequencePlayer beside it.
+// Declared with the farm, beside a SequencePlayer; it has no behaviour and nothing uses it.
 class RewardsProcessor : public engine::Component {
 private:
     GameSystem::SequencePlayer* sequencePlayer() const { return getComponent<GameSystem::SequencePlayer>(); }

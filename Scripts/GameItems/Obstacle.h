@@ -54,7 +54,6 @@ public:
     // (the hit effect then plays its own sounds).
     const AudioClips* getAudio(GameSystem::MergeObjectLevel objectLevel) const;
 
-    float getHitEffectLifetime() const { return hitEffectLifetime; }
     // The loudness of a hit: the animal's speed against the launch speed of the last kick. With no
     // kick to compare with (kickForce 0) or no body, a hit is at full volume.
     static float hitVolume(float speed, float kickForce);

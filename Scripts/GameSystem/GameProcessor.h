@@ -61,7 +61,6 @@ public:
 
     // The goals are complete: the level is won, whatever the windows still show.
     bool isLevelWon() const { return levelWon_; }
-    bool isLevelOver() const { return levelWon_ || levelLost_; }
 
 protected:
     void awake() override;

@@ -2,6 +2,7 @@
 
 #include "Scripts/Ads/AdPlayer.h"
 #include "Scripts/GameSystem/GameDataManager.h"
+#include "Scripts/GameSystem/SceneNames.h"
 #include "Scripts/GameSystem/Settings.h"
 
 #include "engine/core/Log.h"
@@ -29,7 +30,7 @@ void GameSceneManager::loadLevelScene() {
     engine::World& world = engine::world();
     world.sceneLoaded.subscribe(this, &GameSceneManager::onGameSceneLoaded);
     try {
-        world.loadScene(LEVEL_SCENE);
+        world.loadScene(SceneNames::LEVEL);
     } catch (...) {
         // Left subscribed, the next scene of any kind would save the game state.
         world.sceneLoaded.unsubscribe(this, &GameSceneManager::onGameSceneLoaded);
@@ -41,7 +42,7 @@ void GameSceneManager::loadLevelScene() {
 
 void GameSceneManager::loadFarmScene() {
     try {
-        engine::world().loadScene(FARM_SCENE);
+        engine::world().loadScene(SceneNames::FARM);
     } catch (const std::invalid_argument& e) {
         // A build without the farm: said once here, and the caller's remaining steps (an ad's
         // bookkeeping after the reward that led here) still run.

@@ -3,7 +3,6 @@
 #include "Scripts/GameSystem/SingletonBase.h"
 
 #include <functional>
-#include <string_view>
 
 namespace engine {
 class Scene;
@@ -14,9 +13,6 @@ namespace GameSystem {
 // Moves between the farm and the level scene and owns the game's pause (time scale 0).
 class GameSceneManager : public SingletonBase<GameSceneManager> {
 public:
-    static constexpr std::string_view LEVEL_SCENE = "Scenes/Level";
-    static constexpr std::string_view FARM_SCENE = "Scenes/Farm";
-
     // How the scene manager starts the rewarded-ad player when it is first used with a network:
     // the current ad player's initialize(). Tests put their own in; while it is empty nothing is
     // initialised.

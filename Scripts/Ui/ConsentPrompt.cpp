@@ -1,6 +1,7 @@
 #include "Scripts/Ui/ConsentPrompt.h"
 
 #include "Scripts/GameSystem/GameDataManager.h"
+#include "Scripts/GameSystem/SceneNames.h"
 
 #include "engine/core/World.h"
 
@@ -10,7 +11,7 @@ void ConsentPrompt::acceptTermsOfUse() {
     auto& data = GameSystem::GameDataManager::getInstance();
     data.termsOfUseAccepted().setValue(true);
     data.saveState();
-    engine::world().loadScene(FARM_SCENE);
+    engine::world().loadScene(GameSystem::SceneNames::FARM_SHORT);
 }
 
 } // namespace Ui

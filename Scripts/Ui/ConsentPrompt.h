@@ -8,8 +8,6 @@ namespace Ui {
 // happen, and returns to the farm.
 class ConsentPrompt : public engine::Component {
 public:
-    static constexpr const char* FARM_SCENE = "Farm";
-
     void acceptTermsOfUse();
 };
 

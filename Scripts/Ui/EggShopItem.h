@@ -4,8 +4,8 @@
 
 namespace Ui {
 
-// A marker left on older shop item layouts; the shop's working item is
-// Ui::Windows::EggShop::EggShopItem.
+// Declared with the shop; it has no fields and no behaviour, and nothing uses it. The shop's item
+// is Ui::Windows::EggShop::EggShopItem.
 class EggShopItem : public engine::Component {};
 
 } // namespace Ui

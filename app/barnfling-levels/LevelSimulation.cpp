@@ -2,13 +2,12 @@
 
 #include "app/barnfling-levels/AimPlanner.h"
 
-#include "content/kit/Paths.h"
-
 #include "Scripts/GameItems/LauncherController.h"
 #include "Scripts/GameSystem/Events/LevelEventBus.h"
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/GameSystem/GameSceneManager.h"
 #include "Scripts/GameSystem/Level/LevelManager.h"
+#include "Scripts/GameSystem/SceneNames.h"
 #include "Scripts/Ui/Widgets/LevelTimer.h"
 
 #include "engine/core/Random.h"
@@ -148,7 +147,7 @@ PlayResult simulateLevel(int level, std::uint64_t seed, Player player, float max
     std::uniform_real_distribution<float> angle(-GameItems::LauncherController::MAX_ANGLE,
                                                 GameItems::LauncherController::MAX_ANGLE);
     try {
-        engine::world().loadSceneNow(paths::LEVEL_SCENE);
+        engine::world().loadSceneNow(GameSystem::SceneNames::LEVEL);
         for (const auto& goal :
              GameSystem::Level::LevelManager::requireInstance().getCurrentLevel().levelParams.levelGoals) {
             outcome.goalKinds.push_back(goal.mergeObjectLevel);

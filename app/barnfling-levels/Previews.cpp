@@ -1,10 +1,9 @@
 #include "app/barnfling-levels/Previews.h"
 
-#include "content/kit/Paths.h"
-
 #include "Scripts/GameItems/Portal.h"
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/GameSystem/GameSceneManager.h"
+#include "Scripts/GameSystem/SceneNames.h"
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -79,7 +78,7 @@ int writePreviews(const GameSystem::Level::LevelManager::Levels& levels, const s
         GameSystem::GameDataManager::discardInstance();
         GameSystem::GameDataManager::getInstance().enableLevel(number);
         window.attach();
-        engine::world().loadSceneNow(paths::LEVEL_SCENE);
+        engine::world().loadSceneNow(GameSystem::SceneNames::LEVEL);
         // Paused, so that the timer shows the level's whole time; the layout comes in real time.
         GameSystem::GameSceneManager::getInstance().pauseGame();
         // The layout comes 0.1 s after the start; the camera fits itself in the first frames.

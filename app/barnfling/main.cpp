@@ -2,9 +2,10 @@
 #include "app/barnfling/StartCheck.h"
 #include "app/barnfling/WindowFrontend.h"
 #include "content/Content.h"
-#include "content/kit/Paths.h"
 
 #include "_Packages/Quillfen/DemoMode/Scripts/DemoTouch.h"
+
+#include "Scripts/GameSystem/SceneNames.h"
 
 #include "engine/app/AppRunner.h"
 #include "engine/app/AppStart.h"
@@ -21,6 +22,8 @@
 #include <string>
 
 namespace {
+
+namespace SceneNames = GameSystem::SceneNames;
 
 constexpr const char* VERSION = BARNFLING_VERSION; // the project's, from CMake
 
@@ -41,7 +44,9 @@ int main(int argc, char** argv) {
     engine::AppOptions options;
     options.programName = "barnfling";
     // The farm is the hub; a build without it starts on a level.
-    options.preferredScenes = {"Scenes/Farm", "Scenes/Level"};
+    const std::string farmScene(SceneNames::FARM);
+    const std::string levelScene(SceneNames::LEVEL);
+    options.preferredScenes = {farmScene, levelScene};
     // Of the data folder a run reads only the save; a recording keeps nothing else of it.
     options.recordedDataFiles = {"stats.dat"};
     engine::Network::setEnvironmentVariable("BARNFLING_NETWORK");
@@ -72,8 +77,9 @@ int main(int argc, char** argv) {
                    "Window size, WIDTHxHEIGHT (default 540x960); headless, the screen in pixels "
                    "(default 1080x1920)");
     app.add_option("--scene", options.scene,
-                   "First scene: Scenes/Farm, Scenes/Level or Consent (default Scenes/Farm, Scenes/Level "
-                   "while there is no farm)");
+                   "First scene: " + farmScene + ", " + levelScene + " or " +
+                       std::string(SceneNames::CONSENT) + " (default " + farmScene + ", " + levelScene +
+                       " while there is no farm)");
     app.add_option("--assets", options.assetsDir,
                    "Folder of the packaged resources (default " + engine::Resources::assetsDir() + ")");
     app.add_option("--script", options.scriptFile, "JSON list of timed touch and mouse events");
@@ -155,8 +161,8 @@ int main(int argc, char** argv) {
         // A scene name the runner refuses is reported by the runner.
         bool levelSceneFirst = false;
         try {
-            levelSceneFirst = engine::chooseFirstScene(options.scene, options.preferredScenes) ==
-                              content::paths::LEVEL_SCENE;
+            levelSceneFirst =
+                engine::chooseFirstScene(options.scene, options.preferredScenes) == SceneNames::LEVEL;
         } catch (const engine::UsageError&) {
         }
         registerStartCheck(levelSceneFirst);

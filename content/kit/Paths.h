@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-// Resource paths of the templates and scenes that the builders refer to each other by. Templates
+// Resource paths of the templates that the builders refer to each other by. Templates
 // look each other up when they are built, so registering again replaces them consistently.
 namespace content::paths {
 constexpr std::string_view MERGE_EFFECT = "Effects/Merge";
@@ -13,10 +13,6 @@ constexpr std::string_view KICK_EFFECT = "Effects/Kick";
 constexpr std::string_view GOAL_COUNTER = "UI/GoalCounter";
 constexpr std::string_view MERGE_HINT = "UI/MergeHint";
 constexpr std::string_view DEMO_TOUCH_ICON = "UI/DemoTouchIcon";
-constexpr std::string_view LEVEL_SCENE = "Scenes/Level";
-constexpr std::string_view FARM_SCENE = "Scenes/Farm";
-// The consent screen loads the farm by this name.
-constexpr std::string_view FARM_SCENE_SHORT = "Farm";
 constexpr std::string_view FARM_SPAWN_EFFECT = "Effects/FarmSpawn";
 } // namespace content::paths
 

@@ -359,7 +359,7 @@ void buildFarmScene(engine::Scene&) {
     manager.farmCompleteCamera = engine::Ref<engine::VirtualCamera>(&overview);
     manager.gameStartCamera = engine::Ref<engine::VirtualCamera>(&overview);
 
-    const FarmScreenUi ui = buildFarmScreenUi(manager);
+    engine::Text& sectionMessage = buildFarmScreenUi(manager);
 
     // Gold stars over a finished section, a jingle and the news on the screen.
     SceneObject& party = object("SectionCelebration", &farm);
@@ -382,7 +382,7 @@ void buildFarmScene(engine::Scene&) {
     celebration.burst = engine::Ref<engine::ParticleSystem>(&burst);
     celebration.source = engine::Ref<engine::AudioSource>(&cheer);
     celebration.jingle = sound("win_jingle");
-    celebration.message = ui.sectionMessage;
+    celebration.message = engine::Ref<engine::Text>(&sectionMessage);
 
     SceneObject& rewards = object("RewardsProcessor");
     rewards.addComponent<GameSystem::SequencePlayer>();

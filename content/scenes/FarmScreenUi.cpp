@@ -208,9 +208,7 @@ Ui::Windows::Modal::AnimatedModalWindow& noMoreLevelsWindow(SceneObject& underla
 
 } // namespace
 
-FarmScreenUi buildFarmScreenUi(Farm::FarmManager& manager) {
-    FarmScreenUi ui;
-
+engine::Text& buildFarmScreenUi(Farm::FarmManager& manager) {
     SceneObject& screen = object("FarmScreen");
     screen.addComponent<engine::Canvas>();
     screen.addComponent<engine::RectTransform>().stretch();
@@ -219,15 +217,14 @@ FarmScreenUi buildFarmScreenUi(Farm::FarmManager& manager) {
     safe.addComponent<engine::SafeArea>();
 
     engine::RectTransform* eggCounter = nullptr;
-    ui.stats = engine::Ref<Ui::FarmUi::StatsPanel>(&statsBar(safe, eggCounter));
-    ui.soundButton = engine::Ref<Ui::SoundToggleButton>(&soundButton(safe));
+    statsBar(safe, eggCounter);
+    soundButton(safe);
 
     SceneObject& underlay = kit::buildWindowLayer("FarmWindows");
-    ui.eggShop =
-        engine::Ref<Ui::Windows::EggShop::EggShopWindow>(&kit::buildEggShopWindow(underlay, eggCounter));
-    ui.noMoreLevels = engine::Ref<Ui::Windows::Modal::AnimatedModalWindow>(&noMoreLevelsWindow(underlay));
-    ui.namePrompt = engine::Ref<Ui::Windows::FarmNamePrompt>(&namePrompt(underlay));
-    ui.wishPanel = engine::Ref<Ui::Wish::WishPanel>(&wishPanel(underlay));
+    Ui::Windows::EggShop::EggShopWindow& eggShop = kit::buildEggShopWindow(underlay, eggCounter);
+    Ui::Windows::Modal::AnimatedModalWindow& noMoreLevels = noMoreLevelsWindow(underlay);
+    const engine::Ref<Ui::Windows::FarmNamePrompt> prompt(&namePrompt(underlay));
+    const engine::Ref<Ui::Wish::WishPanel> panel(&wishPanel(underlay));
 
     engine::Button& play = kit::bigButton(safe, "PlayButton", "Level", "play", kit::BUTTON_ORANGE,
                                           {0.f, -800.f}, {640.f, 180.f});
@@ -236,16 +233,15 @@ FarmScreenUi buildFarmScreenUi(Farm::FarmManager& manager) {
     if (SceneObject* text = play.sceneObject().find("Face/Label")) {
         playButton.label = engine::Ref<engine::Text>(text->getComponent<engine::Text>());
     }
-    playButton.eggShop = engine::Ref<Ui::Windows::Modal::AnimatedModalWindow>(ui.eggShop.get());
-    playButton.noMoreLevelsWindow = ui.noMoreLevels;
+    playButton.eggShop = engine::Ref<Ui::Windows::Modal::AnimatedModalWindow>(&eggShop);
+    playButton.noMoreLevelsWindow = engine::Ref<Ui::Windows::Modal::AnimatedModalWindow>(&noMoreLevels);
     play.onClick.subscribe(&playButton, &Ui::FarmUi::PlayButton::PlayLevel);
     // Enter plays, unless a window or the name prompt lies over the button.
     play.sceneObject().addComponent<Ui::DefaultButton>();
-    ui.playButton = engine::Ref<Ui::FarmUi::PlayButton>(&playButton);
 
     SceneObject& message = object("SectionMessage", &safe);
     rect(message, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 560.f}, {1000.f, 130.f});
-    ui.sectionMessage = engine::Ref<engine::Text>(&label(message, 80, engine::TextAnchor::MiddleCenter));
+    engine::Text& sectionMessage = label(message, 80, engine::TextAnchor::MiddleCenter);
     message.setActive(false);
 
     // Above the play button and pinned like it, so that every window shape that shows the one
@@ -256,11 +252,10 @@ FarmScreenUi buildFarmScreenUi(Farm::FarmManager& manager) {
                                            {0.f, 0.f}, {480.f, 140.f});
     auto& buildButton = buildHolder.addComponent<Ui::FarmUi::BuildButton>();
     buildButton.button = build.sceneObject().ref();
-    buildButton.wishPanel = ui.wishPanel;
+    buildButton.wishPanel = panel;
     build.onClick.subscribe(&buildButton, &Ui::FarmUi::BuildButton::openWishPanel);
-    ui.buildButton = engine::Ref<Ui::FarmUi::BuildButton>(&buildButton);
 
-    manager.namePrompt = [prompt = ui.namePrompt](std::function<void(const std::string&)> handler) {
+    manager.namePrompt = [prompt](std::function<void(const std::string&)> handler) {
         if (Ui::Windows::FarmNamePrompt* window = prompt.get()) {
             // One subscription per farm load: the prompt goes with its scene.
             window->onSubmit.subscribe(engine::HandlerId::of(window, &Ui::Windows::FarmNamePrompt::submit),
@@ -268,12 +263,12 @@ FarmScreenUi buildFarmScreenUi(Farm::FarmManager& manager) {
             window->show();
         }
     };
-    manager.wishPanel = [panel = ui.wishPanel] {
+    manager.wishPanel = [panel] {
         if (Ui::Wish::WishPanel* window = panel.get()) {
             window->show();
         }
     };
-    return ui;
+    return sectionMessage;
 }
 
 } // namespace content

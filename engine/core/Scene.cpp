@@ -14,6 +14,11 @@ std::map<std::string, SceneRegistry::Builder, std::less<>>& builders() {
     return b;
 }
 
+std::map<std::string, std::string, std::less<>>& aliases() {
+    static std::map<std::string, std::string, std::less<>> a;
+    return a;
+}
+
 std::string_view lastPart(std::string_view name) {
     const auto slash = name.rfind('/');
     return slash == std::string_view::npos ? name : name.substr(slash + 1);
@@ -24,6 +29,10 @@ const std::string* lookup(std::string_view name) {
     auto& b = builders();
     if (auto it = b.find(name); it != b.end()) {
         return &it->first;
+    }
+    if (auto alias = aliases().find(name); alias != aliases().end()) {
+        auto it = b.find(alias->second);
+        return it == b.end() ? nullptr : &it->first;
     }
     const std::string* found = nullptr;
     for (const auto& [key, builder] : b) {
@@ -54,22 +63,32 @@ void SceneRegistry::add(std::string name, Builder builder) {
     builders()[std::move(name)] = std::move(builder);
 }
 
+void SceneRegistry::alias(std::string name, std::string target) {
+    if (name.empty() || target.empty()) {
+        throw std::invalid_argument("a scene alias needs a name and a target");
+    }
+    aliases()[std::move(name)] = std::move(target);
+}
+
 bool SceneRegistry::has(std::string_view name) {
     return lookup(name) != nullptr;
 }
 
 bool SceneRegistry::remove(std::string_view name) {
-    auto& b = builders();
-    auto it = b.find(name);
-    if (it == b.end()) {
-        return false;
+    if (auto it = builders().find(name); it != builders().end()) {
+        builders().erase(it);
+        return true;
     }
-    b.erase(it);
-    return true;
+    if (auto it = aliases().find(name); it != aliases().end()) {
+        aliases().erase(it);
+        return true;
+    }
+    return false;
 }
 
 void SceneRegistry::clear() {
     builders().clear();
+    aliases().clear();
 }
 
 std::vector<std::string> SceneRegistry::names() {

@@ -37,13 +37,17 @@ private:
     bool loaded_ = true;
 };
 
-// Scene builders by name, kept across World::reset(). A name is found as registered or by its
-// last part: "Main" finds "Scenes/Main" when that is the only registered scene ending so.
+// Scene builders by name, kept across World::reset(). A name is found as registered, as an alias,
+// or by its last part: "Main" finds "Scenes/Main" when that is the only registered scene ending so.
 class SceneRegistry {
 public:
     using Builder = std::function<void(Scene&)>;
     static void add(std::string name, Builder builder);
+    // `name` loads the scene registered as `target`: one scene, built by one builder, under two
+    // names (it loads, and is logged, as `target`). A builder registered as `name` comes first.
+    static void alias(std::string name, std::string target);
     static bool has(std::string_view name);
+    // Removes the builder, or else the alias, of that name.
     static bool remove(std::string_view name);
     static void clear();
     static std::vector<std::string> names();

@@ -28,8 +28,6 @@ public:
     // "Face/Label" when the scene gives none.
     engine::Ref<engine::Text> label;
 
-    bool showsReady() const { return shownReady_ == 1; }
-
 protected:
     void awake() override;
     void onEnable() override;

@@ -13,7 +13,7 @@ namespace Ui::Windows::LevelExits {
 void replayLevel(Modal::AnimatedModalWindow& from);
 
 // Closes `from` (resuming the game), saves the game state, so that the eggs spent in the level
-// stay spent, and loads the farm.
+// stay spent and a won level stays won, and loads the farm.
 void leaveToFarm(Modal::AnimatedModalWindow& from);
 
 } // namespace Ui::Windows::LevelExits

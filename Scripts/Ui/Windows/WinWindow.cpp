@@ -2,12 +2,11 @@
 
 #include "Scripts/Ads/AdPlayer.h"
 #include "Scripts/Aspects/IntAspect.h"
-#include "Scripts/GameSystem/GameDataManager.h"
-#include "Scripts/GameSystem/GameSceneManager.h"
 #include "Scripts/GameSystem/Level/RewardManager.h"
 #include "Scripts/GameSystem/MethodSequence.h"
 #include "Scripts/GameSystem/SequencePlayer.h"
 #include "Scripts/Ui/Animators/RewardAnimator.h"
+#include "Scripts/Ui/Windows/LevelExits.h"
 
 #include <memory>
 #include <string>
@@ -82,12 +81,11 @@ void WinWindow::processLastReward() {
     player->playSequence(sequence);
 }
 
+// The win's bookkeeping, in order: the level recorded the reward and moved the level number on;
+// the level number is saved here, on the way out; the farm adds the reward when it loads and saves
+// it (FarmManager::processFarmLoaded).
 void WinWindow::continuePlay() {
-    hide();
-    // Every window of the level goes with it: the farm starts unpaused.
-    GameSystem::GameSceneManager::getInstance().resumeGame();
-    GameSystem::GameDataManager::getInstance().saveState();
-    GameSystem::GameSceneManager::getInstance().loadFarmScene();
+    LevelExits::leaveToFarm(*this);
 }
 
 void WinWindow::continueDoubleCoins() {

@@ -126,9 +126,10 @@ TEST_F(FirstStart, FromTheTermsToTheFirstWishAcrossRestarts) {
     // 1. A new player: the farm hands over to the terms; accepting brings the farm back.
     const Output consent = play("accept.json", 2.0);
     ASSERT_EQ(consent.code, 0) << consent.all();
-    EXPECT_LT(consent.indexOf("Scene loaded: Scenes/Farm"), consent.indexOf("Scene loaded: Consent"))
-        << consent.all();
-    EXPECT_LT(consent.indexOf("Scene loaded: Consent"), consent.indexOf("Scene loaded: Farm"));
+    const std::size_t terms = consent.indexOf("Scene loaded: Consent");
+    EXPECT_LT(consent.indexOf("Scene loaded: Scenes/Farm"), terms) << consent.all();
+    // The consent screen goes back by the farm's short name: the same scene.
+    EXPECT_LT(terms, consent.indexOf("Scene loaded: Scenes/Farm", terms));
     EXPECT_EQ(consent.count("Scene loaded: Consent"), 1u);
     expectNoErrors(consent);
     EXPECT_TRUE(save()["termsOfUseAccepted"]["m_value"].get<bool>());
@@ -204,8 +205,8 @@ TEST_F(FirstStart, EveryWindowShapeReachesTheFirstLevelWithReachableButtons) {
         // button are tapped.
         const Output consent = play("accept.json", 2.0, size);
         ASSERT_EQ(consent.code, 0) << consent.all();
-        EXPECT_LT(consent.indexOf("Scene loaded: Consent"), consent.indexOf("Scene loaded: Farm"))
-            << consent.all();
+        const std::size_t terms = consent.indexOf("Scene loaded: Consent");
+        EXPECT_LT(terms, consent.indexOf("Scene loaded: Scenes/Farm", terms)) << consent.all();
         expectNoErrors(consent);
 
         const fs::path script = dir / "to_level.json";

@@ -1,5 +1,4 @@
 #include "content/Content.h"
-#include "content/kit/Paths.h"
 
 #include "Scripts/Farm/CameraManager.h"
 #include "Scripts/Farm/FarmManager.h"
@@ -10,6 +9,7 @@
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/GameSystem/GameSceneManager.h"
 #include "Scripts/GameSystem/Level/RewardManager.h"
+#include "Scripts/GameSystem/SceneNames.h"
 #include "Scripts/Ui/SaveNotice.h"
 
 #include "tests/support/TestDir.h"
@@ -77,7 +77,7 @@ protected:
     }
     void TearDown() override {
         engine::World::reset();
-        engine::SceneRegistry::remove("Consent");
+        engine::SceneRegistry::remove(GameSystem::SceneNames::CONSENT);
         RewardManager::getInstance().clearLastReward();
         engine::SettingsStore::resetInstance();
         GameDataManager::discardInstance();
@@ -97,7 +97,7 @@ protected:
     // `setUp` runs between the scene's building and its start, where the farm screen's windows
     // would be connected.
     FarmManager& loadFarm(const std::function<void(FarmManager&)>& setUp = {},
-                          std::string_view name = content::paths::FARM_SCENE) {
+                          std::string_view name = GameSystem::SceneNames::FARM) {
         engine::world().loadSceneNow(name);
         FarmManager* manager = engine::findObjectOfType<FarmManager>(true);
         EXPECT_NE(manager, nullptr);
@@ -140,7 +140,7 @@ protected:
 TEST_F(FarmSceneTest, BothNamesLoadAFarmOfAtLeastFourSectionsOfSixItemsWithTheEntranceFirst) {
     // Stays on the farm: a new player would be sent on to the consent screen.
     returningPlayer();
-    for (std::string_view name : {content::paths::FARM_SCENE, content::paths::FARM_SCENE_SHORT}) {
+    for (std::string_view name : {GameSystem::SceneNames::FARM, GameSystem::SceneNames::FARM_SHORT}) {
         FarmManager& manager = loadFarm({}, name);
         ASSERT_GE(manager.sectionSequence.size(), 4u) << name;
         EXPECT_EQ(manager.sectionSequence.front()->sectionName, "Entrance");
@@ -160,7 +160,8 @@ TEST_F(FarmSceneTest, BothNamesLoadAFarmOfAtLeastFourSectionsOfSixItemsWithTheEn
 }
 
 TEST_F(FarmSceneTest, AFreshInstallAsksForTheNameThenGoesToTheConsentScene) {
-    engine::SceneRegistry::add("Consent", [](engine::Scene&) { engine::createObject("ConsentPrompt"); });
+    engine::SceneRegistry::add(std::string(GameSystem::SceneNames::CONSENT),
+                               [](engine::Scene&) { engine::createObject("ConsentPrompt"); });
     int prompts = 0;
     int shownItems = -1;
     bool entranceFramed = false;
@@ -185,7 +186,7 @@ TEST_F(FarmSceneTest, AFreshInstallAsksForTheNameThenGoesToTheConsentScene) {
     EXPECT_LT(at("Save game state not found! Using defaults!"),
               at("[Event triggered] First run! No game state yet."));
     EXPECT_NE(at("[Event triggered]: Farm loaded"), lines.end());
-    EXPECT_EQ(engine::world().activeScene().name(), "Consent");
+    EXPECT_EQ(engine::world().activeScene().path(), GameSystem::SceneNames::CONSENT);
 }
 
 TEST_F(FarmSceneTest, NamingTheFarmActivatesTheGateShowsTheNameAndSaves) {
@@ -264,6 +265,41 @@ TEST_F(FarmSceneTest, AWonLevelsReturnOffersTheWishPanelBeforeTheRewardAndOnlyOn
         EXPECT_EQ(data.stars().value(), 1);
         EXPECT_EQ(data.coins().value(), coins + 7);
     }
+}
+
+// A player who has not accepted the terms comes back from a won level (one started directly): the
+// farm's load still runs its steps in order, the wish panel on the stars before the reward, then
+// the terms, and the reward is added and saved before the consent scene replaces the farm.
+TEST_F(FarmSceneTest, AWonLevelsRewardIsSavedWhenTheFarmSendsThePlayerOnToTheTerms) {
+    engine::SceneRegistry::add(std::string(GameSystem::SceneNames::CONSENT), [](engine::Scene&) {});
+    GameDataManager& data = GameDataManager::getInstance();
+    data.farmConfig().farmName = "Barn";
+    data.stars().setValue(0);
+    const int coins = data.coins().value();
+    RewardManager::getInstance().createLastReward(1, 7, 0);
+    // What each step finds: the wish panel opens on the stars before the reward and before the
+    // consent scene is asked for; the reward comes after that request.
+    struct Steps {
+        std::vector<std::string> seen;
+        void see(const std::string& step) {
+            seen.push_back(step + (engine::world().sceneSwitchPending() ? " after" : " before") + " consent");
+        }
+        void starsChanged(Aspects::Aspect<int>&, int, int) { see("reward"); }
+    } steps;
+    data.stars().onChange.subscribe(&steps, &Steps::starsChanged);
+    engine::log::Capture log;
+    loadFarm([&](FarmManager& m) {
+        m.wishPanel = [&] { steps.see("wish panel on " + std::to_string(data.stars().value()) + " stars"); };
+    });
+    data.stars().onChange.unsubscribe(&steps, &Steps::starsChanged);
+    EXPECT_EQ(steps.seen,
+              (std::vector<std::string>{"wish panel on 0 stars before consent", "reward after consent"}));
+    EXPECT_EQ(engine::world().activeScene().path(), GameSystem::SceneNames::CONSENT);
+    EXPECT_EQ(RewardManager::getInstance().getLastReward(), nullptr);
+    const GameSystem::GameDataStructure state = saved();
+    EXPECT_EQ(state.stars.value(), 1) << "the star is kept on the way to the terms";
+    EXPECT_EQ(state.coins.value(), coins + 7);
+    EXPECT_FALSE(state.termsOfUseAccepted.value());
 }
 
 // Counters at the top of their range: a reward adds up to the largest int and stays there, in

@@ -1,5 +1,6 @@
 #include "tests/integration/farm_ui/FarmUiFixture.h"
 
+#include "Scripts/GameSystem/SceneNames.h"
 #include "Scripts/Ui/TermsLink.h"
 
 #include "engine/services/UrlOpener.h"
@@ -15,6 +16,7 @@
 namespace {
 
 using farm_ui_tests::FarmUiTest;
+namespace SceneNames = GameSystem::SceneNames;
 
 class ConsentSceneTest : public FarmUiTest {
 protected:
@@ -27,7 +29,7 @@ protected:
             spawned.push_back(argv);
             return 0;
         });
-        engine::world().loadSceneNow("Consent");
+        engine::world().loadSceneNow(SceneNames::CONSENT);
         frame();
         link = engine::findObjectOfType<Ui::TermsLink>(true);
         ASSERT_NE(link, nullptr);
@@ -41,7 +43,7 @@ protected:
         engine::UrlOpener::instance().setLaunchEnabled(launchWas);
         FarmUiTest::TearDown();
         // A test may stand in for the farm.
-        engine::SceneRegistry::remove("Farm");
+        engine::SceneRegistry::remove(SceneNames::FARM_SHORT);
         registerContent();
     }
 
@@ -128,7 +130,7 @@ TEST_F(ConsentSceneTest, TheTermsScrollByDragToTheirLastLineWithoutOpeningALink)
 TEST_F(ConsentSceneTest, AcceptingSavesTheConsentBeforeTheFarmLoads) {
     // The farm as a stand-in that reads the save file from the disk while it is built.
     std::optional<bool> acceptedOnDisk;
-    engine::SceneRegistry::add("Farm", [&](engine::Scene&) {
+    engine::SceneRegistry::add(std::string(SceneNames::FARM_SHORT), [&](engine::Scene&) {
         GameSystem::GameDataManager::discardInstance();
         acceptedOnDisk = data().termsOfUseAccepted().value();
     });
@@ -144,12 +146,12 @@ TEST_F(ConsentSceneTest, AcceptingSavesTheConsentBeforeTheFarmLoads) {
 // reaches it, and Enter takes it.
 TEST_F(ConsentSceneTest, AcceptIsReachableAndEnterTakesItInEveryWindowShape) {
     int farms = 0;
-    engine::SceneRegistry::add("Farm", [&](engine::Scene&) { ++farms; });
+    engine::SceneRegistry::add(std::string(SceneNames::FARM_SHORT), [&](engine::Scene&) { ++farms; });
     for (const auto& [w, h] : {std::pair{360, 640}, std::pair{1280, 720}, std::pair{800, 700},
                                std::pair{1024, 768}, std::pair{1920, 1080}, std::pair{432, 960}}) {
         SCOPED_TRACE(testing::Message() << w << "x" << h);
         engine::Input::setScreenSize(w, h);
-        engine::world().loadSceneNow("Consent");
+        engine::world().loadSceneNow(SceneNames::CONSENT);
         frame();
         const engine::Button* accept = engine::UiEventSystem::findButton("AcceptButton");
         ASSERT_NE(accept, nullptr);

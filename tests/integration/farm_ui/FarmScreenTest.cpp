@@ -1,11 +1,10 @@
 #include "tests/integration/farm_ui/FarmUiFixture.h"
 
-#include "content/kit/Paths.h"
-
 #include "Scripts/Farm/FarmManager.h"
 #include "Scripts/Farm/FarmSection.h"
 #include "Scripts/Farm/FarmSectionItem.h"
 #include "Scripts/GameSystem/Level/LevelManager.h"
+#include "Scripts/GameSystem/SceneNames.h"
 #include "Scripts/GameSystem/Settings.h"
 #include "Scripts/Ui/FarmUi/BuildButton.h"
 #include "Scripts/Ui/FarmUi/PlayButton.h"
@@ -51,7 +50,7 @@ protected:
     }
     // Loads the farm and lets its windows finish opening.
     static FarmManager& loadFarm() {
-        engine::world().loadSceneNow(content::paths::FARM_SCENE);
+        engine::world().loadSceneNow(GameSystem::SceneNames::FARM);
         runFor(0.6f);
         return only<FarmManager>();
     }

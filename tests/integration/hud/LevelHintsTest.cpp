@@ -1,11 +1,10 @@
+#include "Scripts/GameSystem/SceneNames.h"
 #include "Scripts/Ui/Tutorial.h"
 #include "Scripts/Ui/Widgets/MergeInfoBlock.h"
 #include "_Packages/Quillfen/DemoMode/Scripts/DemoTouch.h"
 #include "_Packages/Quillfen/DemoMode/Scripts/DemoTouchIcon.h"
 
 #include "tests/integration/level_scene/LevelSceneFixture.h"
-
-#include "content/kit/Paths.h"
 
 #include "engine/core/World.h"
 #include "engine/platform/Input.h"
@@ -50,7 +49,7 @@ TEST_F(LevelHints, TheSwipeHintGoesWithTheFirstRelease) {
 // the screen's middle, slides left and stays at a quarter of the width.
 TEST_F(LevelHints, TheHintsHandSlidesLeftFromRightOfTheMiddleToAQuarter) {
     GameSystem::GameDataManager::getInstance().enableLevel(0);
-    engine::world().loadSceneNow(content::paths::LEVEL_SCENE);
+    engine::world().loadSceneNow(GameSystem::SceneNames::LEVEL);
     const std::vector<Ui::Tutorial*> tutorials = engine::findObjectsOfType<Ui::Tutorial>(true);
     ASSERT_EQ(tutorials.size(), 1u);
     const engine::Image& hand = *tutorials[0]->fingerImage;

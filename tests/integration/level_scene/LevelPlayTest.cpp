@@ -4,6 +4,7 @@
 #include "Scripts/Effects/Sounds/BgMusicSource.h"
 #include "Scripts/GameItems/Portal.h"
 #include "Scripts/GameSystem/Level/RewardManager.h"
+#include "Scripts/GameSystem/SceneNames.h"
 
 #include "engine/physics/PhysicsWorld.h"
 
@@ -194,7 +195,7 @@ TEST_F(LevelSceneTest, AFoulWithSixAnimalsAtTheGateAsksForACleanupWithFiveItDoes
 TEST_F(LevelSceneTest, APauseStopsPhysicsTheTimerAndTheNextAnimalWhileRealTimeGoesOn) {
     auto& scenes = GameSystem::GameSceneManager::getInstance();
     GameSystem::GameDataManager::getInstance().enableLevel(1);
-    engine::world().loadSceneNow(content::paths::LEVEL_SCENE);
+    engine::world().loadSceneNow(GameSystem::SceneNames::LEVEL);
     scenes.pauseGame();
     runFor(1.f);
     // The layout comes 0.1 s of real time after the scene starts, paused or not.

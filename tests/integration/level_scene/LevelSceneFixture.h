@@ -12,6 +12,7 @@
 #include "Scripts/GameSystem/GameProcessor.h"
 #include "Scripts/GameSystem/GameSceneManager.h"
 #include "Scripts/GameSystem/Level/LevelManager.h"
+#include "Scripts/GameSystem/SceneNames.h"
 #include "Scripts/MergeObjectProvider.h"
 #include "Scripts/Ui/Widgets/LevelTimer.h"
 
@@ -151,7 +152,7 @@ protected:
     // Loads the level scene for level `number` and lets its layout be placed (0.1 s in).
     void startLevel(int number) {
         GameSystem::GameDataManager::getInstance().enableLevel(number);
-        engine::world().loadSceneNow(content::paths::LEVEL_SCENE);
+        engine::world().loadSceneNow(GameSystem::SceneNames::LEVEL);
         runFor(0.2f);
         ASSERT_TRUE(launcher()) << "the level scene has no launcher";
     }

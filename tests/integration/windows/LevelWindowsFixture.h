@@ -4,6 +4,7 @@
 
 #include "Scripts/Ads/AdPlayer.h"
 #include "Scripts/GameSystem/Level/RewardManager.h"
+#include "Scripts/GameSystem/SceneNames.h"
 #include "Scripts/Ui/Windows/Modal/AnimatedModalWindow.h"
 
 #include "engine/services/AdCard.h"
@@ -119,7 +120,9 @@ protected:
     }
 
     // The level was left for the farm.
-    bool leftForTheFarm() const { return log.count("Scene loaded: Scenes/Farm") == 1; }
+    bool leftForTheFarm() const {
+        return log.count("Scene loaded: " + std::string(GameSystem::SceneNames::FARM)) == 1;
+    }
 
     // A fresh world for the next case of a table, as SetUp leaves it.
     void freshWorld() {
@@ -131,7 +134,9 @@ protected:
         log.clear();
     }
 
-    std::size_t levelLoads() const { return log.count("Scene loaded: Scenes/Level"); }
+    std::size_t levelLoads() const {
+        return log.count("Scene loaded: " + std::string(GameSystem::SceneNames::LEVEL));
+    }
 };
 
 } // namespace level_windows_tests

@@ -14,10 +14,12 @@
 #include "Scripts/Ui/Windows/WinWindow.h"
 
 #include <climits>
+#include <optional>
 
 namespace level_windows_tests {
 
 namespace fs = std::filesystem;
+using GameSystem::GameDataManager;
 using GameSystem::MergeObjectLevel;
 using GameSystem::Level::RewardManager;
 using Ui::Windows::TopLevelMergeDialog;
@@ -58,13 +60,26 @@ TEST_F(LevelWindowsTest, TheWinWindowCountsInTheStarsThenTheCoinsAndContinueSave
     ASSERT_TRUE(tap("ContinueButton"));
     // Looked at as the level is left: the farm may then open a window of its own.
     EXPECT_FALSE(paused());
+    // The won level is on the disk before the farm is there; its reward, still pending, follows
+    // with the farm.
+    GameDataManager& data = GameDataManager::getInstance();
+    ASSERT_TRUE(data.finishSaving());
+    const std::optional<GameSystem::GameDataStructure> leaving =
+        GameDataManager::readSaveFile(GameDataManager::saveFilePath());
+    ASSERT_TRUE(leaving);
+    EXPECT_EQ(leaving->availableLevel, 1);
+    EXPECT_EQ(leaving->stars.value(), starsBefore);
     runFor(0.5f);
     EXPECT_TRUE(leftForTheFarm());
     EXPECT_EQ(reward->coins, coins);
-    // The farm pays the reward when it loads.
+    // The farm pays the reward when it loads, and saves it.
     EXPECT_EQ(stats().coins.value(), coinsBefore + coins);
     EXPECT_EQ(stats().stars.value(), starsBefore + 1);
-    EXPECT_EQ(savedState().availableLevel, 1);
+    ASSERT_TRUE(data.finishSaving());
+    const GameSystem::GameDataStructure saved = savedState();
+    EXPECT_EQ(saved.availableLevel, 1);
+    EXPECT_EQ(saved.stars.value(), starsBefore + 1);
+    EXPECT_EQ(saved.coins.value(), coinsBefore + coins);
 }
 
 // After an ad watched to its end the reward's coins are doubled and the farm pays twice the coins

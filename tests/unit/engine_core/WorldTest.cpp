@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -318,6 +319,37 @@ TEST_F(SceneFixture, UnknownSceneIsRefusedClearly) {
     EXPECT_THROW(engine::world().loadSceneNow("Nowhere"), std::invalid_argument);
     probe::tick();
     EXPECT_EQ(engine::world().activeScene().name(), "Farm"); // nothing was lost
+    probe::take();
+}
+
+// An alias loads its target's one builder under the target's name, even where the last-part rule
+// would find nothing (two scenes end in "Farm"); a builder of the alias's own name comes first,
+// and removing the alias leaves the target as it was.
+TEST_F(SceneFixture, AnAliasLoadsItsTargetUnderTheTargetsName) {
+    SceneRegistry::add("Other/Farm", [](engine::Scene&) { engine::createObject("other"); });
+    EXPECT_FALSE(SceneRegistry::has("Farm")) << "ambiguous by its last part";
+    SceneRegistry::alias("Farm", "Scenes/Farm");
+    SceneRegistry::alias("Lost", "Scenes/Nowhere");
+    EXPECT_EQ(SceneRegistry::resolve("Farm"), "Scenes/Farm");
+    EXPECT_FALSE(SceneRegistry::has("Lost")) << "an alias of no scene is no scene";
+    const std::vector<std::string> names = SceneRegistry::names();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Farm"), 0) << "one scene, listed once";
+
+    engine::log::Capture log;
+    engine::world().loadSceneNow("Farm");
+    EXPECT_EQ(engine::world().activeScene().path(), "Scenes/Farm");
+    EXPECT_NE(engine::world().find("farm"), nullptr);
+    EXPECT_EQ(log.count("Scene loaded: Scenes/Farm"), 1u);
+
+    SceneRegistry::add("Farm", [](engine::Scene&) { engine::createObject("own"); });
+    engine::world().loadSceneNow("Farm");
+    EXPECT_NE(engine::world().find("own"), nullptr);
+    EXPECT_TRUE(SceneRegistry::remove("Farm")); // the builder
+    EXPECT_TRUE(SceneRegistry::remove("Farm")); // then the alias
+    EXPECT_FALSE(SceneRegistry::remove("Farm"));
+    EXPECT_TRUE(SceneRegistry::remove("Lost"));
+    EXPECT_TRUE(SceneRegistry::has("Scenes/Farm"));
+    SceneRegistry::remove("Other/Farm");
     probe::take();
 }
 

@@ -1,5 +1,6 @@
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/GameSystem/GameSceneManager.h"
+#include "Scripts/GameSystem/SceneNames.h"
 #include "Scripts/GameSystem/Settings.h"
 
 #include "tests/support/ScopedWorld.h"
@@ -26,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using GameSystem::GameSceneManager;
 using GameSystem::Settings;
+namespace SceneNames = GameSystem::SceneNames;
 
 // Settings and the scene manager are made once per process; these make fresh ones, as a new
 // start of the app would.
@@ -91,8 +93,8 @@ TEST_F(SceneManager, InitialisesTheAdPlayerOnlyWithANetwork) {
 TEST_F(SceneManager, LevelSceneSavesOnceAfterItLoadedAndStartsUnpaused) {
     testing_support::ScopedWorld world;
     int built = 0;
-    engine::SceneRegistry::add("Scenes/Level", [&](engine::Scene&) { ++built; });
-    engine::SceneRegistry::add("Scenes/Farm", [](engine::Scene&) {});
+    engine::SceneRegistry::add(std::string(SceneNames::LEVEL), [&](engine::Scene&) { ++built; });
+    engine::SceneRegistry::add(std::string(SceneNames::FARM), [](engine::Scene&) {});
     const fs::path saveFile = GameSystem::GameDataManager::saveFilePath();
     const std::string savedLine = "Saved game progress stats to " + saveFile.string();
 
@@ -118,20 +120,20 @@ TEST_F(SceneManager, LevelSceneSavesOnceAfterItLoadedAndStartsUnpaused) {
     manager.pauseGame();
     manager.loadFarmScene();
     world.run(2);
-    EXPECT_EQ(engine::world().activeScene().path(), "Scenes/Farm");
+    EXPECT_EQ(engine::world().activeScene().path(), SceneNames::FARM);
     EXPECT_TRUE(manager.isGamePaused()); // the farm leaves the pause to its callers
     EXPECT_EQ(capture.count(savedLine), 1u);
     manager.loadLevelScene();
     world.run(3);
     EXPECT_EQ(capture.count(savedLine), 2u);
 
-    engine::SceneRegistry::remove("Scenes/Level");
-    engine::SceneRegistry::remove("Scenes/Farm");
+    engine::SceneRegistry::remove(SceneNames::LEVEL);
+    engine::SceneRegistry::remove(SceneNames::FARM);
 }
 
 TEST_F(SceneManager, ALevelLoadedFromAPausedFarmRunsEvenWhenTheSettingsCannotBeSaved) {
     testing_support::ScopedWorld world;
-    engine::SceneRegistry::add("Scenes/Level", [](engine::Scene&) {});
+    engine::SceneRegistry::add(std::string(SceneNames::LEVEL), [](engine::Scene&) {});
     Settings::getInstance();
     engine::Network::setOverride(engine::NetworkOverride::NotReachable);
     FreshSceneManager manager;
@@ -150,12 +152,12 @@ TEST_F(SceneManager, ALevelLoadedFromAPausedFarmRunsEvenWhenTheSettingsCannotBeS
     world.run(1);
     EXPECT_TRUE(GameSystem::GameDataManager::getInstance().finishSaving());
     EXPECT_TRUE(fs::exists(saveFile)); // the game state is saved once the level is there
-    engine::SceneRegistry::remove("Scenes/Level");
+    engine::SceneRegistry::remove(SceneNames::LEVEL);
 }
 
 TEST_F(SceneManager, LevelSceneReloadsTheSoundSetting) {
     testing_support::ScopedWorld world;
-    engine::SceneRegistry::add("Scenes/Level", [](engine::Scene&) {});
+    engine::SceneRegistry::add(std::string(SceneNames::LEVEL), [](engine::Scene&) {});
     Settings& settings = Settings::getInstance();
     settings.soundOn.setValue(true);
     engine::SettingsStore::instance().setInt("soundOn", 0); // changed behind the game's back
@@ -164,12 +166,12 @@ TEST_F(SceneManager, LevelSceneReloadsTheSoundSetting) {
     FreshSceneManager manager;
     manager.loadLevelScene();
     EXPECT_FALSE(settings.soundOn.value());
-    engine::SceneRegistry::remove("Scenes/Level");
+    engine::SceneRegistry::remove(SceneNames::LEVEL);
 }
 
 TEST_F(SceneManager, FailedLevelLoadLeavesNoSaveBehind) {
     testing_support::ScopedWorld world;
-    engine::SceneRegistry::add("Scenes/Farm", [](engine::Scene&) {});
+    engine::SceneRegistry::add(std::string(SceneNames::FARM), [](engine::Scene&) {});
     engine::Network::setOverride(engine::NetworkOverride::NotReachable);
     FreshSceneManager manager;
     EXPECT_THROW(manager.loadLevelScene(), std::invalid_argument); // no level scene registered
@@ -178,7 +180,7 @@ TEST_F(SceneManager, FailedLevelLoadLeavesNoSaveBehind) {
     world.run(2);
     EXPECT_EQ(capture.count("Saved game progress stats to " + GameSystem::GameDataManager::saveFilePath()),
               0u);
-    engine::SceneRegistry::remove("Scenes/Farm");
+    engine::SceneRegistry::remove(SceneNames::FARM);
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include "tests/support/XWindows.h"
 
 #include "content/Content.h"
-#include "content/kit/Paths.h"
 
 #include "Scripts/Ads/AdPlayer.h"
 #include "Scripts/GameSystem/EggShop/EggGift.h"
@@ -14,6 +13,7 @@
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/GameSystem/GameSceneManager.h"
 #include "Scripts/GameSystem/Level/RewardManager.h"
+#include "Scripts/GameSystem/SceneNames.h"
 #include "Scripts/Ui/Windows/EggShop/EggShopWindow.h"
 #include "Scripts/Ui/Windows/ExitDialog.h"
 #include "Scripts/Ui/Windows/Modal/AnimatedModalWindow.h"
@@ -72,7 +72,7 @@ protected:
         fx.window = std::make_unique<Window>(options);
         fx.window->attach();
         registerContent();
-        engine::world().loadSceneNow(content::paths::LEVEL_SCENE);
+        engine::world().loadSceneNow(GameSystem::SceneNames::LEVEL);
         fx.scoped.runFor(0.5f);
     }
     void TearDown() override {

@@ -34,8 +34,6 @@ public:
     // Buys the row by its kind (bound to the purchase buttons).
     void processBuy();
 
-    const GameSystem::EggShop::EggShopStockItem& getStockItem() const { return stockItem; }
-
     // The shortest decimal form of a price: 20 shows "20", 2.5 shows "2.5".
     static std::string formatPrice(float price);
     // What a gift button reads: GIFT_TEXT when the gift is ready, else "Back in" and the wait.
