@@ -82,9 +82,11 @@ bench: build
 # Every shipped level played 50 times by the random, the aiming and the person-like player, on
 # every core; fails when a level is below a bar (the aiming player wins 80 %, 95 % of the first
 # five; the person 70 %, 90 % of the first five; from level 3 on random kicks win 30 % of the
-# plays fewer than the person). The table goes to the terminal and to $(BUILD_DIR)/levels-plays.json.
+# plays fewer than the person). The table goes to the terminal and to $(BUILD_DIR)/levels-plays.json;
+# then the eggs, coins and stars of players who play as the person did (economy.py, its bars).
 levels: build
 	./$(BUILD_DIR)/barnfling-levels --plays 50 --json $(BUILD_DIR)/levels-plays.json
+	python3 app/barnfling-levels/economy.py $(BUILD_DIR)/levels-plays.json
 
 # The game for the browser (WebAssembly + WebGL2) into $(WEB_DIR): index.html, barnfling.js,
 # barnfling.wasm, barnfling.data (the packed resources), the manifest, the icons, the service worker.

@@ -25,6 +25,7 @@ TEST_TOOLS=(
   xvfb xauth xdotool
   "${PACKAGE_TOOLS[@]}" lintian appstream appstream-util
   clang libclang-rt-14-dev clang-tidy
+  python3
 )
 
 # emscripten's own ports would download; the browser build's libraries come from Debian's sources

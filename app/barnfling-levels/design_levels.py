@@ -8,7 +8,8 @@ From level 4 on most levels are shoves (shove_level): pairs of placed animals th
 the right line pushes together, with anvils and water to catch the kicks that go elsewhere and
 hatchlings to breed from the eggs beside them; the higher the level, the heavier the animals,
 the more pairs and the finer the line. A person needs aim for them; kicks at random mostly feed
-the anvils.
+the anvils. The hatchlings are what a level's eggs go on: with the farm's egg rewards they decide
+how soon the 100 eggs of a new game are gone and the egg shop is needed (economy.py follows it).
 
 Time limits (TIMES below) come from plays of barnfling-levels --plays 50 --json with long limits,
 through tune_times.py: twice the person's slowest win but one in ten, as far as the random kicker
@@ -163,9 +164,9 @@ def fanned(angles, dist):
 
 
 TIMES = {
-    0: 45, 1: 45, 2: 45, 3: 25, 4: 50, 5: 40, 6: 55, 7: 85, 8: 40, 9: 60, 10: 50, 11: 30, 12:
-    80, 13: 75, 14: 40, 15: 80, 16: 35, 17: 75, 18: 70, 19: 65, 20: 40, 21: 50, 22: 55, 23: 55,
-    24: 45, 25: 85, 26: 50, 27: 35, 28: 90, 29: 65,
+    0: 45, 1: 45, 2: 45, 3: 25, 4: 50, 5: 40, 6: 85, 7: 80, 8: 45, 9: 90, 10: 50, 11: 35, 12: 85,
+    13: 75, 14: 35, 15: 75, 16: 35, 17: 90, 18: 70, 19: 55, 20: 40, 21: 40, 22: 55, 23: 55, 24: 45,
+    25: 90, 26: 55, 27: 70, 28: 90, 29: 65,
 }
 
 # Each design: (idea, goals, animals, obstacles). One idea per early level, then combinations.
@@ -186,14 +187,15 @@ DESIGNS = [
     # 4 the first obstacle: anvils break the eggs that hit them; the shove goes past them.
     shoves("anvil", [(CHICKEN, -8, 16, 7.5, 0.5)], fanned([14, -34, 40], 4.8)),
     # 5 water drowns the small ones: a pool waits where a straight kick would go.
-    shoves("water", [(CHICKEN, 24, -16, 7.2, 0.75)], [pool(-4, 8.0, 2.4, 1.6)] + fanned([-34], 4.8)),
+    shoves("water", [(CHICKEN, 24, -16, 7.2, 0.75)], [pool(-4, 8.0, 2.4, 1.6)] + fanned([-34], 4.8), hatchlings=3),
     # 6 two shoves, one each side.
-    shoves("two sides", [(CHICKEN, -26, 14, 7.0, 0.75), (GOAT, 24, -12, 7.6, 0.75)], fanned([0, 45], 4.8)),
+    shoves("two sides", [(CHICKEN, -26, 14, 7.0, 0.75), (GOAT, 24, -12, 7.6, 0.75)], fanned([0, 45], 4.8),
+           hatchlings=4),
     # 7 geese further up, anvils fanned in front.
-    shoves("geese", [(GOOSE, 4, 18, 8.4, 0.6)], fanned([-14, 26, -40], 4.8), hatchlings=3),
+    shoves("geese", [(GOOSE, 4, 18, 8.4, 0.6)], fanned([-14, 26, -40], 4.8), hatchlings=4),
     # 8 top-level merge to avoid: the two geese bred must not meet each other.
     shoves("top-level merge", [(CHICKEN, -28, 14, 7.0, 0.75), (CHICKEN, 28, -14, 7.0, 0.75)],
-           fanned([0], 4.8) + [pool(0, 11.5, 2.0, 1.2)]),
+           fanned([0], 4.8) + [pool(0, 11.5, 2.0, 1.2)], hatchlings=3),
     # 9 shove heavy: goats move less far than chickens.
     shoves("goats", [(GOAT, -10, 14, 7.6, 0.75)], fanned([10, -38, 38], 4.8), hatchlings=3),
     # 10 a goat from geese, past the water.
@@ -202,7 +204,7 @@ DESIGNS = [
     shoves("logs", [(GOOSE, -28, 14, 7.0, 0.75), (PIG, 26, -12, 7.4, 0.75)],
            fanned([0, 44], 4.8) + [obstacle(LOG, 0.0, 3.0, sx=0.8)], hatchlings=2),
     # 12 two goats to breed, anvils between.
-    shoves("two goats", [(GOOSE, -22, 16, 7.4, 0.75), (GOOSE, 22, -16, 7.4, 0.75)], fanned([0, -44, 44], 4.8), hatchlings=3),
+    shoves("two goats", [(GOOSE, -22, 16, 7.4, 0.75), (GOOSE, 22, -16, 7.4, 0.75)], fanned([0, -44, 44], 4.8), hatchlings=6),
     # 13 a pig from goats, round a barrel.
     shoves("pig", [(GOAT, 16, -20, 7.6, 0.75)],
            fanned([-10, -38], 4.8) + [obstacle(BARREL, -2.5, 3.0), obstacle(POT, 3.6, 4.5)], hatchlings=3),
@@ -216,10 +218,10 @@ DESIGNS = [
            fanned([0], 4.8) + [obstacle(FENCE, 0.0, 5.6, sx=6.0)], hatchlings=3),
     # 17 three shoves across the field.
     shoves("crowd", [(CHICKEN, -34, 16, 6.6, 0.6), (GOAT, 0, 18, 9.0, 0.6), (CHICKEN, 34, -16, 6.6, 0.6)],
-           fanned([-17, 17], 4.6)),
+           fanned([-17, 17], 4.6), hatchlings=3),
     # 18 a pig and a goose.
     shoves("pig and geese", [(GOAT, -20, 18, 7.4, 0.75), (CHICKEN, 26, -14, 7.0, 0.75)],
-           fanned([2, 44], 4.8) + [pool(-30, 11.5, 1.6, 1.2)]),
+           fanned([2, 44], 4.8) + [pool(-30, 11.5, 1.6, 1.2)], hatchlings=3),
     # 19 a sheep behind the water.
     shoves("sheep pond", [(PIG, 18, -18, 8.0, 0.75)], [pool(-10, 7.5, 2.4, 1.2)] + fanned([-38, 42], 4.8), hatchlings=3),
     # 20 the cow: two sheep.
@@ -249,7 +251,8 @@ DESIGNS = [
      [obstacle(FENCE, -2.5, 3.4, sx=4.0), obstacle(ANVIL, 1.0, -1.0)]
      + portals((-3.5, -2.5, 0.0), (0.6, 5.6, 90.0))),
     # 27 two cows.
-    shoves("two cows", [(SHEEP, -24, 22, 7.4, 0.9), (SHEEP, 24, -22, 7.4, 0.9)], fanned([0], 4.8), hatchlings=3),
+    shoves("two cows", [(SHEEP, -24, 22, 7.4, 1.2), (SHEEP, 24, -22, 7.4, 1.2)], fanned([0, -46, 46], 4.8),
+           hatchlings=3),
     # 28 the fair: a goat, a sheep and a goose.
     shoves("fair", [(GOOSE, -32, 16, 6.6, 0.75), (PIG, 0, -20, 8.6, 0.75), (CHICKEN, 32, -16, 6.6, 0.75)],
            fanned([-16, 16], 4.6)),

@@ -1,32 +1,50 @@
 #!/usr/bin/env python3
-"""The egg, coin and star economy over the levels, as a person who wins each level the way the
-level tool's person does (its median eggs spent and median time left) lives it.
+"""The egg, coin and star economy over the levels, as people who play like the level tool's
+person live it.
 
     build/barnfling-levels --plays 50 --json PLAYS.json
-    python3 app/barnfling-levels/economy.py PLAYS.json [--double-coins]
+    python3 app/barnfling-levels/economy.py PLAYS.json [--player K] [--quiet]
 
-The farm items come from the farm scene's plan (content/scenes/FarmScene.cpp), in build order.
-The rules are the game's: a new game holds 100 eggs and 50 coins, the first farm visit brings
-the gate into being (its eggs paid), a won level pays 1 star and the time left / 10 in coins
-(twice that after the win window's ad with --double-coins), after each win the wish panel
-offers the current section's three dearest items still to build and the person buys the
-dearest one the stars pay for. Before a level the person buys 24 eggs for 20 coins in the egg
-shop while the eggs would not last the level; an ad for eggs (12 at the least) only when the
-coins do not reach either. One row per level; exit code 1 if the eggs run out for good (an ad
-was needed) or an item waits more than WAIT_BAR levels for its stars.
+A player goes through the levels in order and plays each one as the tool's person played it:
+player K takes the person's plays of a level in play order from play K on (the plays, cyclic),
+until one is won. Every play costs the eggs it spent, a lost one too, and pays nothing; a won one
+pays 1 star and the time left / 10 in coins. The rules are the game's: a new game holds 100 eggs
+and 50 coins; the first farm visit brings the gate into being (its eggs paid); when the last egg
+is gone in a level the egg shop sells 24 eggs for 20 coins, and without the coins its ad row
+gives eggs (12 counted, the least it gives); after each win the wish panel offers the current
+section's three dearest items still to build and the player buys the dearest one the stars pay
+for. The win window's ad doubles the coins; the player watches it when it helps: the eggs held
+and those the coins buy come to fewer than LOW_EGGS, and the doubled coins buy one more shop row
+than the plain ones.
+
+The table follows player K (default 0), one row per level; a summary line follows for every
+player 0 .. plays-1 and the figures of the worst of them. Exit code 1 when the economy misses a
+bar (see problems()): the median player needs the ad row at all, or more than a tenth of the
+players need it more than MAX_EGG_ADS times (a player who loses often lives on it, as the game
+means); a player waits more than WAIT_BAR levels for a farm item; eggs are plentiful (the median
+player never buys eggs in the first half of the levels); coins pile up (the median player holds
+more than COIN_CAP after half the levels or more); a level no play of the person won. Exit code 2 for a file that is no table of plays.
 """
 import json
 import math
 import os
 import re
+import statistics
 import sys
 
 START_EGGS, START_COINS = 100, 50
 SHOP_EGGS, SHOP_PRICE, AD_EGGS = 24, 20, 12
+TIME_REWARD_DIVIDER = 10.0
+WISH_OFFERS = 3
+LOW_EGGS = 40
 WAIT_BAR = 3
+MAX_EGG_ADS = 2
+COIN_CAP = 60
 
 
 def farm_plan(root):
+    """The farm's sections in build order, each (name, [(item, stars, eggs), ...]), as the farm
+    scene lays them out."""
     text = open(os.path.join(root, "content", "scenes", "FarmScene.cpp")).read()
     layout = text[text.index("farmLayout()"):]
     sections = []
@@ -38,58 +56,202 @@ def farm_plan(root):
     return sections
 
 
-def main():
-    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    double = "--double-coins" in sys.argv
-    with open(sys.argv[1]) as f:
-        levels = json.load(f)["levels"]
-    sections = farm_plan(root)
-    built = set()
-    eggs, coins, stars = START_EGGS, START_COINS, 0
-    gate_name, gate_cost, gate_eggs = sections[0][1][0]
-    built.add((sections[0][0], gate_name))
-    eggs += gate_eggs
-    print(f"start: {START_EGGS} eggs + {gate_eggs} for the {gate_name}, {START_COINS} coins")
-    print("level | eggs before | shop | ads | eggs spent | coins won | coins | stars | item bought (stars, eggs) | eggs after")
-    ads = shops = longest_wait = wait = 0
-    for entry in levels:
-        need = math.ceil(entry["person"]["medianEggs"])
-        shop = ad = 0
-        while eggs < need and coins >= SHOP_PRICE:
-            eggs, coins, shop = eggs + SHOP_EGGS, coins - SHOP_PRICE, shop + 1
-        while eggs < need:
-            eggs, ad = eggs + AD_EGGS, ad + 1
-        before = eggs
-        eggs -= need
-        won = int(entry["person"]["medianTimeLeft"] // 10) * (2 if double else 1)
-        coins += won
-        stars += 1
-        bought = "-"
-        current = next(((name, items) for name, items in sections
-                        if any((name, n) not in built for n, _, _ in items)), None)
-        if current:
-            name, items = current
-            offered = sorted([i for i in items if (name, i[0]) not in built], key=lambda i: -i[1])[:3]
-            affordable = [i for i in offered if i[1] <= stars]
-            if affordable:
-                item = affordable[0]
-                built.add((name, item[0]))
-                stars -= item[1]
-                eggs += item[2]
-                bought = f"{item[0]} ({item[1]}, +{item[2]})"
-                wait = 0
+class Wallet:
+    """Eggs, coins and stars, and what the egg shop was used for."""
+
+    def __init__(self):
+        self.eggs, self.coins, self.stars = START_EGGS, START_COINS, 0
+        self.shop = self.egg_ads = 0
+
+    def spend_eggs(self, count):
+        """Spends `count` eggs; each time the last one goes, the egg shop: coins if they pay a
+        row, else its ad row."""
+        while self.eggs < count:
+            if self.coins >= SHOP_PRICE:
+                self.coins -= SHOP_PRICE
+                self.eggs += SHOP_EGGS
+                self.shop += 1
             else:
-                wait += 1
-                longest_wait = max(longest_wait, wait)
-        ads += ad
-        shops += shop
-        print(f"{entry['level']:5} | {before - SHOP_EGGS * shop - AD_EGGS * ad:11} | {shop:4} | {ad:3} | "
-              f"{need:10} | {won:9} | {coins:5} | {stars:5} | {bought:25} | {eggs:10}")
-    total = sum(len(items) for _, items in sections)
-    print(f"{len(built)} of {total} farm items built; {shops} egg-shop purchases, {ads} ads for eggs; "
-          f"at most {longest_wait} levels without an item")
-    return 1 if ads or longest_wait > WAIT_BAR else 0
+                self.eggs += AD_EGGS
+                self.egg_ads += 1
+        self.eggs -= count
+
+    def win(self, time_left):
+        """A won level's reward; returns (coins paid, whether the ad doubled them)."""
+        coins = int(time_left // TIME_REWARD_DIVIDER)
+        reach = self.eggs + SHOP_EGGS * (self.coins // SHOP_PRICE)
+        doubled = (reach < LOW_EGGS and
+                   (self.coins + 2 * coins) // SHOP_PRICE > (self.coins + coins) // SHOP_PRICE)
+        if doubled:
+            coins *= 2
+        self.coins += coins
+        self.stars += 1
+        return coins, doubled
+
+
+class Farm:
+    """The farm's progress: the sections in order and what is built."""
+
+    def __init__(self, sections):
+        self.sections = sections
+        self.built = set()
+
+    def build(self, section, item, wallet):
+        name, cost, eggs = item
+        self.built.add((section, name))
+        wallet.stars = max(0, wallet.stars - cost)
+        wallet.eggs += eggs
+
+    def first_visit(self, wallet):
+        """Naming the farm brings the gate (the entrance's first item) into being."""
+        section, items = self.sections[0]
+        self.build(section, items[0], wallet)
+
+    def offered(self):
+        """The wish panel's items: the current section's dearest items still to build."""
+        for name, items in self.sections:
+            left = [i for i in items if (name, i[0]) not in self.built]
+            if left:
+                return name, sorted(left, key=lambda i: -i[1])[:WISH_OFFERS]
+        return None, []
+
+    def wish(self, wallet):
+        """After a win: the dearest offered item the stars pay for, or None when nothing is
+        affordable (or nothing is left)."""
+        section, offered = self.offered()
+        for item in offered:
+            if item[1] <= wallet.stars:
+                self.build(section, item, wallet)
+                return item
+        return None
+
+    def left(self):
+        return sum(len(items) for _, items in self.sections) - len(self.built)
+
+
+def live(levels, sections, player=0):
+    """Player `player` through every level; returns a row per level and the totals."""
+    wallet, farm = Wallet(), Farm(sections)
+    farm.first_visit(wallet)
+    rows, wait, longest_wait, doubles = [], 0, 0, 0
+    for entry in levels:
+        plays = entry["person"]["results"]
+        if not any(p["won"] for p in plays):
+            raise ValueError(f"level {entry['level']}: the person won none of its plays")
+        before = (wallet.eggs, wallet.shop, wallet.egg_ads)
+        losses, spent = 0, 0
+        index = player
+        while True:
+            play = plays[index % len(plays)]
+            index += 1
+            wallet.spend_eggs(play["eggsSpent"])
+            spent += play["eggsSpent"]
+            if play["won"]:
+                break
+            losses += 1
+        coins, doubled = wallet.win(play["timeLeft"])
+        doubles += doubled
+        item = farm.wish(wallet)
+        if item or farm.left() == 0:
+            wait = 0
+        else:
+            wait += 1
+            longest_wait = max(longest_wait, wait)
+        rows.append({"level": entry["level"], "eggsBefore": before[0], "losses": losses, "spent": spent,
+                     "shop": wallet.shop - before[1], "eggAds": wallet.egg_ads - before[2], "coinsWon": coins,
+                     "doubled": doubled, "eggs": wallet.eggs, "coins": wallet.coins, "stars": wallet.stars,
+                     "item": item})
+    totals = {"shop": wallet.shop, "eggAds": wallet.egg_ads, "doubles": doubles, "longestWait": longest_wait,
+              "built": len(farm.built), "items": len(farm.built) + farm.left(),
+              "maxCoins": max(r["coins"] for r in rows),
+              "richLevels": sum(r["coins"] > COIN_CAP for r in rows),
+              "firstHalfShop": sum(r["shop"] for r in rows[:len(rows) // 2]),
+              "firstShop": next((r["level"] for r in rows if r["shop"]), None)}
+    return rows, totals
+
+
+def problems(all_totals, level_count):
+    """What the economy misses, one line each: over every player, and for the median one."""
+    lines = []
+    ads = sorted(t["eggAds"] for t in all_totals)
+    if statistics.median(ads) > 0:
+        lines.append(f"the median player needed the egg shop's ad row {statistics.median(ads):g} times")
+    many = sum(a > MAX_EGG_ADS for a in ads)
+    if many > len(ads) / 10:
+        lines.append(f"{many} of {len(ads)} players needed the egg shop's ad row more than {MAX_EGG_ADS} times "
+                     f"(the bar is a tenth of them)")
+    wait = max(t["longestWait"] for t in all_totals)
+    if wait > WAIT_BAR:
+        lines.append(f"a player waited {wait} levels for a farm item (the bar is {WAIT_BAR})")
+    if statistics.median(t["firstHalfShop"] for t in all_totals) == 0:
+        lines.append("eggs are plentiful: the median player buys none in the first half of the levels")
+    rich = statistics.median(t["richLevels"] for t in all_totals)
+    if rich >= level_count / 2:
+        lines.append(f"coins pile up: the median player holds more than {COIN_CAP} after {rich:g} "
+                     f"of {level_count} levels")
+    return lines
+
+
+def main(argv):
+    args = [a for a in argv[1:] if not a.startswith("--")]
+    quiet = "--quiet" in argv
+    follow = 0
+    if "--player" in argv:
+        at = argv.index("--player")
+        if at + 1 >= len(argv) or not argv[at + 1].isdigit():
+            print("economy.py: --player needs a number", file=sys.stderr)
+            return 2
+        follow = int(argv[at + 1])
+        args = [a for a in args if a != argv[at + 1]]
+    if len(args) != 1:
+        print(__doc__.split("\n\n")[1], file=sys.stderr)
+        return 2
+    try:
+        with open(args[0]) as f:
+            levels = json.load(f)["levels"]
+        players = levels[0]["plays"]
+        for entry in levels:
+            entry["person"]["results"]  # noqa: B018 (the tool writes them since it plays in order)
+    except (OSError, ValueError, KeyError, IndexError, TypeError) as e:
+        print(f"economy.py: {args[0]}: no table of plays from barnfling-levels --json ({e})", file=sys.stderr)
+        return 2
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    sections = farm_plan(root)
+    try:
+        everyone = [live(levels, sections, k) for k in range(players)]
+    except ValueError as e:
+        print(f"economy.py: {e}", file=sys.stderr)
+        return 1
+    rows, totals = everyone[follow % players]
+    if not quiet:
+        print(f"player {follow % players}: {START_EGGS} eggs + the gate's, {START_COINS} coins")
+        print("level | lost | eggs before | spent | shop | ad eggs | coins won | eggs | coins | stars | item built")
+        for r in rows:
+            won = f"{r['coinsWon']}{' (x2)' if r['doubled'] else ''}"
+            item = f"{r['item'][0]} ({r['item'][1]}*, +{r['item'][2]})" if r["item"] else "-"
+            print(f"{r['level']:5} | {r['losses']:4} | {r['eggsBefore']:11} | {r['spent']:5} | {r['shop']:4} | "
+                  f"{r['eggAds']:7} | {won:9} | {r['eggs']:4} | {r['coins']:5} | {r['stars']:5} | {item}")
+        print(f"{totals['built']} of {totals['items']} farm items built; {totals['shop']} egg-shop purchases, "
+              f"{totals['eggAds']} ads for eggs, {totals['doubles']} ads for double coins; at most "
+              f"{totals['longestWait']} levels without an item; coins at most {totals['maxCoins']}, above "
+              f"{COIN_CAP} after {totals['richLevels']} levels")
+    all_totals = [t for _, t in everyone]
+
+    def spread(key):
+        values = [t[key] for t in all_totals]
+        return f"{min(values)} / {statistics.median(values):g} / {max(values)}"
+
+    firsts = sorted(t["firstShop"] for t in all_totals if t["firstShop"] is not None)
+    first = f"{firsts[0]} / {statistics.median(firsts):g} / {firsts[-1]}" if firsts else "none"
+    print(f"{players} players (least / median / most): shop purchases {spread('shop')}, in the first half "
+          f"{spread('firstHalfShop')}, the first in level {first}; ads for eggs {spread('eggAds')}; ads for double coins {spread('doubles')}; "
+          f"levels above {COIN_CAP} coins {spread('richLevels')}; longest wait for an item {spread('longestWait')}; "
+          f"items built {spread('built')}")
+    lines = problems(all_totals, len(levels))
+    for line in lines:
+        print(line)
+    return 1 if lines else 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(sys.argv))

@@ -12,7 +12,8 @@
 // the fouls, top-level merges and clean-ups of all plays. The plays run on J processes (default:
 // one per core); each is seeded by its index, so the table is the same on any number. On a
 // terminal a progress bar shows the level, the plays done and the time taken; otherwise each row
-// is one plain line. --json OUT writes the same table for tools. A level below a bar (see
+// is one plain line. --json OUT writes the same table for tools, with every play's outcome, eggs
+// spent and time left in play order besides. A level below a bar (see
 // missedBars) is named on a line of its own, and the exit code is 1.
 // --previews DIR draws a PNG of every level with the game's renderer (see Previews.h).
 // A file that cannot be read or is no level configuration, no display for the previews, or a
@@ -97,7 +98,8 @@ struct PlayerStats {
     int fouls = 0;              // these three summed over the plays
     int topLevelMerges = 0;
     int cleanups = 0;
-    std::vector<float> winSeconds; // game time each won play took, in play order
+    std::vector<float> winSeconds;            // game time each won play took, in play order
+    std::vector<content::PlayResult> results; // every play, in play order
 };
 
 struct LevelRow {
@@ -209,6 +211,16 @@ engine::Json statsJson(const PlayerStats& s) {
     json["topLevelMerges"] = s.topLevelMerges;
     json["cleanups"] = s.cleanups;
     json["winSeconds"] = s.winSeconds;
+    // Each play as it went, for tools that follow a player from level to level (economy.py): a
+    // lost play costs its eggs too.
+    json["results"] = engine::Json::array();
+    for (const content::PlayResult& r : s.results) {
+        engine::Json play = engine::Json::object();
+        play["won"] = r.won;
+        play["eggsSpent"] = r.eggsSpent;
+        play["timeLeft"] = r.timeLeft;
+        json["results"].push_back(play);
+    }
     return json;
 }
 
@@ -241,6 +253,7 @@ PlayerStats summarise(const std::vector<content::PlayResult>& results) {
         stats.topLevelMerges += r.topLevelMerges;
         stats.cleanups += r.cleanups;
     }
+    stats.results = results;
     stats.medianTimeLeft = median(timesLeft);
     stats.medianEggs = median(eggs);
     return stats;

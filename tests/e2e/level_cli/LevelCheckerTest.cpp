@@ -141,6 +141,17 @@ TEST_F(LevelChecker, PlaysReportEveryPlayerPerLevelAndWriteTheTableAsJson) {
             EXPECT_TRUE(stats.at(count).is_number_integer()) << player << " " << count;
         }
         EXPECT_EQ(stats.at("winSeconds").size(), 2u) << player;
+        // Each play in order: the two were won, spent eggs and took time off the limit.
+        const engine::Json& results = stats.at("results");
+        ASSERT_EQ(results.size(), 2u) << player;
+        for (const engine::Json& r : results) {
+            EXPECT_TRUE(r.at("won").get<bool>()) << player;
+            EXPECT_GE(r.at("eggsSpent").get<int>(), 1) << player;
+            EXPECT_GT(r.at("timeLeft").get<double>(), 0.0) << player;
+            EXPECT_LT(r.at("timeLeft").get<double>(),
+                      levels["_serializedList"][0]["Value"]["levelParams"]["levelMaxTime"].get<double>())
+                << player;
+        }
     }
 }
 
