@@ -125,9 +125,18 @@ Ui::Windows::FarmNamePrompt& namePrompt(SceneObject& underlay) {
         kit::bigButton(body, "SubmitButton", "Let's farm!", "check", kit::BUTTON_GREEN, {0.f, -250.f});
     // Enter, while the field does not have the keyboard (with it, Return submits the field).
     submit.sceneObject().addComponent<Ui::DefaultButton>();
+    // Under the field's right end, small and pale like the placeholder.
+    SceneObject& count = object("LengthLabel", &body);
+    rect(count, {0.5f, 0.5f}, {0.5f, 0.5f}, {290.f, -155.f}, {140.f, 44.f});
+    auto& countText = count.addComponent<engine::Text>();
+    countText.fontSize = 34;
+    countText.alignment = engine::TextAnchor::MiddleRight;
+    countText.setColor({kit::TEXT_BROWN.r, kit::TEXT_BROWN.g, kit::TEXT_BROWN.b, 0.6f});
+    countText.raycastTarget = false;
     auto& prompt = window.addComponent<Ui::Windows::FarmNamePrompt>();
     prompt.inputField = engine::Ref<engine::TextField>(&input);
     prompt.submitButton = engine::Ref<engine::Button>(&submit);
+    prompt.lengthLabel = engine::Ref<engine::Text>(&countText);
     return prompt;
 }
 

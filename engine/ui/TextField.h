@@ -36,6 +36,8 @@ public:
     Event<const std::string&> onValueChanged;
 
     const std::string& text() const { return text_; }
+    // In characters (code points), as characterLimit counts them.
+    int length() const;
     // Sets the value as it is typed would be: characters that are not allowed are dropped and
     // the value is cut at the limit. The caret goes to the end.
     void setText(const std::string& text);
@@ -58,7 +60,6 @@ protected:
 
 private:
     bool allowed(char32_t c) const;
-    int length() const;
     bool insert(const std::string& typed);
     bool erase(int from, int count);
     void show();

@@ -1,9 +1,11 @@
 #include "Scripts/Ui/Windows/FarmCreatePrompt.h"
 
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/TextField.h"
 
 #include <algorithm>
+#include <string>
 
 namespace Ui::Windows {
 
@@ -27,11 +29,13 @@ void FarmNamePrompt::awake() {
     listen(field.onSubmit, &FarmNamePrompt::processReturn);
     listen(submitButton->onClick, &FarmNamePrompt::submit);
     refreshSubmitButton();
+    refreshLengthLabel();
 }
 
 void FarmNamePrompt::show() {
     AnimatedModalWindow::show();
     refreshSubmitButton();
+    refreshLengthLabel();
     // The window is active now, so the field can take the keyboard at once.
     inputField->focus();
 }
@@ -46,6 +50,7 @@ void FarmNamePrompt::submit() {
 
 void FarmNamePrompt::processValueChanged(const std::string&) {
     refreshSubmitButton();
+    refreshLengthLabel();
 }
 
 void FarmNamePrompt::processReturn(const std::string& value) {
@@ -57,6 +62,10 @@ void FarmNamePrompt::processReturn(const std::string& value) {
 
 void FarmNamePrompt::refreshSubmitButton() {
     submitButton->setInteractable(!isBlank(inputField->text()));
+}
+
+void FarmNamePrompt::refreshLengthLabel() {
+    lengthLabel->setText(std::to_string(inputField->length()) + "/" + std::to_string(NAME_LENGTH_LIMIT));
 }
 
 } // namespace Ui::Windows

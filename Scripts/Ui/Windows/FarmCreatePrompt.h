@@ -9,6 +9,7 @@
 
 namespace engine {
 class Button;
+class Text;
 class TextField;
 } // namespace engine
 
@@ -28,6 +29,8 @@ public:
     engine::Ref<engine::TextField> inputField;
     // Stays off while the name is blank: a farm needs a name to put on its sign.
     engine::Ref<engine::Button> submitButton;
+    // "5/16": the field takes no more once it is full, and a player should see why.
+    engine::Ref<engine::Text> lengthLabel;
 
     engine::Event<const std::string&> onSubmit;
 
@@ -42,12 +45,14 @@ protected:
     void requiredWires(engine::Wiring& wiring) const override {
         wiring.need("inputField", inputField);
         wiring.need("submitButton", submitButton);
+        wiring.need("lengthLabel", lengthLabel);
     }
 
 private:
     void processValueChanged(const std::string& value);
     void processReturn(const std::string& value);
     void refreshSubmitButton();
+    void refreshLengthLabel();
 };
 
 } // namespace Ui::Windows

@@ -159,11 +159,12 @@ TEST_F(FarmScreenTest, ANewFarmIsNamedInThePromptWithinTheNameRules) {
         const char* what;
         std::vector<std::string> typed;
         const char* name;
+        const char* counted; // what the prompt shows of the length, in characters
     } cases[] = {
-        {"a plain name", {"Sunny Acres"}, "Sunny Acres"},
-        {"marks and accents", {"Zoë's Farm-2"}, "Zoë's Farm-2"},
-        {"markup and controls are dropped", {"<b>Hay\x01</b>"}, "bHayb"},
-        {"cut at the limit", {"Old MacDonald had a farm"}, "Old MacDonald ha"},
+        {"a plain name", {"Sunny Acres"}, "Sunny Acres", "11/16"},
+        {"marks and accents", {"Zoë's Farm-2"}, "Zoë's Farm-2", "12/16"},
+        {"markup and controls are dropped", {"<b>Hay\x01</b>"}, "bHayb", "5/16"},
+        {"cut at the limit", {"Old MacDonald had a farm"}, "Old MacDonald ha", "16/16"},
     };
     for (const Case& c : cases) {
         GameSystem::GameDataManager::discardInstance();
@@ -173,6 +174,7 @@ TEST_F(FarmScreenTest, ANewFarmIsNamedInThePromptWithinTheNameRules) {
         FarmNamePrompt& prompt = only<FarmNamePrompt>();
         ASSERT_TRUE(prompt.isWindowActive()) << c.what;
         EXPECT_TRUE(prompt.inputField->isFocused()) << c.what << ": ready for typing";
+        EXPECT_EQ(prompt.lengthLabel->text(), "0/16") << c.what;
         EXPECT_FALSE(tapButton("SubmitButton")) << c.what << ": a blank name cannot be submitted";
         type("   ");
         EXPECT_FALSE(tapButton("SubmitButton")) << c.what;
@@ -185,6 +187,7 @@ TEST_F(FarmScreenTest, ANewFarmIsNamedInThePromptWithinTheNameRules) {
         for (const std::string& t : c.typed) {
             type(t);
         }
+        EXPECT_EQ(prompt.lengthLabel->text(), c.counted) << c.what;
         ASSERT_TRUE(tapButton("SubmitButton")) << c.what;
         EXPECT_FALSE(prompt.isWindowActive()) << c.what;
         EXPECT_EQ(manager.getName(), c.name) << c.what;
