@@ -29,8 +29,9 @@ bool levelExists(int level) {
 } // namespace
 
 void PlayButton::awake() {
-    label->setText(
-        Widgets::LevelLabel::levelTitle(GameSystem::GameDataManager::getInstance().getCurrentLevel()));
+    // Past the last level there is no "Level N" to promise; the tap says why.
+    const int level = GameSystem::GameDataManager::getInstance().getCurrentLevel();
+    label->setText(levelExists(level) ? Widgets::LevelLabel::levelTitle(level) : std::string(ALL_DONE_LABEL));
 }
 
 void PlayButton::PlayLevel() {

@@ -4,6 +4,8 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/Graphic.h"
 
+#include <string_view>
+
 namespace Ui::Windows::Modal {
 class AnimatedModalWindow;
 }
@@ -14,6 +16,9 @@ namespace Ui::FarmUi {
 // shop instead; past the last configured level there is no level to load, so it says so.
 class PlayButton : public engine::Component {
 public:
+    // The label past the last level.
+    static constexpr std::string_view ALL_DONE_LABEL = "All done";
+
     engine::Ref<engine::Text> label;
     engine::Ref<Windows::Modal::AnimatedModalWindow> eggShop;
     // Shown instead of a level when the configuration has no entry for the next one.

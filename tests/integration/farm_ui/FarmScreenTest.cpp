@@ -127,11 +127,12 @@ TEST_F(FarmScreenTest, ThePlayButtonStartsTheLevelOnlyWithEggsAndALevelToPlay) {
         int level;
         const char* scene; // where the tap leads
         bool shop, notice;
+        std::string label;
     } cases[] = {
-        {"no eggs", 0, 0, "Farm", true, false},
-        {"one egg", 1, 0, "Level", false, false},
-        {"past the last level", 5, pastTheLast, "Farm", false, true},
-        {"past the last level without eggs", 0, pastTheLast, "Farm", true, false},
+        {"no eggs", 0, 0, "Farm", true, false, "Level 1"},
+        {"one egg", 1, 0, "Level", false, false, "Level 1"},
+        {"past the last level", 5, pastTheLast, "Farm", false, true, "All done"},
+        {"past the last level without eggs", 0, pastTheLast, "Farm", true, false, "All done"},
     };
     for (const Case& c : cases) {
         GameSystem::GameDataManager::discardInstance();
@@ -139,6 +140,7 @@ TEST_F(FarmScreenTest, ThePlayButtonStartsTheLevelOnlyWithEggsAndALevelToPlay) {
         data().eggs().setValue(c.eggs);
         data().enableLevel(c.level);
         loadFarm();
+        EXPECT_EQ(only<Ui::FarmUi::PlayButton>().label->text(), c.label) << c.what;
         engine::log::Capture log;
         ASSERT_TRUE(tapButton("PlayButton")) << c.what;
         frame();
