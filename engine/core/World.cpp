@@ -73,11 +73,24 @@ void World::clear() {
     scenes_.cancel();
     built_.clear();
     sceneLoaded.clear();
+    quitting.clear();
+    quit_ = false;
     compactComponents();
     routines_.compact();
     detail::clock() = detail::Clock{};
     scene_.reset(new Scene(""));
     switching_ = false;
+}
+
+void World::quit() {
+    if (busy()) {
+        throw std::logic_error("World::quit() cannot run inside a frame, a callback or a routine");
+    }
+    if (quit_) {
+        return;
+    }
+    quit_ = true;
+    hook([&] { quitting.raise(); });
 }
 
 void World::logCurrentException() {
