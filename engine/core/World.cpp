@@ -220,11 +220,13 @@ std::string World::unwiredIn(const std::vector<Ref<SceneObject>>& objects) {
             continue;
         }
         for (const auto& c : o->components_) {
+            const Component& component = *c;
             Wiring wiring;
-            c->requiredWires(wiring);
+            component.requiredWires(wiring);
             for (const std::string& field : wiring.missing()) {
                 out += out.empty() ? "" : "; ";
-                out += typeName(typeid(*c)) + "." + field + " is not wired (on \"" + pathOf(*o) + "\")";
+                out +=
+                    typeName(typeid(component)) + "." + field + " is not wired (on \"" + pathOf(*o) + "\")";
             }
         }
     }

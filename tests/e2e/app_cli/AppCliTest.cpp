@@ -223,10 +223,8 @@ std::vector<std::string> gameLines(const Result& r) {
         const bool frontend = line.rfind("Window ", 0) == 0 || line.rfind("Audio: ", 0) == 0;
         // The sound library's own complaints about a machine without a sound card.
         const bool soundLibrary = line.rfind("ALSA lib ", 0) == 0;
-        // A save names its run's own data folder.
-        const std::string saved = "Saved game progress stats to ";
         if (!frontend && !soundLibrary) {
-            out.push_back(line.rfind(saved, 0) == 0 ? saved + "…" : line);
+            out.push_back(testing_support::withoutSaveFolder(line));
         }
     }
     return out;

@@ -27,17 +27,14 @@ namespace {
 struct GameRun {
     int code = -1;
     std::string out;
-    // The game's log, without the recording's own line; a save names the folder it went to, and a
-    // replay saves into folders of its own, so only that a save was made is compared.
+    // The game's log, without the recording's own line (a replay saves into folders of its own).
     std::vector<std::string> lines() const {
-        const std::string saved = "Saved game progress stats to ";
         std::vector<std::string> all;
         std::istringstream in(out);
         for (std::string line; std::getline(in, line);) {
-            if (line.rfind("Replay written to ", 0) == 0) {
-                continue;
+            if (line.rfind("Replay written to ", 0) != 0) {
+                all.push_back(testing_support::withoutSaveFolder(line));
             }
-            all.push_back(line.rfind(saved, 0) == 0 ? saved + "…" : line);
         }
         return all;
     }
