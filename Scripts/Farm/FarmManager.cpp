@@ -134,16 +134,7 @@ void FarmManager::processTermsConsent() {
 }
 
 void FarmManager::processRewards() {
-    RewardManager& rewards = RewardManager::getInstance();
-    const std::shared_ptr<GameSystem::Level::Reward> reward = rewards.getLastReward();
-    if (!reward) {
-        return;
-    }
-    GameDataManager& data = GameDataManager::getInstance();
-    data.stars().add(reward->stars);
-    data.coins().add(reward->coins);
-    data.eggs().add(reward->eggs);
-    rewards.clearLastReward();
+    RewardManager::getInstance().applyLastReward();
 }
 
 // The win window saved the advanced level before the level's reward reached the state; without a

@@ -36,6 +36,7 @@ void GameProcessor::awake() {
     listen(bus.onLevelGoalsComplete, &GameProcessor::processLevelGoalsComplete);
     listen(bus.onTimeUp, &GameProcessor::processTimeUp);
     listen(bus.onFoul, &GameProcessor::processFoul);
+    listen(engine::world().quitting, &GameProcessor::processQuit);
 }
 
 SequencePlayer& GameProcessor::ownSequencePlayer() {
@@ -83,6 +84,17 @@ void GameProcessor::processFoul() {
     if (launcherController->needsCleanup()) {
         LevelEventBus::getInstance().triggerNeedsCleanup();
     }
+}
+
+// The level's save points are its ways out; a game closed in the level (the window, a signal)
+// leaves it as well. The eggs kicked stay spent, and a won level's star and coins are banked as
+// the farm would bank them: the level has already moved on, and coming back to a skipped level
+// without its reward would lose the win.
+void GameProcessor::processQuit() {
+    if (levelWon_) {
+        Level::RewardManager::getInstance().applyLastReward();
+    }
+    GameDataManager::getInstance().saveState();
 }
 
 void GameProcessor::processTimeUp() {

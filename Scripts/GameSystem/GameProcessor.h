@@ -75,6 +75,7 @@ private:
     void processLevelGoalsComplete();
     void processTimeUp();
     void processFoul();
+    void processQuit();
     SequencePlayer& ownSequencePlayer();
 
     engine::Ref<SequencePlayer> sequencePlayer;

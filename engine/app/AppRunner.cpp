@@ -393,6 +393,16 @@ bool Session::frame() {
 
 int Session::finish() {
     int code = code_;
+    // A run that did not start has no game to end; one stopped by a frame's error may have been
+    // left mid-frame, and then its last state is not trusted with a save either.
+    if (!startFailed_ && !world().inFrame()) {
+        try {
+            world().quit();
+        } catch (const std::exception& e) {
+            log::error(std::string("cannot end the game: ") + e.what());
+            code = 1;
+        }
+    }
     // Saves are written off the frame: what is still queued reaches the disk before the run ends
     // (a stop by signal or by the window included). A file whose last write failed holds older
     // progress than the player made: said, and the run fails.

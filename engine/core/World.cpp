@@ -73,11 +73,24 @@ void World::clear() {
     scenes_.cancel();
     built_.clear();
     sceneLoaded.clear();
+    quitting.clear();
+    quit_ = false;
     compactComponents();
     routines_.compact();
     detail::clock() = detail::Clock{};
     scene_.reset(new Scene(""));
     switching_ = false;
+}
+
+void World::quit() {
+    if (busy()) {
+        throw std::logic_error("World::quit() cannot run inside a frame, a callback or a routine");
+    }
+    if (quit_) {
+        return;
+    }
+    quit_ = true;
+    hook([&] { quitting.raise(); });
 }
 
 void World::logCurrentException() {
@@ -207,11 +220,13 @@ std::string World::unwiredIn(const std::vector<Ref<SceneObject>>& objects) {
             continue;
         }
         for (const auto& c : o->components_) {
+            const Component& component = *c;
             Wiring wiring;
-            c->requiredWires(wiring);
+            component.requiredWires(wiring);
             for (const std::string& field : wiring.missing()) {
                 out += out.empty() ? "" : "; ";
-                out += typeName(typeid(*c)) + "." + field + " is not wired (on \"" + pathOf(*o) + "\")";
+                out +=
+                    typeName(typeid(component)) + "." + field + " is not wired (on \"" + pathOf(*o) + "\")";
             }
         }
     }

@@ -64,6 +64,12 @@ public:
     bool sceneSwitchPending() const { return scenes_.pending(); }
     // Raised after a switch, once the new scene's objects are awake. Errors are logged.
     Event<Scene&> sceneLoaded;
+    // Raised once as the program ends (normally, by a signal or by the window's close), while the
+    // scene is still there and before the queued saves are written: what the player did since
+    // the last save point can still be kept. Errors are logged.
+    Event<> quitting;
+    // Raises quitting, once per run; not from inside a frame (std::logic_error).
+    void quit();
 
     // --- frame ---
     void tick(float realDelta);
@@ -217,6 +223,7 @@ private:
     int callbackDepth_ = 0;
     bool inFrame_ = false;
     bool switching_ = false;
+    bool quit_ = false;
     bool componentsDirty_ = false;
 };
 

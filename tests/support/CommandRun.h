@@ -39,6 +39,13 @@ struct CommandRun {
     }
 };
 
+// The game's save line names the run's own data folder; runs in different folders (a replay, a
+// windowed and a headless run) compare as the same when only the folder differs.
+inline std::string withoutSaveFolder(const std::string& line) {
+    const std::string saved = "Saved game progress stats to ";
+    return line.rfind(saved, 0) == 0 ? saved + "…" : line;
+}
+
 // Runs `command` through /bin/sh and waits for it.
 inline CommandRun runCommand(const std::string& command) {
     CommandRun run;

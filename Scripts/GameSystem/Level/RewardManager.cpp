@@ -1,5 +1,7 @@
 #include "Scripts/GameSystem/Level/RewardManager.h"
 
+#include "Scripts/GameSystem/GameDataManager.h"
+
 namespace GameSystem::Level {
 
 void RewardManager::createLastReward(int stars, int coins, int eggs) {
@@ -9,6 +11,19 @@ void RewardManager::createLastReward(int stars, int coins, int eggs) {
     reward->eggs = eggs;
     reward->showWishWindowAfterProcessing = true;
     lastReward = std::move(reward);
+}
+
+bool RewardManager::applyLastReward() {
+    const std::shared_ptr<Reward> reward = lastReward;
+    if (!reward) {
+        return false;
+    }
+    GameDataManager& data = GameDataManager::getInstance();
+    data.stars().add(reward->stars);
+    data.coins().add(reward->coins);
+    data.eggs().add(reward->eggs);
+    lastReward.reset();
+    return true;
 }
 
 } // namespace GameSystem::Level

@@ -19,6 +19,9 @@ public:
     // The pending reward itself (changes made through it are what later readers see), or null.
     std::shared_ptr<Reward> getLastReward() const { return lastReward; }
     void clearLastReward() { lastReward.reset(); }
+    // Adds the pending reward's stars, coins and eggs to the game state and clears it; false when
+    // none was pending. The farm does this on arrival, and a game closed before it does it too.
+    bool applyLastReward();
 
 protected:
     RewardManager() = default;

@@ -224,7 +224,7 @@ std::vector<std::string> gameLines(const Result& r) {
         // The sound library's own complaints about a machine without a sound card.
         const bool soundLibrary = line.rfind("ALSA lib ", 0) == 0;
         if (!frontend && !soundLibrary) {
-            out.push_back(line);
+            out.push_back(testing_support::withoutSaveFolder(line));
         }
     }
     return out;

@@ -43,6 +43,18 @@ protected:
         engine::log::setConsole(true);
     }
 
+    // The state the save file holds, read as the game reads it.
+    GameSystem::GameDataStructure saved() {
+        engine::log::setConsole(false);
+        engine::paths::setDataDir((dir / "data").string());
+        GameSystem::GameDataManager::discardInstance();
+        GameSystem::GameDataStructure state = GameSystem::GameDataManager::getInstance().stats;
+        GameSystem::GameDataManager::discardInstance();
+        engine::paths::setDataDir("");
+        engine::log::setConsole(true);
+        return state;
+    }
+
     GameRun play(const std::string& script, double seconds) {
         const std::string command =
             std::string(BARNFLING_BINARY_DIR) +
@@ -76,6 +88,28 @@ TEST_F(LevelCli, OneStraightKickWinsTheFirstLevel) {
     for (const std::string& line : run.lines) {
         EXPECT_EQ(line.find("rror"), std::string::npos) << line;
     }
+}
+
+// A game that ends in the level (here the run's end; the window's close and a signal end it the
+// same way) leaves it as its ways out do: the eggs kicked stay spent, and a won level, already
+// moved on, keeps its star and coins rather than being skipped without them.
+TEST_F(LevelCli, AGameEndedInTheLevelKeepsTheEggsSpentAndTheWin) {
+    const GameRun lost = play("lose_level0.json", 5.0); // two kicks, no merge, time still running
+    ASSERT_EQ(lost.code, 0) << lost.all();
+    const GameSystem::GameDataStructure afterKicks = saved();
+    EXPECT_EQ(afterKicks.eggs.value(), 98) << lost.all();
+    EXPECT_EQ(afterKicks.availableLevel, 0);
+    EXPECT_EQ(afterKicks.stars.value(), 0);
+
+    fs::remove_all(dir / "data");
+    const GameRun won = play("win_level0.json", 4.0); // ends on the win window
+    ASSERT_EQ(won.code, 0) << won.all();
+    ASSERT_EQ(won.count(WIN), 1u) << won.all();
+    const GameSystem::GameDataStructure afterWin = saved();
+    EXPECT_EQ(afterWin.availableLevel, 1) << won.all();
+    EXPECT_EQ(afterWin.stars.value(), 1) << "the win's star";
+    EXPECT_GT(afterWin.coins.value(), 50) << "the time left's coins";
+    EXPECT_EQ(afterWin.eggs.value(), 99) << "one kick";
 }
 
 // Two wide kicks to either side miss the egg, and the 60 s run out.

@@ -27,12 +27,13 @@ namespace {
 struct GameRun {
     int code = -1;
     std::string out;
+    // The game's log, without the recording's own line (a replay saves into folders of its own).
     std::vector<std::string> lines() const {
         std::vector<std::string> all;
         std::istringstream in(out);
         for (std::string line; std::getline(in, line);) {
             if (line.rfind("Replay written to ", 0) != 0) {
-                all.push_back(line);
+                all.push_back(testing_support::withoutSaveFolder(line));
             }
         }
         return all;

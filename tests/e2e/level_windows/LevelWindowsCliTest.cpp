@@ -147,7 +147,8 @@ TEST_F(LevelWindowsCli, RunOutOfEggsAndBuyEggsWithAnAd) {
         } else {
             EXPECT_EQ(run.countStarting("Rewarded ad rewarded the user."), 0u) << run.all();
             EXPECT_EQ(run.countStarting("[error] script: "), 0u) << "the dialog is still open" << run.all();
-            EXPECT_EQ(saved.eggs.value(), 1) << "nothing bought, nothing spent saved";
+            EXPECT_EQ(saved.eggs.value(), 0)
+                << "nothing bought, and the egg kicked stays spent when the game ends";
         }
     }
 }

@@ -622,3 +622,41 @@ TEST(Lookups, GetOrAddComponentAddsOnlyWhenMissing) {
     EXPECT_EQ(&o.getOrAddComponent<Base>(), &derived);
     EXPECT_EQ(o.getComponents<Base>().size(), 1u);
 }
+
+namespace {
+
+// Listens to the program's end as a game component does, and says how often it heard it.
+struct QuitListener : engine::Component {
+    int heard = 0;
+    bool quitInFrame = false;
+    void awake() override { listen(engine::world().quitting, &QuitListener::onQuit); }
+    void update() override {
+        if (quitInFrame) {
+            engine::world().quit();
+        }
+    }
+    void onQuit() { ++heard; }
+};
+
+} // namespace
+
+// The end of the program is told once, to the scene still standing, and never from inside a frame
+// (where the scene is half-way through its update); a fresh world can end again.
+TEST(Quitting, IsRaisedOnceOutsideAFrameWhileTheSceneStands) {
+    {
+        testing_support::ScopedWorld scoped;
+        QuitListener& listener = engine::createObject("listener").addComponent<QuitListener>();
+        engine::world().tick(1.f / 60.f);
+        engine::world().quit();
+        engine::world().quit();
+        EXPECT_EQ(listener.heard, 1);
+
+        listener.quitInFrame = true;
+        engine::world().tick(1.f / 60.f); // the throw from update is the frame's error, logged
+        EXPECT_EQ(listener.heard, 1);
+    }
+    testing_support::ScopedWorld again;
+    QuitListener& listener = engine::createObject("listener").addComponent<QuitListener>();
+    engine::world().quit();
+    EXPECT_EQ(listener.heard, 1);
+}

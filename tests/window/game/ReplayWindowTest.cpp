@@ -3,6 +3,7 @@
 // log is the same line for line, win included.
 #include "tests/window/game/GameProcess.h"
 
+#include "tests/support/CommandRun.h"
 #include "tests/support/TestDir.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ using game_window_test::xdotool;
 namespace {
 
 // The game's own lines: what the window and the sound device say of themselves, and the note
-// that the replay was written, are the frontend's, not the game's.
+// that the replay was written, are the frontend's, not the game's; the replay saves elsewhere.
 std::vector<std::string> gameLines(const std::vector<std::string>& lines) {
     std::vector<std::string> kept;
     for (const std::string& line : lines) {
@@ -26,7 +27,7 @@ std::vector<std::string> gameLines(const std::vector<std::string>& lines) {
             line.rfind("Replay written to ", 0) == 0 || line.rfind("AL lib", 0) == 0) {
             continue;
         }
-        kept.push_back(line);
+        kept.push_back(testing_support::withoutSaveFolder(line));
     }
     return kept;
 }
