@@ -37,6 +37,45 @@ std::string levelRange(const LevelManager::Levels& levels) {
     return "it has levels " + std::to_string(low) + " to " + std::to_string(high);
 }
 
+// The reader's own words (a parser's, with a piece of the decrypted bytes) for the log: printable,
+// short, and without the path it repeats.
+std::string technicalDetail(const std::string& path, std::string detail) {
+    for (const std::string& prefix : {"cannot read " + path + ": ", path + ": "}) {
+        if (detail.rfind(prefix, 0) == 0) {
+            detail.erase(0, prefix.size());
+        }
+    }
+    for (char& c : detail) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7f) {
+            c = '?';
+        }
+    }
+    constexpr std::size_t LONGEST = 160;
+    if (detail.size() > LONGEST) {
+        detail.resize(LONGEST);
+        detail += "...";
+    }
+    return detail;
+}
+
+// What the player reads: what happened, that nothing is lost either way, and where the file is;
+// the reader's detail goes to the log only.
+engine::StartupError unreadableSave(const std::string& savePath, const std::string& why,
+                                    const std::string& detail) {
+    engine::log::error("The saved game " + savePath +
+                       " cannot be read: " + technicalDetail(savePath, detail));
+    const std::filesystem::path path(savePath);
+    return engine::StartupError(
+        "The saved game cannot be read: " + why +
+            ", so your progress cannot be loaded. Nothing is lost: if you quit, the file stays as it is. "
+            "\"Start a new game\" starts again from the first level and keeps the file beside the new save "
+            "as " +
+            path.filename().string() + ".unreadable-(date and time). The saved game is in " +
+            path.parent_path().string() + ".",
+        [savePath] { putAside(savePath, "unreadable"); }, "Start a new game");
+}
+
 } // namespace
 
 std::string putAside(const std::string& path, const std::string& why) {
@@ -65,11 +104,14 @@ void checkStart(bool levelSceneFirst) {
     std::optional<GameDataStructure> saved;
     try {
         saved = GameDataManager::readSaveFile(savePath);
+    } catch (const engine::FileError& e) {
+        // A folder, a FIFO or a huge file in its place, or one the game may not open.
+        throw unreadableSave(savePath,
+                             e.code() ? "the file cannot be opened (" + e.code().message() + ")"
+                                      : std::string("what is there is not a save file"),
+                             e.what());
     } catch (const std::exception& e) {
-        throw engine::StartupError(
-            "The saved game " + savePath + " cannot be used (" + e.what() +
-                "). It is left as it is: quit, or start a new game and it is kept aside under a new name.",
-            [savePath] { putAside(savePath, "unreadable"); }, "Start a new game");
+        throw unreadableSave(savePath, "the file is damaged", e.what());
     }
 
     LevelManager::Levels levels;

@@ -10,6 +10,7 @@
 #include "Scripts/Ui/FarmUi/PlayButton.h"
 #include "Scripts/Ui/FarmUi/StatsPanel.h"
 #include "Scripts/Ui/SoundToggleButton.h"
+#include "Scripts/Ui/Windows/BackKeyHandler.h"
 #include "Scripts/Ui/Windows/EggShop/EggShopWindow.h"
 #include "Scripts/Ui/Windows/FarmCreatePrompt.h"
 #include "Scripts/Ui/Windows/Modal/AnimatedModalWindow.h"
@@ -195,6 +196,7 @@ Ui::Wish::WishPanel& wishPanel(SceneObject& underlay) {
     panel.wishButtonPrefab = std::move(prefab);
     engine::Button& close = kit::closeButton(body, size, "WishCloseButton");
     close.onClick.subscribe(&panel, &Ui::Wish::WishPanel::hide);
+    panel.closesOnBackKey = true;
     return panel;
 }
 
@@ -214,6 +216,7 @@ Ui::Windows::Modal::AnimatedModalWindow& noMoreLevelsWindow(SceneObject& underla
     engine::Button& ok =
         kit::bigButton(body, "NoticeOkButton", "OK", "check", kit::BUTTON_GREEN, {0.f, -270.f});
     ok.onClick.subscribe(&notice, &Ui::Windows::Modal::AnimatedModalWindow::hide);
+    notice.closesOnBackKey = true;
     return notice;
 }
 
@@ -236,6 +239,10 @@ engine::Text& buildFarmScreenUi(Farm::FarmManager& manager) {
     Ui::Windows::Modal::AnimatedModalWindow& noMoreLevels = noMoreLevelsWindow(underlay);
     const engine::Ref<Ui::Windows::FarmNamePrompt> prompt(&namePrompt(underlay));
     const engine::Ref<Ui::Wish::WishPanel> panel(&wishPanel(underlay));
+    // Escape answers the topmost window; the farm has no pause dialog for it to open.
+    engine::SceneObject* layer = underlay.parent() ? underlay.parent()->parent() : nullptr;
+    auto& backKey = (layer ? *layer : underlay).addComponent<Ui::Windows::BackKeyHandler>();
+    backKey.underlay = underlay.ref();
 
     engine::Button& play = kit::bigButton(safe, "PlayButton", "Level", "play", kit::BUTTON_ORANGE,
                                           {0.f, -800.f}, {640.f, 180.f});

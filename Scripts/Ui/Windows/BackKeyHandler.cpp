@@ -10,7 +10,7 @@ void BackKeyHandler::update() {
     // A window that loses the focus or is minimised leaves a level that nobody watches: it
     // pauses, with the pause dialog to come back to (any open window holds the game already).
     if (engine::Input::focusLostThisFrame()) {
-        if (!Modal::AnimatedModalWindow::topmost()) {
+        if (exitWindow && !Modal::AnimatedModalWindow::topmost()) {
             exitWindow->show();
         }
         return;
@@ -23,7 +23,7 @@ void BackKeyHandler::update() {
         return;
     }
     // A window still closing is on screen: the key must not open another under the player's eyes.
-    if (!underlay->activeInHierarchy()) {
+    if (exitWindow && !underlay->activeInHierarchy()) {
         exitWindow->show();
     }
 }

@@ -15,6 +15,16 @@ bool isBlank(const std::string& name) {
     return std::all_of(name.begin(), name.end(), [](char c) { return c == ' '; });
 }
 
+// Spaces before or after a name show on the farm's sign as a name off its centre, and make two
+// names that read the same differ.
+std::string trimmed(const std::string& name) {
+    const std::size_t first = name.find_first_not_of(' ');
+    if (first == std::string::npos) {
+        return {};
+    }
+    return name.substr(first, name.find_last_not_of(' ') - first + 1);
+}
+
 } // namespace
 
 const std::string FarmNamePrompt::ALLOWED_CHARACTERS =
@@ -41,7 +51,7 @@ void FarmNamePrompt::show() {
 }
 
 void FarmNamePrompt::submit() {
-    const std::string name = inputField->text();
+    const std::string name = trimmed(inputField->text());
     if (!onSubmit.empty()) {
         onSubmit.raise(name);
     }

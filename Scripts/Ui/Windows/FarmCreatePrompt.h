@@ -34,7 +34,8 @@ public:
 
     engine::Event<const std::string&> onSubmit;
 
-    // Raises onSubmit with the field's text as it stands, then closes the prompt.
+    // Raises onSubmit with the field's text without the spaces before and after it, then closes
+    // the prompt.
     void submit();
 
     // Opens the prompt with the field ready for typing.

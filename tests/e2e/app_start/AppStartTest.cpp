@@ -10,6 +10,7 @@
 #include "tests/support/TestDir.h"
 
 #include "engine/app/AppStart.h"
+#include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,7 @@ std::string nested(int depth) {
 struct GameRun {
     int code = -1;
     std::string errors;
+    std::string log; // the game's log on standard output
 };
 
 // A headless level run unless told otherwise: the save's current level is what it plays.
@@ -68,6 +70,7 @@ GameRun runGame(const TestDir& dir, const fs::path& assets,
     GameRun r;
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.errors = readAll(dir.file("err.txt"));
+    r.log = readAll(dir.file("out.txt"));
     return r;
 }
 
@@ -75,7 +78,9 @@ struct BadStart {
     const char* name;
     // Prepares data/ (and assets/, a copy of the packaged resources) in the test's folder.
     std::function<void(const TestDir&)> prepare;
+    // On standard error; for a save the reader's detail, which only the log has.
     const char* message;
+    bool save = false;
 };
 
 void writeSave(const TestDir& dir, const std::string& text) {
@@ -92,41 +97,43 @@ void editLevels(const TestDir& dir, const std::function<std::string(std::string)
 TEST(AppStart, UnusableFilesStopTheStartWithOneLineAndAreLeftAsTheyWere) {
     const std::string validSave = encrypted(stateJson(0));
     const BadStart cases[] = {
-        {"garbage save", [](const TestDir& d) { writeSave(d, "not a save file"); }, "cannot decrypt"},
-        {"empty save", [](const TestDir& d) { writeSave(d, ""); }, "cannot decrypt"},
+        {"garbage save", [](const TestDir& d) { writeSave(d, "not a save file"); }, "cannot decrypt", true},
+        {"empty save", [](const TestDir& d) { writeSave(d, ""); }, "cannot decrypt", true},
         {"truncated save",
          [&](const TestDir& d) { writeSave(d, validSave.substr(0, validSave.size() - 24)); },
-         "cannot decrypt"},
+         "cannot decrypt", true},
         {"deeply nested save",
          [](const TestDir& d) { writeSave(d, encrypted("{\"stars\":" + nested(100000) + "}")); },
-         "nested more than 64 deep"},
+         "nested more than 64 deep", true},
         {"wrong types in the save",
          [](const TestDir& d) {
              std::string json = stateJson(0);
              json.replace(json.find("\"availableLevel\": 0"), 19, "\"availableLevel\": \"zero\"");
              writeSave(d, encrypted(json));
          },
-         "expected an integer"},
+         "expected an integer", true},
         {"huge number in the save",
          [](const TestDir& d) {
              std::string json = stateJson(0);
              json.replace(json.find("\"availableLevel\": 0"), 19, "\"availableLevel\": 99999999999999999999");
              writeSave(d, encrypted(json));
          },
-         "availableLevel"},
+         "availableLevel", true},
         {"a folder in place of the save",
-         [](const TestDir& d) { fs::create_directories(d.file("data/stats.dat")); }, "not a regular file"},
+         [](const TestDir& d) { fs::create_directories(d.file("data/stats.dat")); }, "not a regular file",
+         true},
         {"a FIFO in place of the save",
-         [](const TestDir& d) { testing_support::makeFifo(d.file("data/stats.dat")); }, "not a regular file"},
+         [](const TestDir& d) { testing_support::makeFifo(d.file("data/stats.dat")); }, "not a regular file",
+         true},
         {"a sparse gigabyte in place of the save",
          [](const TestDir& d) {
              writeSave(d, "");
              fs::resize_file(d.file("data/stats.dat"), std::uintmax_t{1} << 30);
          },
-         "1073741824 bytes, more than the"},
+         "1073741824 bytes, more than the", true},
         {"a farm name longer than the name prompt takes",
          [](const TestDir& d) { writeSave(d, encrypted(withFarmName(std::string(200000, 'a')))); },
-         "farmConfig.farmName: a farm name of 200000 characters, more than the 16 it may have"},
+         "farmConfig.farmName: a farm name of 200000 characters, more than the 16 it may have", true},
         {"a FIFO in place of the level configuration",
          [](const TestDir& d) {
              const fs::path levels = d.path() / "assets/LevelConfigs/levels.json";
@@ -170,7 +177,14 @@ TEST(AppStart, UnusableFilesStopTheStartWithOneLineAndAreLeftAsTheyWere) {
         EXPECT_EQ(r.code, 1) << r.errors;
         EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << r.errors;
         EXPECT_EQ(r.errors.rfind("barnfling: ", 0), 0u) << r.errors;
-        EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
+        if (c.save) {
+            // The player reads what happened and what to do; the parser's words are for the log.
+            EXPECT_EQ(r.errors.rfind("barnfling: The saved game cannot be read: ", 0), 0u) << r.errors;
+            EXPECT_EQ(r.errors.find(c.message), std::string::npos) << r.errors;
+            EXPECT_NE(r.log.find(c.message), std::string::npos) << r.log;
+        } else {
+            EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
+        }
 
         EXPECT_EQ(fs::symlink_status(save).type(), saveType);
         if (regular) {
@@ -283,6 +297,49 @@ TEST(AppStart, StartingANewGameOverADamagedSavePutsItAsideWhole) {
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept, (std::vector<std::string>{"damaged", "damaged again"}));
     EXPECT_EQ(readAll(second), "damaged again");
+    engine::paths::setDataDir("");
+}
+
+// Two bytes overwritten in a real save: the player reads, in printable words, that the progress
+// cannot be read, that nothing is lost and where the file is (once); the parser's words, with the
+// garbled byte they quote, go to the log only, made printable and short.
+TEST(AppStart, ADamagedSaveIsExplainedInWordsAndItsDetailIsLoggedPrintable) {
+    TestDir dir;
+    engine::paths::setDataDir(dir.file("data"));
+    const std::string save = GameSystem::GameDataManager::saveFilePath();
+    std::string text = encrypted(stateJson(0));
+    text.replace(40, 2, "XX");
+    writeAll(save, text);
+    const auto printable = [](const std::string& s) {
+        return std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+    };
+    engine::log::Capture log;
+    try {
+        checkStart(false);
+        ADD_FAILURE() << "a damaged save passed";
+    } catch (const engine::StartupError& e) {
+        const std::string message = e.what();
+        EXPECT_EQ(message.rfind("The saved game cannot be read: the file is damaged", 0), 0u) << message;
+        EXPECT_TRUE(printable(message)) << message;
+        EXPECT_NE(message.find("Nothing is lost"), std::string::npos) << message;
+        EXPECT_NE(message.find("\"Start a new game\" starts again from the first level"), std::string::npos)
+            << message;
+        EXPECT_NE(message.find("stats.dat.unreadable-"), std::string::npos) << message;
+        const std::string folder = fs::path(save).parent_path().string();
+        EXPECT_NE(message.find(folder), std::string::npos) << message;
+        EXPECT_EQ(message.find(folder), message.rfind(folder)) << "the folder is named twice: " << message;
+        EXPECT_EQ(message.find("parse error"), std::string::npos) << message;
+        EXPECT_EQ(message.find("last read"), std::string::npos) << message;
+    }
+    const std::vector<std::string> errors = log.errors();
+    const auto detail = std::find_if(errors.begin(), errors.end(), [&](const std::string& line) {
+        return line.rfind("The saved game " + save + " cannot be read: ", 0) == 0;
+    });
+    ASSERT_NE(detail, errors.end());
+    EXPECT_NE(detail->find("parse error"), std::string::npos) << *detail;
+    EXPECT_TRUE(printable(*detail)) << *detail;
+    EXPECT_LE(detail->size(), save.size() + 200) << *detail;
+    EXPECT_EQ(readAll(save), text) << "the damaged save was changed";
     engine::paths::setDataDir("");
 }
 

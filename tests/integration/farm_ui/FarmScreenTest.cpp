@@ -3,6 +3,7 @@
 #include "Scripts/Farm/FarmManager.h"
 #include "Scripts/Farm/FarmSection.h"
 #include "Scripts/Farm/FarmSectionItem.h"
+#include "Scripts/GameSystem/GameSceneManager.h"
 #include "Scripts/GameSystem/Level/LevelManager.h"
 #include "Scripts/GameSystem/SceneNames.h"
 #include "Scripts/GameSystem/Settings.h"
@@ -32,6 +33,7 @@ using Farm::FarmManager;
 using Farm::FarmSectionItem;
 using farm_ui_tests::FarmUiTest;
 using Ui::Windows::FarmNamePrompt;
+using Ui::Windows::Modal::AnimatedModalWindow;
 using Ui::Wish::WishButton;
 using Ui::Wish::WishPanel;
 
@@ -167,6 +169,7 @@ TEST_F(FarmScreenTest, ANewFarmIsNamedInThePromptWithinTheNameRules) {
         {"marks and accents", {"Zoë's Farm-2"}, "Zoë's Farm-2", "12/16"},
         {"markup and controls are dropped", {"<b>Hay\x01</b>"}, "bHayb", "5/16"},
         {"cut at the limit", {"Old MacDonald had a farm"}, "Old MacDonald ha", "16/16"},
+        {"spaces around are trimmed", {"  Anna's Farm "}, "Anna's Farm", "14/16"},
     };
     for (const Case& c : cases) {
         GameSystem::GameDataManager::discardInstance();
@@ -225,6 +228,50 @@ TEST_F(FarmScreenTest, EnterPlaysFromTheFarmButNotThroughAnOpenWindow) {
     loadFarm();
     enter();
     EXPECT_EQ(sceneName(), "Level");
+}
+
+// Escape (a phone's back key) on the farm closes the window on top as its close or OK button does,
+// leaves the name prompt open (a farm needs a name) and, with no window open, does nothing.
+TEST_F(FarmScreenTest, EscapeClosesTheTopmostFarmWindowButNotTheNamePrompt) {
+    const auto escape = [] {
+        frame([] { engine::Input::keyDown("Escape"); });
+        frame([] { engine::Input::keyUp("Escape"); });
+        runFor(0.6f);
+    };
+    const auto open = [](AnimatedModalWindow& window) {
+        window.show();
+        runFor(0.6f);
+        ASSERT_TRUE(window.isWindowActive()) << window.sceneObject().name();
+    };
+    returningPlayer();
+    loadFarm();
+    AnimatedModalWindow& shop = only<Ui::Windows::EggShop::EggShopWindow>();
+    AnimatedModalWindow& panel = only<WishPanel>();
+    AnimatedModalWindow& notice = *only<Ui::FarmUi::PlayButton>().noMoreLevelsWindow;
+    for (AnimatedModalWindow* window : {&shop, &panel, &notice}) {
+        open(*window);
+        escape();
+        EXPECT_FALSE(window->isWindowActive()) << window->sceneObject().name();
+        EXPECT_FALSE(GameSystem::GameSceneManager::getInstance().isGamePaused())
+            << window->sceneObject().name();
+    }
+    open(shop);
+    open(notice);
+    escape();
+    EXPECT_FALSE(notice.isWindowActive());
+    EXPECT_TRUE(shop.isWindowActive()) << "one Escape closes the topmost window only";
+    escape();
+    EXPECT_FALSE(shop.isWindowActive());
+    escape();
+    EXPECT_EQ(AnimatedModalWindow::openCount(), 0u) << "Escape opened a window on the bare farm";
+    EXPECT_EQ(sceneName(), "Farm");
+
+    GameSystem::GameDataManager::discardInstance();
+    std::filesystem::remove(GameSystem::GameDataManager::saveFilePath());
+    data().termsOfUseAccepted().setValue(true);
+    loadFarm();
+    escape();
+    EXPECT_TRUE(only<FarmNamePrompt>().isWindowActive()) << "Escape skipped the farm's name";
 }
 
 TEST_F(FarmScreenTest, TheNamePromptAndThePlayButtonFitEveryWindowShapeAndEnterSubmits) {

@@ -20,9 +20,18 @@ public:
     void show() override;
     void hide() override;
 
-    // What the back key (Escape) does while this window is the topmost: by default nothing, since
-    // a window's choice must not be skipped; windows with a way back (stay, close) take it.
-    virtual void onBackKey() {}
+    // Set with the scene's setup on a window whose only answer is to close (a notice with an OK, a
+    // panel with a close button): the back key then closes it as that button does.
+    bool closesOnBackKey = false;
+
+    // What the back key (Escape) does while this window is the topmost: by default nothing (unless
+    // closesOnBackKey), since a window's choice must not be skipped; windows with a way back (stay,
+    // close) take it.
+    virtual void onBackKey() {
+        if (closesOnBackKey) {
+            hide();
+        }
+    }
     // Once open, no other window may open over it (the win window: the level is over).
     virtual bool blocksOthers() const { return false; }
 
