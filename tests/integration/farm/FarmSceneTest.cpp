@@ -12,6 +12,7 @@
 #include "Scripts/GameSystem/SceneNames.h"
 #include "Scripts/Ui/SaveNotice.h"
 
+#include "tests/integration/FreshGame.h"
 #include "tests/support/TestDir.h"
 
 #include "engine/core/Log.h"
@@ -61,20 +62,7 @@ class FarmSceneTest : public testing::Test {
 protected:
     static constexpr float DT = 1.f / 60.f;
 
-    void SetUp() override {
-        engine::log::setConsole(false);
-        engine::World::reset();
-        engine::paths::setConfigDir(dir.file("config"));
-        engine::paths::setDataDir(dir.file("data"));
-        engine::Resources::setAssetsDir("");
-        engine::SettingsStore::resetInstance();
-        GameDataManager::discardInstance();
-        RewardManager::getInstance().clearLastReward();
-        engine::Input::reset();
-        engine::Input::setScreenSize(1080, 1920);
-        GameSystem::GameSceneManager::getInstance().resumeGame();
-        registerContent();
-    }
+    void SetUp() override { testing_support::startFreshGame(dir, 1080, 1920); }
     void TearDown() override {
         engine::World::reset();
         engine::SceneRegistry::remove(GameSystem::SceneNames::CONSENT);

@@ -6,6 +6,7 @@
 #include "Scripts/GameSystem/GameSceneManager.h"
 #include "Scripts/GameSystem/Level/RewardManager.h"
 
+#include "tests/integration/FreshGame.h"
 #include "tests/support/TestDir.h"
 
 #include "engine/core/Log.h"
@@ -36,20 +37,7 @@ protected:
     static constexpr int WIDTH = 1080;
     static constexpr int HEIGHT = 1920;
 
-    void SetUp() override {
-        engine::log::setConsole(false);
-        engine::World::reset();
-        engine::paths::setConfigDir(dir.file("config"));
-        engine::paths::setDataDir(dir.file("data"));
-        engine::Resources::setAssetsDir("");
-        engine::SettingsStore::resetInstance();
-        GameSystem::GameDataManager::discardInstance();
-        GameSystem::Level::RewardManager::getInstance().clearLastReward();
-        engine::Input::reset();
-        engine::Input::setScreenSize(WIDTH, HEIGHT);
-        GameSystem::GameSceneManager::getInstance().resumeGame();
-        registerContent();
-    }
+    void SetUp() override { testing_support::startFreshGame(dir, WIDTH, HEIGHT); }
     void TearDown() override {
         engine::World::reset();
         GameSystem::GameSceneManager::getInstance().resumeGame();

@@ -10,6 +10,7 @@
 #include "Scripts/Ui/Widgets/GoalCounter.h"
 #include "Scripts/Ui/Windows/WindowManager.h"
 
+#include "tests/integration/FreshGame.h"
 #include "tests/support/TestDir.h"
 
 #include "engine/core/Log.h"
@@ -42,20 +43,7 @@ constexpr float DT = 1.f / 60.f;
 // builds here is wired; the frames after the build show that nothing missing turns up later.
 class SceneWiringTest : public testing::Test {
 protected:
-    void SetUp() override {
-        engine::log::setConsole(false);
-        engine::World::reset();
-        engine::paths::setConfigDir(dir.file("config"));
-        engine::paths::setDataDir(dir.file("data"));
-        engine::Resources::setAssetsDir("");
-        engine::SettingsStore::resetInstance();
-        GameDataManager::discardInstance();
-        GameSystem::Level::RewardManager::getInstance().clearLastReward();
-        engine::Input::reset();
-        engine::Input::setScreenSize(1080, 1920);
-        GameSystem::GameSceneManager::getInstance().resumeGame();
-        registerContent();
-    }
+    void SetUp() override { testing_support::startFreshGame(dir, 1080, 1920); }
     void TearDown() override {
         engine::World::reset();
         engine::SceneRegistry::remove(FORGETFUL);
