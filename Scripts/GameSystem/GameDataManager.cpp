@@ -54,7 +54,7 @@ void GameDataManager::discardInstance() {
     m_instance.reset();
 }
 
-GameDataManager::GameDataManager() : mGeneration_(++generations()) {
+GameDataManager::GameDataManager() : generation_(++generations()) {
     loadState();
 }
 
@@ -67,13 +67,13 @@ void GameDataManager::saveState() {
     const std::string path = saveFilePath();
     // The outcome comes back through the main-thread queue, for the instance that saved.
     engine::MainThreadTasks::instance().acceptFromOtherThreads();
-    const std::uint64_t generation = mGeneration_;
-    mLastTicket_ = engine::SaveWriter::instance().write(
+    const std::uint64_t generation = generation_;
+    lastTicket_ = engine::SaveWriter::instance().write(
         path, std::move(text), [generation](const engine::SaveWriter::Outcome& outcome) {
             const std::string reason = outcome.ok ? std::string() : engine::files::plainReason(outcome.code);
             engine::MainThreadTasks::instance().postFromAnyThread(
                 [generation, ok = outcome.ok, ticket = outcome.ticket, reason, message = outcome.message] {
-                    if (m_instance && m_instance->mGeneration_ == generation) {
+                    if (m_instance && m_instance->generation_ == generation) {
                         m_instance->processSaveOutcome(ok, ticket, reason, message);
                     }
                 });
@@ -92,17 +92,17 @@ bool GameDataManager::finishSaving() {
                            outcome.ok ? std::string() : engine::files::plainReason(outcome.code),
                            outcome.message);
     }
-    return mLastTicket_ == 0 || (outcome.ok && outcome.ticket >= mLastTicket_);
+    return lastTicket_ == 0 || (outcome.ok && outcome.ticket >= lastTicket_);
 }
 
 void GameDataManager::processSaveOutcome(bool ok, std::uint64_t ticket, const std::string& reason,
                                          const std::string& message) {
     // finishSaving may have taken an outcome in before its queued task comes; older ones are
     // stale once a newer save has finished.
-    if (ticket <= mLastOutcome_) {
+    if (ticket <= lastOutcome_) {
         return;
     }
-    mLastOutcome_ = ticket;
+    lastOutcome_ = ticket;
     if (!ok) {
         engine::log::error("Cannot save game progress stats (" + reason + "): " + message);
     }

@@ -84,9 +84,9 @@ private:
 
     static std::unique_ptr<GameDataManager> m_instance;
     // Tells the outcomes of this instance's saves from those of an instance that went before.
-    std::uint64_t mGeneration_ = 0;
-    std::uint64_t mLastTicket_ = 0;
-    std::uint64_t mLastOutcome_ = 0;
+    std::uint64_t generation_ = 0;
+    std::uint64_t lastTicket_ = 0;
+    std::uint64_t lastOutcome_ = 0;
 };
 
 } // namespace GameSystem

@@ -28,10 +28,10 @@ void Settings::saveSettings() {
 void Settings::processSoundOnChanged(Aspects::Aspect<bool>&, bool, bool) {
     try {
         saveSettings();
-        mSaveFailureLogged_ = false;
+        saveFailureLogged_ = false;
     } catch (const std::exception& e) {
-        if (!mSaveFailureLogged_) {
-            mSaveFailureLogged_ = true;
+        if (!saveFailureLogged_) {
+            saveFailureLogged_ = true;
             engine::log::error(std::string("cannot save the sound setting, it holds for this run only: ") +
                                e.what());
         }

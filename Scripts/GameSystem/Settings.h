@@ -31,7 +31,7 @@ private:
     // value, and a later flush writes it.
     void processSoundOnChanged(Aspects::Aspect<bool>& aspect, bool oldValue, bool newValue);
 
-    bool mSaveFailureLogged_ = false;
+    bool saveFailureLogged_ = false;
     engine::Subscription soundOnChanged_;
 };
 

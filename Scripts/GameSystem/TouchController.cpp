@@ -33,7 +33,7 @@ void TouchController::beginTouch(glm::vec2 at) {
 void TouchController::endTouch() {
     onTouchUp.raise();
     m_isTouching = false;
-    mByKeys_ = false;
+    byKeys_ = false;
     touchStart = glm::vec2(0.f);
     currentTouchPos = glm::vec2(0.f);
 }
@@ -47,7 +47,7 @@ bool TouchController::updateKeys() {
     const bool right = Input::getKey("Right");
     const bool kick = Input::getKeyDown("Space");
 
-    if (mByKeys_) {
+    if (byKeys_) {
         const bool hasTouch = Input::touchCount() > 0;
         const bool fingerDown = hasTouch && Input::getTouch(0).phase == engine::TouchPhase::Began;
         const glm::vec2 at = fingerDown ? Input::getTouch(0).position : Input::mousePosition();
@@ -55,7 +55,7 @@ bool TouchController::updateKeys() {
             // The finger or the mouse goes on from the keys' aim: the same distance from a new start.
             touchStart = at - (currentTouchPos - touchStart);
             currentTouchPos = at;
-            mByKeys_ = false;
+            byKeys_ = false;
             return false;
         }
         if (kick) {
@@ -77,7 +77,7 @@ bool TouchController::updateKeys() {
     }
     // The keys' touch begins in the screen's middle; only its sideways distance counts.
     beginTouch(screenSize * 0.5f);
-    mByKeys_ = true;
+    byKeys_ = true;
     if (kick) {
         endTouch();
     }
@@ -108,9 +108,9 @@ void TouchController::update() {
     // A press belongs to what it began on. One that began on a button or a panel is the UI's
     // until it is lifted, wherever it goes; one that began on the field aims and kicks wherever
     // it is lifted, over the HUD too.
-    if (mPressOnUi_) {
+    if (pressOnUi_) {
         if (touchEnded || mouseUp || (!hasTouch && !Input::getMouseButton(Input::PRIMARY_BUTTON))) {
-            mPressOnUi_ = false;
+            pressOnUi_ = false;
         }
         return;
     }
@@ -135,7 +135,7 @@ void TouchController::update() {
     // Only a press that begins asks the UI's hit test, which walks the whole canvas.
     const glm::vec2 at = touchBegan ? touch.position : Input::mousePosition();
     if (Input::isPointerOverUi(at)) {
-        mPressOnUi_ = true;
+        pressOnUi_ = true;
         return;
     }
     beginTouch(at);

@@ -44,7 +44,7 @@ public:
     float getVerticalDistanceScreenPercent() const;
 
     bool isTouching() const { return m_isTouching; }
-    bool isTouchingByKeys() const { return mByKeys_; }
+    bool isTouchingByKeys() const { return byKeys_; }
 
     // Keyboard swipe speed and reach, in screen widths (per game second; either way from where the
     // keys' touch began). With the level launcher's 200 degrees per width, 0.6 spans its whole
@@ -64,9 +64,9 @@ private:
     void endTouch();
 
     bool m_isTouching = false;
-    bool mByKeys_ = false;
+    bool byKeys_ = false;
     // The press going on began over the UI: it is not the controller's until it is lifted.
-    bool mPressOnUi_ = false;
+    bool pressOnUi_ = false;
 };
 
 } // namespace GameSystem
