@@ -37,18 +37,12 @@ std::string levelRange(const LevelManager::Levels& levels) {
     return "it has levels " + std::to_string(low) + " to " + std::to_string(high);
 }
 
-// The reader's own words (a parser's, with a piece of the decrypted bytes) for the log: printable,
-// short, and without the path it repeats.
+// The reader's own words for the log (the JSON reader keeps them printable): short, and without
+// the path it repeats.
 std::string technicalDetail(const std::string& path, std::string detail) {
     for (const std::string& prefix : {"cannot read " + path + ": ", path + ": "}) {
         if (detail.rfind(prefix, 0) == 0) {
             detail.erase(0, prefix.size());
-        }
-    }
-    for (char& c : detail) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7f) {
-            c = '?';
         }
     }
     constexpr std::size_t LONGEST = 160;

@@ -8,11 +8,19 @@ namespace json_detail {
 
 // nlohmann's messages start with "[json.exception.parse_error.101] "; the id means nothing to a
 // reader of the log.
+// The parser quotes what it read last, and a damaged file's bytes are anything: the message goes
+// to logs and message boxes, so only printable ASCII of it is kept (each other byte reads '?').
 std::string strippedMessage(const nlohmann::json::exception& e) {
     std::string text = e.what();
     if (!text.empty() && text.front() == '[') {
         if (const auto end = text.find("] "); end != std::string::npos) {
             text.erase(0, end + 2);
+        }
+    }
+    for (char& c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7f) {
+            c = '?';
         }
     }
     return text;

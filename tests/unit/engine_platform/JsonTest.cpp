@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -44,6 +45,12 @@ TEST(Json, ParseErrorsAreClearAndDuplicateMembersAreRefused) {
     EXPECT_TRUE(contains(syntax, "LevelConfigs/levels: parse error at line 3, column 1")) << syntax;
     EXPECT_FALSE(contains(syntax, "[json.exception")) << syntax;
     EXPECT_TRUE(contains(errorOf([] { engine::parseJson("", "empty"); }), "empty: parse error")) << "";
+    // What the parser quotes of a damaged text is shown printable.
+    const std::string garbled =
+        errorOf([] { engine::parseJson(std::string("{\"stars\": {\xff\x01\n"), "stats.dat"); });
+    EXPECT_TRUE(contains(garbled, "stats.dat: parse error")) << garbled;
+    EXPECT_TRUE(std::all_of(garbled.begin(), garbled.end(), [](char c) { return c >= 0x20 && c < 0x7f; }))
+        << garbled;
 
     const std::string dup =
         errorOf([] { engine::parseJson(R"({"a":[{"x":1},{"b":{"k":1,"k":2}}],"c":{"k":3}})", "stats.dat"); });
