@@ -27,7 +27,9 @@ bool BuildButton::canBuildSomething() {
     }
     const int stars = GameSystem::GameDataManager::getInstance().stars().value();
     for (const Farm::FarmSectionItem* item : manager->getCurrentSectionAffordableItems(INT_MAX)) {
-        if (item->costStars <= stars) {
+        // A free item (the gate) is the farm's to build, when it is named: a new player with no
+        // stars is not offered a build behind the name prompt.
+        if (item->costStars > 0 && item->costStars <= stars) {
             return true;
         }
     }

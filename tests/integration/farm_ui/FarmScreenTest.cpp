@@ -460,4 +460,14 @@ TEST_F(FarmScreenTest, TheBuildButtonShowsWhileTheStarsPayForAnItemAndOpensThePa
     EXPECT_FALSE(build.button->activeInHierarchy()) << "the stars are spent";
 }
 
+// The gate costs nothing and is the farm's to build once it has a name: a new player, with no
+// stars, sees no build offered behind the name prompt.
+TEST_F(FarmScreenTest, ANewFarmOffersNoBuildBehindItsNamePrompt) {
+    data().termsOfUseAccepted().setValue(true);
+    loadFarm();
+    ASSERT_TRUE(only<FarmNamePrompt>().isWindowActive());
+    frame();
+    EXPECT_FALSE(only<Ui::FarmUi::BuildButton>().button->activeInHierarchy());
+}
+
 } // namespace
