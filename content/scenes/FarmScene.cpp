@@ -354,8 +354,9 @@ void buildFarmScene(engine::Scene&) {
     entrance->sectionCamera->getComponent<Farm::SectionFraming>()->alsoFramed.push_back(
         farm.find("FarmNameSign")->ref());
     manager.farmCompleteSign = farmCompleteSign(farm).ref();
-    // The whole farm from high above its entrance: where a new game starts and a finished farm rests.
-    engine::VirtualCamera& overview = virtualCamera("FarmCamera", cameraRig, {0.f, 41.f, -25.7f}, 55.f, 50.f);
+    // The whole farm from high above its entrance, the gate clear of the farm screen's buttons: where
+    // a new game starts and a finished farm rests.
+    engine::VirtualCamera& overview = virtualCamera("FarmCamera", cameraRig, {0.f, 43.f, -27.f}, 58.f, 50.f);
     manager.farmCompleteCamera = engine::Ref<engine::VirtualCamera>(&overview);
     manager.gameStartCamera = engine::Ref<engine::VirtualCamera>(&overview);
 

@@ -30,8 +30,11 @@
 #include "engine/render/VirtualCamera.h"
 #include "engine/render/WorldText.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiEventSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -412,6 +415,29 @@ float sharedScreen(const ScreenBox& a, const ScreenBox& b) {
     const glm::vec2 lo = glm::max(glm::max(a.min, b.min), glm::vec2(0.f));
     const glm::vec2 hi = glm::min(glm::min(a.max, b.max), glm::vec2(1.f));
     return hi.x > lo.x && hi.y > lo.y ? (hi.x - lo.x) * (hi.y - lo.y) : 0.f;
+}
+
+// A finished farm rests on the whole farm: its gate, the first thing the player built, stands in
+// the picture above the play button, not behind it, in a portrait and a wide window.
+TEST_F(FarmSceneTest, AFinishedFarmShowsItsGateAboveThePlayButton) {
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1280, 720}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        engine::Input::setScreenSize(w, h);
+        GameDataManager::discardInstance();
+        returningPlayer();
+        FarmManager& first = loadFarm();
+        completeSections(first, first.sectionSequence.size());
+        FarmManager& manager = loadFarm();
+        runFor(3.f); // the camera has come to rest
+        ASSERT_EQ(liveCamera(), manager.farmCompleteCamera.get());
+        const engine::Button* play = engine::UiEventSystem::findButton("PlayButton");
+        ASSERT_NE(play, nullptr);
+        const float playTop = play->rectTransform()->screenRect().yMax();
+        const glm::vec3 gate =
+            engine::Camera::main()->worldToScreenPoint(manager.gate->transform().position());
+        EXPECT_GT(gate.y, playTop) << "the gate is behind the play button";
+        EXPECT_LT(gate.y, static_cast<float>(h));
+    }
 }
 
 TEST_F(FarmSceneTest, NoSignStandsBetweenAFarmCameraAndAnItemInAPortraitOrAWideWindow) {
