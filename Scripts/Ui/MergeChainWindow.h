@@ -37,7 +37,7 @@ public:
     static const char* kindName(GameSystem::MergeObjectLevel kind);
 
     // A window to read, not a choice: the back key closes it.
-    void onBackKey() override { hide(); }
+    MergeChainWindow() { closesOnBackKey = true; }
 
 protected:
     void requiredWires(engine::Wiring& wiring) const override {

@@ -13,7 +13,7 @@ public:
     // Not once the goals are complete: the level is won and its win window is on the way.
     void show() override;
     // Escape keeps playing.
-    void onBackKey() override { hide(); }
+    ExitDialog() { closesOnBackKey = true; }
 };
 
 } // namespace Ui::Windows

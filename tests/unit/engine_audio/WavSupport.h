@@ -16,7 +16,7 @@ inline void put16(std::string& s, std::uint16_t v) {
     s.push_back(static_cast<char>(v >> 8));
 }
 
-struct WavSpec {
+struct WavFormat {
     std::uint16_t format = 1;
     std::uint16_t channels = 1;
     std::uint32_t rate = 22050;
@@ -27,7 +27,7 @@ struct WavSpec {
 };
 
 // A RIFF/WAVE image as a writer of such files makes it.
-inline std::string makeWav(const WavSpec& w) {
+inline std::string makeWav(const WavFormat& w) {
     std::string body = "WAVE" + w.extraChunk + "fmt ";
     put32(body, 16);
     put16(body, w.format);

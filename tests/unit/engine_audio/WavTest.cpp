@@ -13,10 +13,10 @@ using engine::AudioClip;
 using engine::AudioClips;
 using engine::AudioError;
 using wav_test::makeWav;
-using wav_test::WavSpec;
+using wav_test::WavFormat;
 
 TEST(Wav, ReadsSixteenBitPcmMonoAndStereo) {
-    WavSpec mono;
+    WavFormat mono;
     mono.samples = {0, 1000, -1000, 32767, -32768, 5};
     mono.extraChunk = std::string("LIST") + std::string("\x03\0\0\0abc\0", 8); // odd size, padded
     auto clip = AudioClip::fromWav("peep", makeWav(mono));
@@ -27,7 +27,7 @@ TEST(Wav, ReadsSixteenBitPcmMonoAndStereo) {
     EXPECT_EQ(clip->data(), mono.samples);
     EXPECT_NEAR(clip->length(), 6.f / 22050.f, 1e-9);
 
-    WavSpec stereo;
+    WavFormat stereo;
     stereo.channels = 2;
     stereo.rate = 11025;
     stereo.samples.assign(11025 * 2 * 3, 7); // 3 s of frames
@@ -39,12 +39,12 @@ TEST(Wav, ReadsSixteenBitPcmMonoAndStereo) {
 
 TEST(Wav, RefusesWhatItCannotPlayWithAClearReason) {
     auto with = [](auto change) {
-        WavSpec w;
+        WavFormat w;
         w.samples = {1, 2, 3, 4};
         change(w);
         return makeWav(w);
     };
-    std::string truncated = with([](WavSpec&) {});
+    std::string truncated = with([](WavFormat&) {});
     truncated.resize(truncated.size() - 3);
     struct Case {
         const char* name;
@@ -53,10 +53,10 @@ TEST(Wav, RefusesWhatItCannotPlayWithAClearReason) {
     } cases[] = {
         {"empty", "", "not a RIFF/WAVE file"},
         {"text", "hello, this is not a sound file", "not a RIFF/WAVE file"},
-        {"8-bit", with([](WavSpec& w) { w.bits = 8; }), "8-bit samples"},
-        {"float", with([](WavSpec& w) { w.format = 3; }), "format 3 is not PCM"},
-        {"surround", with([](WavSpec& w) { w.channels = 6; }), "6 channels"},
-        {"no data", with([](WavSpec& w) { w.withData = false; }), "no data chunk"},
+        {"8-bit", with([](WavFormat& w) { w.bits = 8; }), "8-bit samples"},
+        {"float", with([](WavFormat& w) { w.format = 3; }), "format 3 is not PCM"},
+        {"surround", with([](WavFormat& w) { w.channels = 6; }), "6 channels"},
+        {"no data", with([](WavFormat& w) { w.withData = false; }), "no data chunk"},
         {"cut short", truncated, "runs past the end of the file"},
     };
     for (const Case& c : cases) {
@@ -73,7 +73,7 @@ TEST(Wav, RefusesWhatItCannotPlayWithAClearReason) {
 TEST(Wav, ClipsAreLoadedByResourcePathOnceAndShared) {
     const auto dir = std::filesystem::path(BARNFLING_BINARY_DIR) / "tests" / "wav-assets";
     std::filesystem::create_directories(dir / "Sounds");
-    WavSpec w;
+    WavFormat w;
     w.samples.assign(2205, 100);
     std::ofstream(dir / "Sounds" / "kick.wav", std::ios::binary) << makeWav(w);
     std::ofstream(dir / "Sounds" / "broken.wav", std::ios::binary) << "RIFF";

@@ -29,7 +29,7 @@ public:
     void show() override;
     void hide() override;
     // Escape closes the shop, as its close button does.
-    void onBackKey() override { hide(); }
+    EggShopWindow() { closesOnBackKey = true; }
 
 protected:
     void awake() override;
