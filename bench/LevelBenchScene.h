@@ -27,8 +27,10 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/SettingsStore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -58,10 +60,14 @@ inline bool onDryField(glm::vec3 p) {
     return !gate && !hay;
 }
 
+// Asks spots() for as many as the densest grid holds.
+constexpr int EVERY_SPOT = std::numeric_limits<int>::max();
+
 // N spots over the dry field, clear of the launcher's gate and of level 0's haystacks, eggs and
 // hatchlings by turns on a square grid as wide as n allows. Where a square grid of hatchling
-// spacing holds too few (300), a hexagonal one at egg-to-hatchling spacing does, with no two
-// hatchlings side by side. std::runtime_error when n cannot be placed apart.
+// spacing holds too few, a hexagonal one at egg-to-hatchling spacing does, with no two
+// hatchlings side by side. std::runtime_error when n cannot be placed apart; EVERY_SPOT gives
+// the densest grid whole.
 inline std::vector<Spot> spots(int n) {
     namespace pf = content::playfield;
     using GameSystem::MergeObjectLevel;
@@ -110,8 +116,43 @@ inline std::vector<Spot> spots(int n) {
             return out;
         }
     }
+    if (n == EVERY_SPOT) {
+        return out;
+    }
     throw std::runtime_error(std::to_string(n) + " animals do not fit apart on the field");
 }
+
+// Perfectly bouncy bodies in a crowd do not keep their energy in Bullet: its push out of overlaps
+// adds speed, and within seconds a few animals race fast enough to leave through a fence in one
+// step (and any bounciness below 1 brings the crowd to rest as soon). So in the moving state the
+// bench holds every animal's speed on the field between these, before each step, on both sides of
+// a comparison alike (keptSpeed); the kicks of play reach about the upper one.
+constexpr float MIN_SPEED = 3.f;
+constexpr float MAX_SPEED = 8.f;
+
+// The velocity v is set to before a step: its horizontal part within MIN_SPEED .. MAX_SPEED (a
+// body at a standstill is left so).
+inline glm::vec3 keptSpeed(glm::vec3 v) {
+    const float speed = std::hypot(v.x, v.z);
+    if (speed <= 0.f || (speed >= MIN_SPEED && speed <= MAX_SPEED)) {
+        return v;
+    }
+    const float scale = std::clamp(speed, MIN_SPEED, MAX_SPEED) / speed;
+    return {v.x * scale, v.y, v.z * scale};
+}
+
+// Applies keptSpeed to the field's bodies at every fixed step, ahead of Bullet's.
+class KeepMoving : public engine::Component {
+public:
+    std::vector<engine::Rigidbody*> bodies;
+
+protected:
+    void fixedUpdate() override {
+        for (engine::Rigidbody* body : bodies) {
+            body->setVelocity(keptSpeed(body->velocity()));
+        }
+    }
+};
 
 // A fresh world with data and config folders of its own and the game's content registered;
 // everything is put back when it goes.
@@ -174,11 +215,9 @@ inline void fillLevelScene(int n, State state, float frameDelta, int warmUpFrame
         // Not deployed: they collide and meet obstacles but do not merge.
         auto& body = *o.getComponent<engine::Rigidbody>();
         body.setIsKinematic(false);
+        // The game's own collision detection (discrete, as in play): a swept body costs Bullet
+        // a convex cast per step and widens its broadphase box, which the game never pays.
         if (state == State::Moving) {
-            // In a crowd of perfectly bouncy animals a few now and then take up much of the
-            // others' speed, fast enough to pass through a fence within one step; swept, they
-            // bounce off it like the rest.
-            body.setCollisionDetectionMode(engine::CollisionDetectionMode::Continuous);
             const float a = static_cast<float>(i) * 2.39996f;
             body.setVelocity(glm::vec3(std::sin(a), 0.f, std::cos(a)) * (4.f + static_cast<float>(i % 5)));
         }
@@ -189,9 +228,13 @@ inline void fillLevelScene(int n, State state, float frameDelta, int warmUpFrame
             c->setBounciness(1.f);
             c->setFriction(0.f);
         }
+        auto& keeper = parent.addComponent<KeepMoving>();
         for (engine::Rigidbody* b : engine::findObjectsOfType<engine::Rigidbody>()) {
             b->setDrag(0.f);
             b->setAngularDrag(0.f);
+            if (!b->isKinematic()) {
+                keeper.bodies.push_back(b);
+            }
         }
     }
     for (GameItems::Obstacle* o : engine::findObjectsOfType<GameItems::Obstacle>()) {
@@ -218,18 +261,34 @@ inline std::size_t animalCount() {
 }
 
 // The animals still inside the fences (a benchmark whose animals fly off measures an emptier
-// field than it says).
-inline std::size_t animalsOnField() {
+// field than it says), the one waiting at the launcher among them unless told otherwise.
+inline std::size_t animalsOnField(bool countWaiting = true) {
     namespace pf = content::playfield;
     std::size_t count = 0;
     for (GameItems::MergeObject* m : engine::findObjectsOfType<GameItems::MergeObject>()) {
         const glm::vec3 p = m->transform().position();
         if (std::abs(p.x) < pf::HALF_WIDTH && std::abs(p.z) < pf::HALF_DEPTH &&
-            std::abs(p.y - pf::PLAY_HEIGHT) < 1.f) {
+            std::abs(p.y - pf::PLAY_HEIGHT) < 1.f && (countWaiting || !m->isAtSpawner)) {
             ++count;
         }
     }
     return count;
+}
+
+// What the field holds: as many animals as fit apart are placed, left warmUpFrames frames of
+// frameDelta to settle with the game's own tuning, and counted inside the fences. Some placed
+// in the densest grid meet the layout's obstacles or press on each other and are thrown out; the
+// frame benchmarks are run at this count, measured rather than assumed. `placed` gets how many
+// were put down.
+struct Capacity {
+    int placed = 0;
+    int onField = 0;
+};
+inline Capacity fieldCapacity(float frameDelta, int warmUpFrames) {
+    BenchWorld world("barnfling-capacity");
+    fillLevelScene(EVERY_SPOT, State::Resting, frameDelta, warmUpFrames);
+    // The one waiting at the launcher is no part of the field's load.
+    return {static_cast<int>(spots(EVERY_SPOT).size()), static_cast<int>(animalsOnField(false))};
 }
 
 } // namespace level_bench
