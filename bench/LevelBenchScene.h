@@ -187,9 +187,26 @@ private:
     std::filesystem::path dir_;
 };
 
-// Loads the level scene and puts exactly n animals (eggs and hatchlings) besides the one waiting
-// at the launcher on the field, then runs warmUpFrames frames of frameDelta.
-inline void fillLevelScene(int n, State state, float frameDelta, int warmUpFrames) {
+// The spots of the field's capacity (fieldCapacity): every one of them keeps its animal inside the
+// fences. Empty until measured.
+inline std::vector<Spot>& capacitySpots() {
+    static std::vector<Spot> kept;
+    return kept;
+}
+
+// Where n animals go: the capacity's own spots when n is the measured capacity, else spots(n).
+inline std::vector<Spot> spotsFor(int n) {
+    if (!capacitySpots().empty() && static_cast<std::size_t>(n) == capacitySpots().size()) {
+        return capacitySpots();
+    }
+    return spots(n);
+}
+
+// Loads the level scene and puts an animal (egg or hatchling) on each spot besides the one
+// waiting at the launcher, then runs warmUpFrames frames of frameDelta. The animals placed, in
+// the order of the spots.
+inline std::vector<GameItems::MergeObject*> fillLevelScene(const std::vector<Spot>& placed, State state,
+                                                          float frameDelta, int warmUpFrames) {
     using GameSystem::MergeObjectLevel;
     GameSystem::GameDataManager::getInstance().enableLevel(0);
     engine::world().loadSceneNow(GameSystem::SceneNames::LEVEL);
@@ -208,11 +225,13 @@ inline void fillLevelScene(int n, State state, float frameDelta, int warmUpFrame
 
     auto provider = MergeObjectProvider::getInstance();
     engine::SceneObject& parent = GameSystem::Level::LevelManager::getInstance()->sceneObject();
+    std::vector<GameItems::MergeObject*> animals;
     int i = 0;
-    for (const Spot& spot : spots(n)) {
+    for (const Spot& spot : placed) {
         engine::SceneObject& o = engine::instantiate(*provider->getObjectPrefabOfLevel(spot.kind),
                                                      spot.position, glm::quat(1.f, 0.f, 0.f, 0.f), &parent);
         // Not deployed: they collide and meet obstacles but do not merge.
+        animals.push_back(o.getComponent<GameItems::MergeObject>());
         auto& body = *o.getComponent<engine::Rigidbody>();
         body.setIsKinematic(false);
         // The game's own collision detection (discrete, as in play): a swept body costs Bullet
@@ -248,6 +267,12 @@ inline void fillLevelScene(int n, State state, float frameDelta, int warmUpFrame
     for (int f = 0; f < warmUpFrames; ++f) {
         engine::world().tick(frameDelta);
     }
+    return animals;
+}
+
+// n animals on the field (spotsFor).
+inline void fillLevelScene(int n, State state, float frameDelta, int warmUpFrames) {
+    fillLevelScene(spotsFor(n), state, frameDelta, warmUpFrames);
 }
 
 // False when the level has paused itself (a window opened): a benchmark of a still game measures
@@ -260,35 +285,53 @@ inline std::size_t animalCount() {
     return engine::findObjectsOfType<GameItems::MergeObject>().size();
 }
 
-// The animals still inside the fences (a benchmark whose animals fly off measures an emptier
-// field than it says), the one waiting at the launcher among them unless told otherwise.
-inline std::size_t animalsOnField(bool countWaiting = true) {
+inline bool insideFences(glm::vec3 p) {
     namespace pf = content::playfield;
+    return std::abs(p.x) < pf::HALF_WIDTH && std::abs(p.z) < pf::HALF_DEPTH && std::abs(p.y - pf::PLAY_HEIGHT) < 1.f;
+}
+
+// The animals still inside the fences (a benchmark whose animals fly off measures an emptier
+// field than it says), the one waiting at the launcher among them.
+inline std::size_t animalsOnField() {
     std::size_t count = 0;
     for (GameItems::MergeObject* m : engine::findObjectsOfType<GameItems::MergeObject>()) {
-        const glm::vec3 p = m->transform().position();
-        if (std::abs(p.x) < pf::HALF_WIDTH && std::abs(p.z) < pf::HALF_DEPTH &&
-            std::abs(p.y - pf::PLAY_HEIGHT) < 1.f && (countWaiting || !m->isAtSpawner)) {
+        if (insideFences(m->transform().position())) {
             ++count;
         }
     }
     return count;
 }
 
-// What the field holds: as many animals as fit apart are placed, left warmUpFrames frames of
-// frameDelta to settle with the game's own tuning, and counted inside the fences. Some placed
-// in the densest grid meet the layout's obstacles or press on each other and are thrown out; the
-// frame benchmarks are run at this count, measured rather than assumed. `placed` gets how many
-// were put down.
+// What the field holds, measured: as many animals as fit apart are placed and left settleFrames
+// frames of frameDelta (as long as a benchmark keeps them) with the game's own tuning. Some of the densest grid meet the
+// layout's obstacles or press on each other and are thrown over the fences; their spots are
+// dropped and the rest placed again, until every animal placed stays inside. Those spots are
+// the capacity (capacitySpots), which the frame benchmarks fill.
 struct Capacity {
-    int placed = 0;
-    int onField = 0;
+    int placed = 0; // as many as fit apart
+    int onField = 0; // of them, as many as stay inside the fences together
 };
-inline Capacity fieldCapacity(float frameDelta, int warmUpFrames) {
-    BenchWorld world("barnfling-capacity");
-    fillLevelScene(EVERY_SPOT, State::Resting, frameDelta, warmUpFrames);
-    // The one waiting at the launcher is no part of the field's load.
-    return {static_cast<int>(spots(EVERY_SPOT).size()), static_cast<int>(animalsOnField(false))};
+inline Capacity fieldCapacity(float frameDelta, int settleFrames) {
+    std::vector<Spot> kept = spots(EVERY_SPOT);
+    const int placed = static_cast<int>(kept.size());
+    for (int round = 0; round < 20; ++round) {
+        BenchWorld world("barnfling-capacity");
+        const std::vector<GameItems::MergeObject*> animals =
+            fillLevelScene(kept, State::Resting, frameDelta, settleFrames);
+        std::vector<Spot> inside;
+        for (std::size_t i = 0; i < animals.size(); ++i) {
+            if (insideFences(animals[i]->transform().position())) {
+                inside.push_back(kept[i]);
+            }
+        }
+        const bool settled = inside.size() == kept.size();
+        kept = std::move(inside);
+        if (settled) {
+            break;
+        }
+    }
+    capacitySpots() = kept;
+    return {placed, static_cast<int>(kept.size())};
 }
 
 } // namespace level_bench

@@ -251,7 +251,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) {
         return 1;
     }
-    const level_bench::Capacity capacity = level_bench::fieldCapacity(STEP, WARM_UP_FRAMES);
+    const level_bench::Capacity capacity = level_bench::fieldCapacity(STEP, WARM_UP_FRAMES + FRAMES);
     std::printf("field capacity: %d animals inside the fences of %d placed apart\n", capacity.onField,
                 capacity.placed);
     registerBenchmarks(capacity.onField);

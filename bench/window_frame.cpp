@@ -60,6 +60,7 @@ using level_bench::State;
 
 constexpr float FRAME = 1.f / 60.f; // the game's frame
 constexpr int WARM_UP_FRAMES = 180; // 3 s: the layout is placed, resting animals fall asleep
+constexpr int FRAMES = 300;
 
 // The level scene (level 0) in a window, with n animals of level 0's kinds on the field (see
 // LevelBenchScene.h for the moving and resting states).
@@ -156,7 +157,8 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    const level_bench::Capacity capacity = level_bench::fieldCapacity(FRAME, WARM_UP_FRAMES);
+    // Each iteration ticks the scene twice (windowed and headless).
+    const level_bench::Capacity capacity = level_bench::fieldCapacity(FRAME, WARM_UP_FRAMES + 2 * FRAMES);
     std::printf("field capacity: %d animals inside the fences of %d placed apart\n", capacity.onField,
                 capacity.placed);
     for (const State state : {State::Resting, State::Moving}) {
@@ -169,7 +171,7 @@ int main(int argc, char** argv) {
         b->Arg(20)
             ->Arg(100)
             ->Arg(capacity.onField)
-            ->Iterations(300)
+            ->Iterations(FRAMES)
             ->Repetitions(3)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
