@@ -124,9 +124,10 @@ inline std::vector<Spot> spots(int n) {
 
 // Perfectly bouncy bodies in a crowd do not keep their energy in Bullet: its push out of overlaps
 // adds speed, and within seconds a few animals race fast enough to leave through a fence in one
-// step (and any bounciness below 1 brings the crowd to rest as soon). So in the moving state the
-// bench holds every animal's speed on the field between these, before each step, on both sides of
-// a comparison alike (keptSpeed); the kicks of play reach about the upper one.
+// step (while a bounciness of 0.97 brings the crowd to rest within seconds). So in the moving
+// state the bench holds every animal's speed on the field between these, before each step, on
+// both sides of a comparison alike (keptSpeed); below a kick's 17 m/s, 8 m/s crosses less than
+// half a fence's thickness in a step.
 constexpr float MIN_SPEED = 3.f;
 constexpr float MAX_SPEED = 8.f;
 
