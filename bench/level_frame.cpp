@@ -50,8 +50,8 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <atomic>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
