@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -127,7 +128,18 @@ void checkStart(bool levelSceneFirst) {
                                    levelRange(levels) + ").");
     }
     const std::string prefix = "level " + std::to_string(current) + ": ";
-    for (const std::string& problem : content::checkLevels(levels)) {
+    // The current level alone: the others are checked when they come.
+    LevelManager::Levels one;
+    one.add(current, levels.at(current));
+    std::vector<std::string> problems;
+    try {
+        problems = content::checkLevels(one);
+    } catch (const std::exception& e) {
+        // Whatever stops the check (memory) stops the start too: an unchecked level is never played.
+        throw engine::StartupError("Level " + std::to_string(current) +
+                                   " of the level configuration cannot be checked (" + e.what() + ").");
+    }
+    for (const std::string& problem : problems) {
         if (problem.compare(0, prefix.size(), prefix) == 0) {
             throw engine::StartupError(
                 "Level " + std::to_string(current) +

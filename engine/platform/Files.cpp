@@ -359,7 +359,24 @@ mode_t currentUmask() {
 void writeExport(const std::filesystem::path& path, std::string_view data) {
     const std::filesystem::path target = resolvedLinks(path);
     struct stat old {};
-    const bool existed = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    // Through the links as the system follows them: /dev/stdout leads to a pipe that has no name.
+    const bool found = ::stat(path.c_str(), &old) == 0;
+    if (found && !S_ISREG(old.st_mode) && !S_ISDIR(old.st_mode)) {
+        // A device or a pipe (/dev/stdout, a FIFO a tool reads) is written into, never replaced by
+        // a file of the same name (which, for root, would take /dev/full's place).
+        files::Fd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+        if (fd.get() < 0) {
+            const int err = errno;
+            throw FileError("cannot write " + path.string() + ": " + reason(err), codeOf(err));
+        }
+        writeAllOrThrow(fd.get(), data.data(), data.size(), path.string());
+        if (fd.close() != 0) {
+            const int err = errno;
+            throw FileError("cannot write " + path.string() + ": " + reason(err), codeOf(err));
+        }
+        return;
+    }
+    const bool existed = found && S_ISREG(old.st_mode);
     writeAtomic(path, data);
     if (!existed && ::chmod(target.c_str(), 0666 & ~currentUmask()) != 0) {
         throw FileError("cannot write " + target.string() + ": " + reason(errno));

@@ -66,7 +66,8 @@ void writeAtomic(const std::filesystem::path& path, std::string_view data);
 // writeAtomic for a file made for the user to take elsewhere (a JSON table, a picture, a
 // recording): a new file gets the permissions the user's umask gives (0666 & ~umask), as files
 // that other programs write do, where writeAtomic keeps new files private (the save, the
-// settings). A replaced file keeps its bits either way.
+// settings). A replaced file keeps its bits either way. A device or a pipe at `path` is written
+// into rather than replaced.
 void writeExport(const std::filesystem::path& path, std::string_view data);
 
 // Removes the temporary files that interrupted writeAtomic calls (a process killed mid-write) left

@@ -149,6 +149,27 @@ TEST(AppStart, UnusableFilesStopTheStartWithOneLineAndAreLeftAsTheyWere) {
         {"deeply nested level configuration",
          [](const TestDir& d) { editLevels(d, [](std::string) { return nested(100000); }); },
          "nested more than 64 deep"},
+        {"a save at a level before the first", [](const TestDir& d) { writeSave(d, encrypted(stateJson(-1))); },
+         "availableLevel: -1 is not a level", true},
+        {"a level of more animals than the field holds",
+         [](const TestDir& d) {
+             editLevels(d, [](std::string t) {
+                 // 20,000 eggs (3.4 MB) in one heap.
+                 const auto at = t.find("\"mergeObjects\": [") + 17;
+                 const std::string egg = R"({"position": {"x": 0.0, "y": 1.0, "z": 0.0}, "rotation": {"x": 0.0, )"
+                                         R"("y": 0.0, "z": 0.0}, "scale": {"x": 1.0, "y": 1.0, "z": 1.0}, )"
+                                         R"("mergeObjectId": 0, "isDeployed": true}, )";
+                 std::string heap;
+                 for (int i = 0; i < 20000; ++i) {
+                     heap += egg;
+                 }
+                 if (t[t.find_first_not_of(" \n", at)] == ']') {
+                     heap.resize(heap.size() - 2); // no comma before an empty list's end
+                 }
+                 return t.insert(at, heap);
+             });
+         },
+         "animals, more than the field can hold (at most 500)"},
         {"unknown kind in the current level",
          [](const TestDir& d) {
              editLevels(d, [](std::string t) {
