@@ -74,22 +74,7 @@ engine::StartupError unreadableSave(const std::string& savePath, const std::stri
 } // namespace
 
 std::string putAside(const std::string& path, const std::string& why) {
-    // "stats.dat.unreadable-20261223-142500", and "-2", "-3"... should that be taken already.
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const std::string base = path + "." + why + "-" + stamp;
-    std::string aside = base;
-    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(aside)); ++n) {
-        aside = base + "-" + std::to_string(n);
-    }
-    std::error_code ec;
-    std::filesystem::rename(path, aside, ec);
-    if (ec) {
-        throw engine::FileError("cannot move " + path + " aside: " + ec.message());
-    }
+    const std::string aside = engine::files::putAside(path, why).string();
     engine::log::info("The saved game was put aside as " + aside);
     return aside;
 }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
@@ -381,6 +382,25 @@ void writeExport(const std::filesystem::path& path, std::string_view data) {
     if (!existed && ::chmod(target.c_str(), 0666 & ~currentUmask()) != 0) {
         throw FileError("cannot write " + target.string() + ": " + reason(errno));
     }
+}
+
+std::filesystem::path putAside(const std::filesystem::path& path, std::string_view why) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = path.string() + "." + std::string(why) + "-" + stamp;
+    std::string aside = base;
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n) {
+        aside = base + "-" + std::to_string(n);
+    }
+    std::filesystem::rename(path, aside, ec);
+    if (ec) {
+        throw FileError("cannot move " + path.string() + " aside: " + ec.message(), ec);
+    }
+    return aside;
 }
 
 void setWriteHook(std::function<void(WriteStage)> hook) {

@@ -70,6 +70,11 @@ void writeAtomic(const std::filesystem::path& path, std::string_view data);
 // into rather than replaced.
 void writeExport(const std::filesystem::path& path, std::string_view data);
 
+// Moves the file (or whatever is there) to `path` + "." + why + "-" + the local date and time
+// ("settings.json.unreadable-20261223-142500", then "-2", "-3"... should that be taken), never
+// over another file; returns the new path. FileError when it cannot be moved.
+std::filesystem::path putAside(const std::filesystem::path& path, std::string_view why);
+
 // Removes the temporary files that interrupted writeAtomic calls (a process killed mid-write) left
 // next to `path` (next to the file it points to, for a link): only regular files named as
 // writeAtomic names them for this target, only in its folder. writeAtomic calls it itself before
