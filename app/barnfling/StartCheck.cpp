@@ -71,6 +71,16 @@ engine::StartupError unreadableSave(const std::string& savePath, const std::stri
         [savePath] { putAside(savePath, "unreadable"); }, "Start a new game");
 }
 
+// A save the game may not open is no damaged save: the progress in it is whole, so no new game
+// is offered over it; what the player can do is give the permission back.
+engine::StartupError saveNotPermitted(const std::string& savePath, const std::string& detail) {
+    engine::log::error("The saved game " + savePath + " cannot be opened: " + technicalDetail(savePath, detail));
+    return engine::StartupError(
+        "The saved game cannot be opened: this user has no permission to read it. Your progress is still in "
+        "it and nothing has been changed. Give your user permission to read and write " +
+        savePath + " (its owner can, with chmod u+rw), or start the game as the user it belongs to.");
+}
+
 } // namespace
 
 std::string putAside(const std::string& path, const std::string& why) {
@@ -85,7 +95,10 @@ void checkStart(bool levelSceneFirst) {
     try {
         saved = GameDataManager::readSaveFile(savePath);
     } catch (const engine::FileError& e) {
-        // A folder, a FIFO or a huge file in its place, or one the game may not open.
+        if (e.code() == std::errc::permission_denied || e.code() == std::errc::operation_not_permitted) {
+            throw saveNotPermitted(savePath, e.what());
+        }
+        // A folder, a FIFO or a huge file in its place.
         throw unreadableSave(savePath,
                              e.code() ? "the file cannot be opened (" + e.code().message() + ")"
                                       : std::string("what is there is not a save file"),

@@ -183,6 +183,8 @@ std::string chooseFirstScene(const std::string& requested, const std::vector<std
 }
 
 void AppRunner::setUp(std::vector<ScriptEvent>& script, std::string& firstScene) {
+    // What replays killed before their end left in the temporary folder.
+    ReplayFolders::removeAbandoned(options_.programName);
     if (!options_.headless && !frontendFactory_) {
         throw UsageError("this build has no window; run it with --headless");
     }

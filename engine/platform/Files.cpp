@@ -204,7 +204,9 @@ std::string readText(const std::filesystem::path& path, std::uintmax_t maxBytes)
     // What is there is judged on the open descriptor, so nothing can be swapped in between.
     files::Fd fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) {
-        throw FileError("cannot read " + name + ": " + reason(errno));
+        // With its code: a file the user may not open is told apart from a damaged one.
+        const int err = errno;
+        throw FileError("cannot read " + name + ": " + reason(err), codeOf(err));
     }
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) {

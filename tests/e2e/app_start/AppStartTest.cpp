@@ -21,6 +21,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using testing_support::readAll;
@@ -281,6 +282,40 @@ TEST(AppStart, AWindowedRunWithADamagedSaveStopsTooWithoutDrawingAFrame) {
     EXPECT_NE(errors.find("barnfling: The saved game"), std::string::npos) << errors;
     EXPECT_FALSE(fs::exists(shot));
     EXPECT_EQ(readAll(dir.file("data/stats.dat")), "damaged");
+}
+
+// A save the player's user may not read is whole, not damaged: it is said so, with what to do,
+// and no new game is offered over it. (Root reads any file: it plays the part of a user who may
+// not.)
+TEST(AppStart, ASaveThisUserMayNotReadIsNotCalledDamagedNorReplaced) {
+    TestDir dir;
+    fs::create_directories(dir.file("data"));
+    fs::create_directories(dir.file("config"));
+    const std::string save = encrypted(stateJson(1));
+    writeSave(dir, save);
+    std::string as;
+    if (::geteuid() == 0) {
+        for (const std::string& folder : {dir.path().string(), dir.file("data"), dir.file("config")}) {
+            fs::permissions(folder, fs::perms::all);
+        }
+        fs::permissions(dir.file("data/stats.dat"), fs::perms::owner_read | fs::perms::owner_write);
+        as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    } else {
+        fs::permissions(dir.file("data/stats.dat"), fs::perms::none);
+    }
+    const std::string command = as + std::string(BARNFLING_BINARY_DIR) + "/barnfling --headless --seconds 1" +
+                                " --data-dir " + dir.file("data") + " --config-dir " + dir.file("config") +
+                                " >" + dir.file("out.txt") + " 2>" + dir.file("err.txt");
+    const int status = std::system(command.c_str());
+    fs::permissions(dir.file("data/stats.dat"), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+    const std::string errors = readAll(dir.file("err.txt"));
+    EXPECT_EQ(errors.rfind("barnfling: The saved game cannot be opened: this user has no permission to read it.", 0),
+              0u)
+        << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_EQ(errors.find("damaged"), std::string::npos) << errors;
+    EXPECT_EQ(readAll(dir.file("data/stats.dat")), save);
 }
 
 TEST(AppStart, TheFarmStartsWithASavePastTheLastLevel) {
