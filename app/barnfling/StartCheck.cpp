@@ -8,6 +8,8 @@
 #include "engine/app/AppStart.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/Resources.h"
+#include "engine/ui/TextLayout.h"
 
 #include <unistd.h>
 
@@ -199,4 +201,20 @@ void checkDataFolder() {
 
 void registerDataFolderCheck() {
     engine::AppStart::add(engine::AppStartPhase::BeforeFirstScene, "checkDataFolder", &checkDataFolder);
+}
+
+void checkFonts() {
+    if (!engine::fonts::available()) {
+        throw engine::StartupError(
+            "No font for the game's text: DejaVu Sans is neither among the system's fonts (through "
+            "fontconfig) nor in " +
+            engine::Resources::assetsDir() +
+            "/fonts. Install your system's DejaVu fonts (fonts-dejavu-core on Debian and Ubuntu, "
+            "dejavu-sans-fonts on Fedora, ttf-dejavu on Arch).");
+    }
+    engine::log::info("Text font: " + engine::fonts::path(false));
+}
+
+void registerFontCheck() {
+    engine::AppStart::add(engine::AppStartPhase::BeforeFirstScene, "checkFonts", &checkFonts);
 }

@@ -150,6 +150,8 @@ int main(int argc, char** argv) {
                               services.apply(engine::SettingsStore::instance());
                               engine::UrlOpener::instance().setLaunchEnabled(!headless);
                           });
+    // A game without words is no game: the font first.
+    registerFontCheck();
     // Before anything reads or writes the data folder: one game per folder.
     registerDataFolderCheck();
     // The start-up's splash: answers already in (the analytics' dependency check) come before the

@@ -318,6 +318,39 @@ TEST(AppStart, ASaveThisUserMayNotReadIsNotCalledDamagedNorReplaced) {
     EXPECT_EQ(readAll(dir.file("data/stats.dat")), save);
 }
 
+// The text's font wherever the system keeps it, else the game's own copy: with the system's
+// fonts hidden from fontconfig the game still has words; without either it does not start.
+TEST(AppStart, TheFontComesFromTheSystemOrTheGamesOwnCopyAndNoFontStopsTheStart) {
+    TestDir dir;
+    writeAll(dir.file("fonts.conf"), "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                                     "<fontconfig><cachedir>" + dir.file("fc-cache") +
+                                         "</cachedir></fontconfig>\n");
+    fs::copy(SOURCE_ASSETS, dir.file("assets"), fs::copy_options::recursive);
+    const std::string hidden = "FONTCONFIG_FILE=" + dir.file("fonts.conf") + " ";
+    const auto run = [&](const std::string& env, const fs::path& assets) {
+        const std::string command = "env " + env + std::string(BARNFLING_BINARY_DIR) +
+                                    "/barnfling --headless --seconds 1 --data-dir " + dir.file("data") +
+                                    " --config-dir " + dir.file("config") + " --assets " + assets.string() +
+                                    " >" + dir.file("out.txt") + " 2>" + dir.file("err.txt");
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(run(hidden, dir.path() / "assets"), 0) << readAll(dir.file("err.txt"));
+    EXPECT_NE(readAll(dir.file("out.txt")).find("Text font: " + dir.file("assets/fonts/DejaVuSans.ttf")),
+              std::string::npos)
+        << readAll(dir.file("out.txt"));
+
+    fs::remove_all(dir.file("assets/fonts"));
+    EXPECT_EQ(run(hidden, dir.path() / "assets"), 1);
+    const std::string errors = readAll(dir.file("err.txt"));
+    EXPECT_EQ(errors.rfind("barnfling: No font for the game's text: DejaVu Sans is neither among the system's "
+                           "fonts",
+                           0),
+              0u)
+        << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+}
+
 TEST(AppStart, TheFarmStartsWithASavePastTheLastLevel) {
     // Only a level run needs the current level; on the farm the play button deals with it.
     TestDir dir;
