@@ -105,6 +105,23 @@ TEST_F(AppCli, UsageErrorsGiveOneLineAndExitCodeTwo) {
     }
 }
 
+// An output that cannot be written at the run's end is exit code 1 with the reason on standard
+// error, which the log on standard output alone would not tell; and a device named as the output
+// is written into, never replaced.
+TEST_F(AppCli, AnOutputLostAtTheEndFailsTheRunWithTheReason) {
+    const Result record = runGame("--headless --seconds 1 --record /dev/full" + dirs_, "");
+    EXPECT_EQ(record.code, 1) << record.output;
+    EXPECT_NE(record.output.find("barnfling: cannot write the replay: cannot write /dev/full: No space left on device\n"),
+              std::string::npos)
+        << record.output;
+    EXPECT_EQ(std::filesystem::status("/dev/full").type(), std::filesystem::file_type::character);
+
+    const testing_support::CommandRun log = testing_support::runCommand(
+        std::string(BARNFLING_BINARY_DIR) + "/barnfling --headless --seconds 1" + dirs_ + " 2>&1 >/dev/full");
+    EXPECT_EQ(log.code, 1) << log.output;
+    EXPECT_EQ(log.output, "barnfling: cannot write the log to standard output\n");
+}
+
 TEST_F(AppCli, HelpAndVersion) {
     const Result help = runGame("--help");
     EXPECT_EQ(help.code, 0);
