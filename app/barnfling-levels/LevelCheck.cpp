@@ -176,8 +176,9 @@ void checkLevel(int number, const GameSystem::Level::Level& level, std::vector<s
         if (other != placed.end()) {
             problems.push_back(animal + "at " + vec(p) + " overlaps animal " + std::to_string(other->index));
         }
-        const auto hit = std::find_if(footprints.begin(), footprints.end(),
-                                      [&](const auto& footprint) { return footprint.second.distanceTo(q) < r; });
+        const auto hit = std::find_if(footprints.begin(), footprints.end(), [&](const auto& footprint) {
+            return footprint.second.distanceTo(q) < r;
+        });
         if (hit != footprints.end()) {
             problems.push_back(animal + "at " + vec(p) + " overlaps obstacle " + std::to_string(hit->first) +
                                " (" + obstacleObjectsName(level.obstacles[hit->first].obstacleId) + ")");
@@ -246,8 +247,8 @@ std::vector<std::string> checkLevels(const GameSystem::Level::LevelManager::Leve
         problems.insert(problems.end(), std::make_move_iterator(found.begin()),
                         std::make_move_iterator(found.begin() + static_cast<std::ptrdiff_t>(shown)));
         if (found.size() > shown) {
-            problems.push_back("level " + std::to_string(number) + ": " + std::to_string(found.size() - shown) +
-                               " more problems");
+            problems.push_back("level " + std::to_string(number) + ": " +
+                               std::to_string(found.size() - shown) + " more problems");
         }
     }
     return problems;

@@ -76,7 +76,8 @@ engine::StartupError unreadableSave(const std::string& savePath, const std::stri
 // A save the game may not open is no damaged save: the progress in it is whole, so no new game
 // is offered over it; what the player can do is give the permission back.
 engine::StartupError saveNotPermitted(const std::string& savePath, const std::string& detail) {
-    engine::log::error("The saved game " + savePath + " cannot be opened: " + technicalDetail(savePath, detail));
+    engine::log::error("The saved game " + savePath +
+                       " cannot be opened: " + technicalDetail(savePath, detail));
     return engine::StartupError(
         "The saved game cannot be opened: this user has no permission to read it. Your progress is still in "
         "it and nothing has been changed. Give your user permission to read and write " +

@@ -14,11 +14,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
-#include <condition_variable>
 #include <cmath>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -97,7 +97,8 @@ private:
         while (sem_wait(&stopPosted) != 0 && errno == EINTR) {
         }
         std::unique_lock lock(mutex_);
-        if (ended_ || endedChanged_.wait_for(lock, std::chrono::seconds(STOP_GRACE), [this] { return ended_; })) {
+        if (ended_ ||
+            endedChanged_.wait_for(lock, std::chrono::seconds(STOP_GRACE), [this] { return ended_; })) {
             return;
         }
         const char line[] = "stopped by a signal: the game did not come to an end within 10 s\n";

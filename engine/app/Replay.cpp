@@ -280,13 +280,14 @@ int ReplayFolders::removeAbandoned(const std::string& programName) {
     const std::string prefix = replayPrefix(programName);
     int removed = 0;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(temporaryFolder(), ec), end; !ec && it != end; it.increment(ec)) {
+    for (std::filesystem::directory_iterator it(temporaryFolder(), ec), end; !ec && it != end;
+         it.increment(ec)) {
         const std::filesystem::path dir = it->path();
         const std::string name = dir.filename().string();
         struct stat st {};
         // mkdtemp's six characters; a real folder (not a link to one) of this user.
-        if (name.size() != prefix.size() + 6 || name.rfind(prefix, 0) != 0 || ::lstat(dir.c_str(), &st) != 0 ||
-            !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+        if (name.size() != prefix.size() + 6 || name.rfind(prefix, 0) != 0 ||
+            ::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
             continue;
         }
         const std::filesystem::path lockPath = dir / LOCK_NAME;

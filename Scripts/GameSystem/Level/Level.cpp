@@ -45,7 +45,8 @@ engine::Json Level::toJson() const {
 
 Level Level::fromJson(const engine::Json& json, std::string_view context) {
     Level level;
-    level.mergeObjects = listFromJson<LayoutMergeObject>(json, "mergeObjects", context, MAX_MERGE_OBJECTS, "animals");
+    level.mergeObjects =
+        listFromJson<LayoutMergeObject>(json, "mergeObjects", context, MAX_MERGE_OBJECTS, "animals");
     level.obstacles = listFromJson<LayoutObstacle>(json, "obstacles", context, MAX_OBSTACLES, "obstacles");
     level.levelParams = LevelParams::fromJson(engine::jsonMember(json, "levelParams", context),
                                               json::at(context, "levelParams"));

@@ -111,7 +111,8 @@ TEST_F(AppCli, UsageErrorsGiveOneLineAndExitCodeTwo) {
 TEST_F(AppCli, AnOutputLostAtTheEndFailsTheRunWithTheReason) {
     const Result record = runGame("--headless --seconds 1 --record /dev/full" + dirs_, "");
     EXPECT_EQ(record.code, 1) << record.output;
-    EXPECT_NE(record.output.find("barnfling: cannot write the replay: cannot write /dev/full: No space left on device\n"),
+    EXPECT_NE(record.output.find(
+                  "barnfling: cannot write the replay: cannot write /dev/full: No space left on device\n"),
               std::string::npos)
         << record.output;
     EXPECT_EQ(std::filesystem::status("/dev/full").type(), std::filesystem::file_type::character);
@@ -184,9 +185,11 @@ TEST_F(AppCli, EveryProgramHasAVersionAndAHelpWithin80Columns) {
     std::string joined;
     for (const std::string& line : help.lines) {
         EXPECT_LE(line.size(), 80u) << line;
-        joined += line.substr(line.find_first_not_of(' ') == std::string::npos ? 0 : line.find_first_not_of(' '));
+        joined +=
+            line.substr(line.find_first_not_of(' ') == std::string::npos ? 0 : line.find_first_not_of(' '));
     }
-    EXPECT_NE(joined.find((deep / "share" / "games" / "barnfling").string()), std::string::npos) << help.output;
+    EXPECT_NE(joined.find((deep / "share" / "games" / "barnfling").string()), std::string::npos)
+        << help.output;
 }
 
 // Files made for the user to take elsewhere (here a recording) follow the umask; the save file

@@ -150,16 +150,18 @@ TEST(AppStart, UnusableFilesStopTheStartWithOneLineAndAreLeftAsTheyWere) {
         {"deeply nested level configuration",
          [](const TestDir& d) { editLevels(d, [](std::string) { return nested(100000); }); },
          "nested more than 64 deep"},
-        {"a save at a level before the first", [](const TestDir& d) { writeSave(d, encrypted(stateJson(-1))); },
+        {"a save at a level before the first",
+         [](const TestDir& d) { writeSave(d, encrypted(stateJson(-1))); },
          "availableLevel: -1 is not a level", true},
         {"a level of more animals than the field holds",
          [](const TestDir& d) {
              editLevels(d, [](std::string t) {
                  // 20,000 eggs (3.4 MB) in one heap.
                  const auto at = t.find("\"mergeObjects\": [") + 17;
-                 const std::string egg = R"({"position": {"x": 0.0, "y": 1.0, "z": 0.0}, "rotation": {"x": 0.0, )"
-                                         R"("y": 0.0, "z": 0.0}, "scale": {"x": 1.0, "y": 1.0, "z": 1.0}, )"
-                                         R"("mergeObjectId": 0, "isDeployed": true}, )";
+                 const std::string egg =
+                     R"({"position": {"x": 0.0, "y": 1.0, "z": 0.0}, "rotation": {"x": 0.0, )"
+                     R"("y": 0.0, "z": 0.0}, "scale": {"x": 1.0, "y": 1.0, "z": 1.0}, )"
+                     R"("mergeObjectId": 0, "isDeployed": true}, )";
                  std::string heap;
                  for (int i = 0; i < 20000; ++i) {
                      heap += egg;
@@ -310,7 +312,8 @@ TEST(AppStart, ASaveThisUserMayNotReadIsNotCalledDamagedNorReplaced) {
     fs::permissions(dir.file("data/stats.dat"), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
     const std::string errors = readAll(dir.file("err.txt"));
-    EXPECT_EQ(errors.rfind("barnfling: The saved game cannot be opened: this user has no permission to read it.", 0),
+    EXPECT_EQ(errors.rfind(
+                  "barnfling: The saved game cannot be opened: this user has no permission to read it.", 0),
               0u)
         << errors;
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
@@ -323,8 +326,8 @@ TEST(AppStart, ASaveThisUserMayNotReadIsNotCalledDamagedNorReplaced) {
 TEST(AppStart, TheFontComesFromTheSystemOrTheGamesOwnCopyAndNoFontStopsTheStart) {
     TestDir dir;
     writeAll(dir.file("fonts.conf"), "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
-                                     "<fontconfig><cachedir>" + dir.file("fc-cache") +
-                                         "</cachedir></fontconfig>\n");
+                                     "<fontconfig><cachedir>" +
+                                         dir.file("fc-cache") + "</cachedir></fontconfig>\n");
     fs::copy(SOURCE_ASSETS, dir.file("assets"), fs::copy_options::recursive);
     const std::string hidden = "FONTCONFIG_FILE=" + dir.file("fonts.conf") + " ";
     const auto run = [&](const std::string& env, const fs::path& assets) {
@@ -343,10 +346,11 @@ TEST(AppStart, TheFontComesFromTheSystemOrTheGamesOwnCopyAndNoFontStopsTheStart)
     fs::remove_all(dir.file("assets/fonts"));
     EXPECT_EQ(run(hidden, dir.path() / "assets"), 1);
     const std::string errors = readAll(dir.file("err.txt"));
-    EXPECT_EQ(errors.rfind("barnfling: No font for the game's text: DejaVu Sans is neither among the system's "
-                           "fonts",
-                           0),
-              0u)
+    EXPECT_EQ(
+        errors.rfind("barnfling: No font for the game's text: DejaVu Sans is neither among the system's "
+                     "fonts",
+                     0),
+        0u)
         << errors;
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
 }

@@ -195,13 +195,15 @@ TEST(LevelCheck, TheFieldHoldsFewerAnimalsThanALevelMayListAndAHeapIsToldInAFewL
     const auto problems = content::checkLevels(levels);
     ASSERT_EQ(problems.size(), content::MAX_PROBLEMS_PER_LEVEL + 1) << lines(problems);
     EXPECT_EQ(problems[0], "level 0: animal 1: at (0, 1, 2) overlaps animal 0");
-    EXPECT_EQ(problems.back(), "level 0: " + std::to_string(Level::MAX_MERGE_OBJECTS - 1 - content::MAX_PROBLEMS_PER_LEVEL) +
-                                   " more problems");
+    EXPECT_EQ(problems.back(),
+              "level 0: " + std::to_string(Level::MAX_MERGE_OBJECTS - 1 - content::MAX_PROBLEMS_PER_LEVEL) +
+                  " more problems");
 
     levels.at(0).mergeObjects.resize(1);
     levels.at(0).mergeObjects[0].scale = glm::vec3(content::MIN_ANIMAL_SCALE * 0.9f);
-    EXPECT_NE(lines(content::checkLevels(levels)).find("level 0: animal 0: scale.x: 0.45 is outside 0.5 .. 3"),
-              std::string::npos)
+    EXPECT_NE(
+        lines(content::checkLevels(levels)).find("level 0: animal 0: scale.x: 0.45 is outside 0.5 .. 3"),
+        std::string::npos)
         << lines(content::checkLevels(levels));
 }
 

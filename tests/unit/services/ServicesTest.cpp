@@ -266,7 +266,8 @@ TEST_F(ServicesTest, TheAnalyticsFileIsPrivateAndRotatedAtItsBound) {
     sink.logEvent("farm_loaded");
     EXPECT_EQ(mode(path), fs::perms(0600));
 
-    const std::string line = testing_support::readAll(path).substr(0, testing_support::readAll(path).find('\n') + 1);
+    const std::string line =
+        testing_support::readAll(path).substr(0, testing_support::readAll(path).find('\n') + 1);
     std::string full;
     while (full.size() + line.size() <= AnalyticsSink::MAX_FILE_SIZE) {
         full += line;
