@@ -17,8 +17,10 @@
 // alone). A level below a bar (see missedBars) is named on a line of its own, and the exit code
 // is 1; so is an output that cannot be written (standard output, the table), with the reason.
 // --previews DIR draws a PNG of every level with the game's renderer (see Previews.h).
-// A file that cannot be read or is no level configuration, no display for the previews, or a
-// wrong command line: one line on standard error and exit code 2. Nothing of the user's own game
+// A level the reader refuses (a number no float holds, more animals than the field holds): one
+// line on standard error and exit code 1. A file that cannot be read or is no level
+// configuration, no display for the previews, or a wrong command line: one line on standard
+// error and exit code 2. Nothing of the user's own game
 // (save file, settings) is touched: plays use folders of their own.
 #include "app/CliHelp.h"
 #include "app/barnfling-levels/LevelCheck.h"
@@ -468,6 +470,18 @@ std::vector<LevelRow> play(const LevelManager::Levels& levels, const std::string
     return rows;
 }
 
+// Whether `text` is a level configuration at all (a JSON dictionary of levels), whatever its
+// levels hold: one whose level the reader refuses is a configuration with a problem, as one the
+// check finds, not a wrong file.
+bool isConfiguration(const std::string& text) {
+    try {
+        const engine::Json json = engine::parseJson(text, "levels");
+        return json.is_object() && json.contains("_serializedList") && json["_serializedList"].is_array();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 // The JSON table (to its file, or to the real standard output when it is "-"), and whatever
 // standard output holds still. False, with the reason on standard error, when one of them
 // cannot be written.
@@ -552,7 +566,7 @@ int main(int argc, char** argv) {
             LevelManager::parseConfig(text, file.empty() ? LevelManager::LEVEL_CONFIG_RESOURCE_PATH : file);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "barnfling-levels: %s\n", oneLine(e.what()).c_str());
-        return 2;
+        return isConfiguration(text) ? 1 : 2;
     }
 
     // What the command line asks for is checked before anything is played or drawn.

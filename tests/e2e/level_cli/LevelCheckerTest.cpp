@@ -90,11 +90,14 @@ TEST_F(LevelChecker, ProblemsAreListedOnePerLineWithExitCodeOne) {
     EXPECT_EQ(c.out.find("no problems"), std::string::npos);
 }
 
+// A level the reader refuses is a problem of the configuration (exit code 1, as the check's
+// own); a file that is no configuration at all is a wrong file (exit code 2). One line each.
 TEST_F(LevelChecker, AFileThatIsNoConfigurationGivesOneLineAndExitCodeTwo) {
     engine::Json ghost = shipped();
     ghost["_serializedList"][2]["Value"]["mergeObjects"][0]["rotation"]["y"] = 1e39;
     const Check c = runChecker(write("ghost.json", ghost.dump(2)));
-    EXPECT_EQ(c.code, 2) << c.out;
+    EXPECT_EQ(c.code, 1) << c.out;
+    EXPECT_EQ(std::count(c.out.begin(), c.out.end(), '\n'), 1) << c.out;
     EXPECT_NE(c.out.find("mergeObjects[0].rotation.y: 1e+39 is not a finite number\n"), std::string::npos)
         << c.out;
     for (const std::string& args :
@@ -119,7 +122,7 @@ TEST_F(LevelChecker, ALevelOfMoreAnimalsThanTheFieldHoldsIsRefusedInALine) {
         eggs.push_back(egg);
     }
     const Check c = runChecker(write("eggs.json", levels.dump(2)), "timeout -k 5 30");
-    EXPECT_EQ(c.code, 2) << c.out;
+    EXPECT_EQ(c.code, 1) << c.out;
     EXPECT_EQ(c.out, "barnfling-levels: " + (dir / "eggs.json").string() +
                          ": entry 0 \"Value\".mergeObjects: 20000 animals, more than the field can hold "
                          "(at most 500)\n");
