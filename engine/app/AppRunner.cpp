@@ -60,7 +60,9 @@ extern "C" void onStopSignal(int) {
 // reason on standard error. Saves are whole-file replacements, so none is left torn.
 class StopSignals {
 public:
+#ifndef __EMSCRIPTEN__
     static constexpr int STOP_GRACE = 10;
+#endif
 
     StopSignals() {
         stopRequested.store(false);

@@ -57,7 +57,7 @@ std::string systemFont(const char* family, bool bold) {
 #endif
 
 // Through fontconfig, then the copy in the game's own resources.
-std::string findFont(const char* file, bool bold) {
+std::string findFont(const char* file, [[maybe_unused]] bool bold) {
 #ifndef __EMSCRIPTEN__
     if (std::string path = systemFont("DejaVu Sans", bold); !path.empty()) {
         std::error_code ec;
