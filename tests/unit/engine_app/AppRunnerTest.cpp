@@ -258,11 +258,11 @@ struct Stuck : Component {
 };
 
 TEST(AppRunnerDeathTest, AStopSignalEndsAGameWhoseFrameNeverEnds) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Made here: the forked process that is ended leaves its folders to this one to remove.
+    TestDir dir;
     EXPECT_EXIT(
         {
             testing_support::ScopedWorld scoped;
-            TestDir dir;
             SceneRegistry::add("Scenes/Farm", [](Scene&) { createObject("Stuck").addComponent<Stuck>(); });
             AppOptions options;
             options.headless = true;
