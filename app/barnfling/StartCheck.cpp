@@ -129,7 +129,8 @@ void checkStart(bool levelSceneFirst) {
                                    levelRange(levels) + ").");
     }
     const std::string prefix = "level " + std::to_string(current) + ": ";
-    // The current level alone: the others are checked when they come.
+    // The current level alone: only its problems stop the start, and a later level is checked at
+    // the first start that finds it current.
     LevelManager::Levels one;
     one.add(current, levels.at(current));
     std::vector<std::string> problems;
