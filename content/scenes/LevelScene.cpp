@@ -11,6 +11,9 @@
 #include "engine/ui/ScreenShapeSwitch.h"
 
 #include "Scripts/Effects/CameraShake.h"
+#include "Scripts/Effects/FloatingText.h"
+#include "Scripts/Effects/MistakeFeedback.h"
+#include "Scripts/Effects/ScalePunch.h"
 #include "Scripts/Effects/KickFeedback.h"
 #include "Scripts/Effects/Sounds/BgMusicSource.h"
 #include "Scripts/Effects/Sounds/SoundSource.h"
@@ -31,6 +34,7 @@
 #include "Scripts/Ui/Widgets/LevelLabel.h"
 #include "Scripts/Ui/Widgets/LevelTimer.h"
 #include "Scripts/Ui/Widgets/MergeInfoBlock.h"
+#include "Scripts/Ui/Widgets/NextAnimal.h"
 #include "Scripts/Ui/Windows/Modal/ModalWindowUnderlay.h"
 
 #include "_Packages/Quillfen/DemoMode/Scripts/DemoTouch.h"
@@ -46,6 +50,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/PreviewWidget.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiEventSystem.h"
 
@@ -333,6 +338,61 @@ engine::Canvas& buildHud(bool withTutorial) {
     return canvas;
 }
 
+// The animal after the waiting one, small on a plate right of the launcher, with "Next" over it.
+void addNextAnimal(SceneObject& hud, GameItems::LauncherController& launcher) {
+    SceneObject& badge = object("NextAnimal", &hud);
+    rect(badge, {0.5f, 0.f}, {0.5f, 0.5f}, {0.f, 0.f}, {150.f, 150.f});
+    SceneObject& plateObject = object("Preview", &badge);
+    rectOf(plateObject, {150.f, 150.f});
+    auto& plate = plateObject.addComponent<engine::Image>();
+    plate.shape = engine::ImageShape::Circle;
+    plate.setColor({0.36f, 0.24f, 0.13f, 0.7f});
+    plate.raycastTarget = false;
+    auto& preview = plateObject.addComponent<engine::PreviewWidget>();
+    // From above and a little from the front, as the waiting animal is seen.
+    preview.objectRotation = {50.f, 200.f, 0.f};
+    SceneObject& caption = object("Caption", &plateObject);
+    rect(caption, {0.5f, 1.f}, {0.5f, 0.f}, {0.f, -6.f}, {200.f, 50.f});
+    label(caption, 34, engine::TextAnchor::MiddleCenter).setText("Next");
+    auto& next = badge.addComponent<Ui::Widgets::NextAnimal>();
+    next.launcher = engine::Ref<GameItems::LauncherController>(&launcher);
+    next.preview = engine::Ref<engine::PreviewWidget>(&preview);
+    // Right of the launcher's base, on the grass in front of the bottom fence.
+    next.offset = {2.3f, 0.f, -0.2f};
+    auto& pop = badge.addComponent<Effects::ScalePunch>();
+    pop.shape = Effects::ScalePunch::Shape::PopIn;
+    pop.amount = 0.3f;
+    pop.duration = 0.3f;
+}
+
+Effects::FloatingText& floatingText(SceneObject& hud, const char* name, int fontSize, engine::Color color) {
+    SceneObject& o = object(name, &hud);
+    rect(o, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {420.f, 110.f});
+    auto& text = label(o, fontSize, engine::TextAnchor::MiddleCenter);
+    text.setColor(color.vec4());
+    auto& floating = o.addComponent<Effects::FloatingText>();
+    floating.text = engine::Ref<engine::Text>(&text);
+    return floating;
+}
+
+// Mistakes said on the spot: "Foul!" over the field, an egg lost off the egg counter.
+void addMistakeFeedback(SceneObject& hud) {
+    SceneObject& o = object("MistakeFeedback", &hud);
+    auto& audio = o.addComponent<engine::AudioSource>();
+    audio.setPlayOnAwake(false);
+    o.addComponent<Effects::Sounds::SoundSource>();
+    auto& feedback = o.addComponent<Effects::MistakeFeedback>();
+    feedback.foulText = engine::Ref<Effects::FloatingText>(&floatingText(hud, "FoulText", 72, Color(1.f, 0.35f, 0.25f)));
+    auto& eggLoss = floatingText(hud, "EggLossText", 64, Color(1.f, 0.35f, 0.25f));
+    eggLoss.rise = -0.06f; // down from the counter at the top, over the field
+    feedback.eggLossText = engine::Ref<Effects::FloatingText>(&eggLoss);
+    if (SceneObject* eggs = hud.find("Eggs")) {
+        feedback.eggCounter = engine::Ref<engine::RectTransform>(eggs->getComponent<engine::RectTransform>());
+    }
+    feedback.audioSource = engine::Ref<engine::AudioSource>(&audio);
+    feedback.foulClip = sound("foul_whistle");
+}
+
 GameSystem::CameraFitter& buildCamera(SceneObject& frame) {
     SceneObject& cameraObject = object("Main Camera");
     cameraObject.setTag("MainCamera");
@@ -430,6 +490,8 @@ void buildLevelScene(engine::Scene&) {
         tutorial->fieldHalfWidth = pf::HALF_WIDTH;
     }
     fitter.hudCanvas = engine::Ref<engine::Canvas>(&hud);
+    addNextAnimal(hud.sceneObject(), launcher);
+    addMistakeFeedback(hud.sceneObject());
     engine::RectTransform* hint = addMergeHint(hud.sceneObject(), manager, levelNumber);
     if (SceneObject* goals = hud.sceneObject().find("Goals")) {
         followScreenShape(hud.sceneObject(), *goals->getComponent<engine::RectTransform>(), hint, fitter);

@@ -109,8 +109,9 @@ void registerObstacleTemplates() {
         solid<engine::BoxCollider>(o, 0.2f, 0.4f).setSize({1.2f, playfield::FENCE_HEIGHT, 0.7f});
         addObstacle(o, ObstacleObjects::anvil,
                     {true, {"hit_metal"}, {K::egg, K::hatchling}, [](GameItems::Obstacle& anvil) {
-                         // An egg that breaks on it cracks rather than clangs.
+                         // An egg that breaks on it cracks rather than clangs, and leaves its shell.
                          anvil.objectLevelClipOverrides.set(K::egg, {sound("egg_crack")});
+                         anvil.killEffectPrefab = templateAt(paths::SHELL_BREAK_EFFECT);
                      }});
         addLook(o, MeshKind::Box, IRON, {0.f, FLOOR + 0.25f, 0.f}, {0.8f, 0.5f, 0.5f}, {}, 0.7f);
         addLook(o, MeshKind::Box, IRON, {0.f, FLOOR + 0.65f, 0.f}, {1.2f, 0.3f, 0.7f}, {}, 0.7f);
@@ -194,6 +195,7 @@ void registerObstacleTemplates() {
                          for (K drowned : {K::egg, K::hatchling, K::chicken}) {
                              water.objectLevelClipOverrides.set(drowned, {sound("splash")});
                          }
+                         water.killEffectPrefab = templateAt(paths::SINK_EFFECT);
                      }});
         addLook(o, MeshKind::Box, WATER, {0.f, FLOOR + 0.02f, 0.f}, {1.f, 0.04f, 1.f}, {}, 0.9f);
     });
