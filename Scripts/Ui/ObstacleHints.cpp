@@ -1,6 +1,7 @@
 #include "Scripts/Ui/ObstacleHints.h"
 
 #include "Scripts/Effects/ScalePunch.h"
+#include "Scripts/GameItems/LauncherController.h"
 #include "Scripts/GameSystem/Events/LevelEventBus.h"
 #include "Scripts/GameSystem/Level/LevelManager.h"
 
@@ -55,6 +56,13 @@ void ObstacleHints::awake() {
     listen(bus.onLevelStarted, &ObstacleHints::processLevelStarted);
     listen(bus.onCounterUpdate, &ObstacleHints::processCounterUpdate);
     listen(bus.onLevelGoalsComplete, &ObstacleHints::processGoalsComplete);
+    if (GameItems::LauncherController* kicker = launcher.get()) {
+        listen(kicker->onKicked, &ObstacleHints::processKicked);
+    }
+}
+
+void ObstacleHints::processKicked(engine::SceneObject&) {
+    kickedAt_ = engine::Time::timeAsDouble();
 }
 
 void ObstacleHints::processCounterUpdate(GameSystem::MergeObjectLevel level, GameSystem::Counter counter) {
@@ -185,6 +193,9 @@ void ObstacleHints::update() {
     }
     const engine::SceneObject* tutorial = waitFor.get();
     if (tutorial && tutorial->activeInHierarchy()) {
+        return;
+    }
+    if (kickedAt_ >= 0.0 && engine::Time::timeAsDouble() - kickedAt_ < quietAfterKick && !goalRulePending_) {
         return;
     }
     if (goalRulePending_) {

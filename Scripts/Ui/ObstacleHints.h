@@ -16,6 +16,10 @@
 #include <memory>
 #include <string>
 
+namespace GameItems {
+class LauncherController;
+}
+
 namespace Ui {
 
 // Teaches each kind of obstacle once, when it first turns up: at the start of the first level
@@ -42,6 +46,10 @@ public:
     std::function<std::shared_ptr<engine::ObjectTemplate>(GameSystem::MergeObjectLevel)> animalPictureOf;
     // Game seconds a hint stays.
     float showSeconds = 4.f;
+    // The level's launcher: no hint opens while a kick plays out (within quietAfterKick game
+    // seconds of it), so that none pops up over the merge the player is watching. None: no wait.
+    engine::Ref<GameItems::LauncherController> launcher;
+    float quietAfterKick = 1.5f;
 
     // The hint of a kind, or null for a kind with nothing to teach (the fences around the field,
     // which the aiming line shows). Both portals share one hint.
@@ -73,6 +81,7 @@ private:
     void showGoalRule();
     void showBanner(const char* line, std::shared_ptr<engine::ObjectTemplate> picture);
     static void markSeen(const std::string& key);
+    void processKicked(engine::SceneObject& kicked);
 
     static constexpr int MAX_QUEUE = 10;
     std::array<GameSystem::ObstacleObjects, MAX_QUEUE> queue_{};
@@ -85,6 +94,7 @@ private:
     bool goalRulePending_ = false;
     bool showingGoalRule_ = false;
     GameSystem::MergeObjectLevel goalRuleKind_ = GameSystem::MergeObjectLevel::egg;
+    double kickedAt_ = -1.0;
     // The goals are met: nothing more opens in this level.
     bool over_ = false;
 };

@@ -1,4 +1,5 @@
 #include "Scripts/Ui/HideAfterFirstRelease.h"
+#include "Scripts/Ui/ObstacleHints.h"
 #include "content/kit/Looks.h"
 #include "content/kit/Lookups.h"
 #include "content/kit/Paths.h"
@@ -505,7 +506,8 @@ void buildLevelScene(engine::Scene&) {
     }
     windows::buildObstacleHints(hud.sceneObject(), hud.sceneObject().find("Tutorial"),
                                 HUD_BOTTOM + (hint ? MERGE_HINT_HEIGHT : 0.f) + 20.f, HUD_TOP_BAR,
-                                WIDE_ASPECT);
+                                WIDE_ASPECT)
+        .launcher = engine::Ref<GameItems::LauncherController>(&launcher);
 
     // The demo overlay stays off unless a recording turns it on.
     SceneObject& demo = object("DemoTouch");

@@ -19,6 +19,11 @@ void NextAnimal::awake() {
     }
 }
 
+bool NextAnimal::shows() const {
+    const engine::PreviewWidget* shown = preview.get();
+    return hasShown_ && shown && shown->sceneObject().activeInHierarchy();
+}
+
 void NextAnimal::processNextChosen(GameSystem::MergeObjectLevel kind) {
     show(kind);
     if (auto* pop = getComponent<Effects::ScalePunch>()) {

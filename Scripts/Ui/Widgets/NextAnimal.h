@@ -27,7 +27,7 @@ public:
 
     // The kind shown, valid while shows() holds.
     GameSystem::MergeObjectLevel shownKind() const { return shown_; }
-    bool shows() const { return hasShown_ && sceneObject().activeInHierarchy(); }
+    bool shows() const;
 
 protected:
     void awake() override;

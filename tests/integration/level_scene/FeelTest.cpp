@@ -332,6 +332,8 @@ TEST_F(Feel, EachObstacleIsExplainedOnceWhenItFirstTurnsUp) {
     EXPECT_FALSE(hints()->isShowing()) << "the swipe tutorial comes first";
     EXPECT_EQ(hints()->queued(), 2);
     kickAt(-40.f); // off to the side: no merge, so no win window pauses the hints
+    EXPECT_FALSE(hints()->isShowing()) << "a hint opened over the kick";
+    runFor(hints()->quietAfterKick);
 
     EXPECT_EQ(shownText(), "Hay soaks up the bounce");
     EXPECT_TRUE(hints()->banner->activeInHierarchy());
