@@ -17,7 +17,8 @@ void MistakeFeedback::awake() {
 void MistakeFeedback::processFoul() {
     if (const engine::Camera* camera = engine::Camera::main()) {
         const glm::vec3 screen = camera->worldToScreenPoint(GameItems::FoulObstacle::lastFoulPoint());
-        foulText->play({screen.x, screen.y}, FOUL_TEXT);
+        // Just above the spot, so that the word leaves what happened there in view.
+        foulText->play({screen.x, screen.y + foulLift * static_cast<float>(camera->pixelHeight())}, FOUL_TEXT);
     }
     engine::AudioSource* source = audioSource.get();
     if (source && foulClip) {
@@ -29,8 +30,9 @@ void MistakeFeedback::processKilled(GameSystem::ObstacleObjects, GameSystem::Mer
     // Only an egg costs the player something they counted: the eggs of the game state.
     const engine::RectTransform* counter = eggCounter.get();
     if (kind == GameSystem::MergeObjectLevel::egg && counter) {
-        const glm::vec2 at = counter->pivotScreenPosition();
-        eggLossText->play(at, EGG_LOSS_TEXT);
+        // From the middle of the counter, falling away from the screen's top edge.
+        const engine::UiRect box = counter->screenRect();
+        eggLossText->play({box.x + box.width * 0.5f, box.y + box.height * 0.5f}, EGG_LOSS_TEXT);
     }
 }
 

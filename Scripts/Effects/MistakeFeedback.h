@@ -27,6 +27,8 @@ public:
     engine::Ref<engine::RectTransform> eggCounter;
     engine::Ref<engine::AudioSource> audioSource;
     engine::AudioClipPtr foulClip;
+    // How far above the foul's spot the word starts, as a share of the screen's height.
+    float foulLift = 0.04f;
 
     static constexpr const char* FOUL_TEXT = "Foul!";
     static constexpr const char* EGG_LOSS_TEXT = "\u22121";

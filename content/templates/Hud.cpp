@@ -104,15 +104,16 @@ void registerHudTemplates() {
         counter.checkMark = engine::Ref<engine::Image>(&disc);
         counter.checkPop = engine::Ref<Effects::ScalePunch>(&pop);
 
-        // What the goal lost when two of its animals merged on: red, dropping below the plate.
+        // What the goal lost when two of its animals merged on: red over the animal's picture,
+        // rising a little (below the plate the merge hint and the hints' banner would cover it).
         auto& loss = engine::createObject("Loss", &o);
         rectOf(loss, {200.f, 90.f});
-        auto& lossLabel = label(loss, 64, engine::TextAnchor::MiddleCenter);
+        auto& lossLabel = label(loss, 84, engine::TextAnchor::MiddleCenter);
         lossLabel.setColor({1.f, 0.35f, 0.25f, 1.f});
         auto& lossFloat = loss.addComponent<Effects::FloatingText>();
         lossFloat.text = engine::Ref<engine::Text>(&lossLabel);
-        lossFloat.rise = -0.08f;
-        lossFloat.duration = 1.6f;
+        lossFloat.rise = 0.03f;
+        lossFloat.duration = 1.8f;
         counter.lossText = engine::Ref<Effects::FloatingText>(&lossFloat);
 
         // The stars that fly in from merges.

@@ -20,8 +20,8 @@ void NextAnimal::awake() {
 }
 
 bool NextAnimal::shows() const {
-    const engine::PreviewWidget* shown = preview.get();
-    return hasShown_ && shown && shown->sceneObject().activeInHierarchy();
+    const engine::SceneObject* content = shown.get();
+    return hasShown_ && content && content->activeInHierarchy();
 }
 
 void NextAnimal::processNextChosen(GameSystem::MergeObjectLevel kind) {
@@ -52,7 +52,9 @@ void NextAnimal::update() {
     // Nothing comes once the launcher is off, or while it waits for eggs.
     const bool coming = kicker && kicker->sceneObject().activeInHierarchy() && kicker->canKick &&
                         !kicker->isWaitingForEggs() && hasShown_;
-    preview->sceneObject().setActive(coming);
+    if (shown->activeSelf() != coming) {
+        shown->setActive(coming);
+    }
     const engine::Camera* camera = engine::Camera::main();
     auto* rect = getComponent<engine::RectTransform>();
     if (!coming || !camera || !rect) {

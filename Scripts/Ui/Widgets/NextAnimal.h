@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
 #include "engine/ui/PreviewWidget.h"
 
 #include <glm/vec3.hpp>
@@ -22,6 +23,8 @@ public:
     // The fields below come with the scene's setup.
     engine::Ref<GameItems::LauncherController> launcher;
     engine::Ref<engine::PreviewWidget> preview;
+    // What shows while an animal is coming (the preview with its plate); hidden otherwise.
+    engine::Ref<engine::SceneObject> shown;
     // Where on the field it stands, from the launcher's position (world space).
     glm::vec3 offset{2.f, 0.f, 0.f};
 
@@ -35,6 +38,7 @@ protected:
     void requiredWires(engine::Wiring& wiring) const override {
         wiring.need("launcher", launcher);
         wiring.need("preview", preview);
+        wiring.need("shown", shown);
     }
 
 private:
