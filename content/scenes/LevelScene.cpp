@@ -161,14 +161,15 @@ void buildPlayfield(SceneObject& level) {
 void buildScenery() {
     SceneObject& scenery = object("Scenery");
     const float ground = pf::GROUND_TOP;
-    const Color meadow{0.5f, 0.7f, 0.32f};
-    const Color leaves{0.25f, 0.5f, 0.2f};
-    const Color leavesLight{0.35f, 0.6f, 0.24f};
-    const Color bark{0.45f, 0.3f, 0.16f};
+    // A sun-dried pasture, yellower than the mown field, so that the field stands out from it.
+    const Color meadow{0.6f, 0.66f, 0.34f};
+    const Color leaves{0.2f, 0.42f, 0.3f};
+    const Color leavesLight{0.3f, 0.5f, 0.36f};
+    const Color bark{0.35f, 0.28f, 0.22f};
     const Color barnRed{0.72f, 0.2f, 0.16f};
     const Color roof{0.42f, 0.4f, 0.4f};
-    const Color path{0.82f, 0.7f, 0.5f};
-    const Color hay{0.93f, 0.8f, 0.35f};
+    const Color path{0.66f, 0.58f, 0.45f};
+    const Color hay{0.8f, 0.72f, 0.2f};
     addLook(scenery, MeshKind::Box, meadow, {0.f, ground - 0.52f, 0.f}, {160.f, 1.f, 80.f}, {}, 0.f);
     // Mown rows in the meadow, fainter than the field's stripes.
     for (int i = 0; i < 12; ++i) {
@@ -228,7 +229,7 @@ void buildScenery() {
     }
     // Flowers in the grass: small dots of colour.
     const Color petals[] = {Color(1.f, 1.f, 1.f), Color(1.f, 0.85f, 0.2f), Color(0.95f, 0.45f, 0.6f),
-                            Color(0.6f, 0.55f, 1.f)};
+                            Color(0.85f, 0.62f, 1.f)};
     for (int i = 0; i < 28; ++i) {
         // A fixed scatter (no random source: the scene is the same every time).
         const float side = i % 2 ? 1.f : -1.f;
