@@ -18,7 +18,8 @@ void MistakeFeedback::processFoul() {
     if (const engine::Camera* camera = engine::Camera::main()) {
         const glm::vec3 screen = camera->worldToScreenPoint(GameItems::FoulObstacle::lastFoulPoint());
         // Just above the spot, so that the word leaves what happened there in view.
-        foulText->play({screen.x, screen.y + foulLift * static_cast<float>(camera->pixelHeight())}, FOUL_TEXT);
+        foulText->play({screen.x, screen.y + foulLift * static_cast<float>(camera->pixelHeight())},
+                       FOUL_TEXT);
     }
     engine::AudioSource* source = audioSource.get();
     if (source && foulClip) {
@@ -26,7 +27,8 @@ void MistakeFeedback::processFoul() {
     }
 }
 
-void MistakeFeedback::processKilled(GameSystem::ObstacleObjects, GameSystem::MergeObjectLevel kind, glm::vec3) {
+void MistakeFeedback::processKilled(GameSystem::ObstacleObjects, GameSystem::MergeObjectLevel kind,
+                                    glm::vec3) {
     // Only an egg costs the player something they counted: the eggs of the game state.
     const engine::RectTransform* counter = eggCounter.get();
     if (kind == GameSystem::MergeObjectLevel::egg && counter) {

@@ -71,7 +71,8 @@ void Obstacle::processObjectKill(MergeObject& mergeObject) {
         destroysMergeObjects.end()) {
         const glm::vec3 at = mergeObject.transform().position();
         if (killEffectPrefab) {
-            SpecialEffect::spawn(*killEffectPrefab, sceneObject(), at, nullptr, KILL_EFFECT_LIFETIME, 1.f, 1.f);
+            SpecialEffect::spawn(*killEffectPrefab, sceneObject(), at, nullptr, KILL_EFFECT_LIFETIME, 1.f,
+                                 1.f);
         }
         mergeObject.kill();
         onKilled.raise(obstacleObjectId, mergeObject.objectLevelLevel, at);

@@ -54,7 +54,8 @@ public:
 
     // Raised whenever an obstacle destroys an animal: the obstacle's kind, the animal's kind and
     // where it was (world space), so that the loss can be shown where the player looks.
-    static inline engine::Event<GameSystem::ObstacleObjects, GameSystem::MergeObjectLevel, glm::vec3> onKilled;
+    static inline engine::Event<GameSystem::ObstacleObjects, GameSystem::MergeObjectLevel, glm::vec3>
+        onKilled;
 
     // Destroys the animal when its kind is listed in destroysMergeObjects.
     virtual void processObjectKill(MergeObject& mergeObject);

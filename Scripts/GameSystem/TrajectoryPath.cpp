@@ -125,8 +125,8 @@ void TrajectoryPath::update() {
             // would otherwise be drawn out through the fence.
             engine::RaycastHit next;
             const engine::SphereCastFilter others{waiting, true, &other};
-            if (bounceLength > 0.f &&
-                engine::Physics::sphereCast(touchPoint_, radius_, bounceDirection, next, bounceLength, others)) {
+            if (bounceLength > 0.f && engine::Physics::sphereCast(touchPoint_, radius_, bounceDirection, next,
+                                                                  bounceLength, others)) {
                 bounceLength = std::max(next.distance, 0.f);
             }
         }

@@ -13,9 +13,9 @@
 
 #include "Scripts/Effects/CameraShake.h"
 #include "Scripts/Effects/FloatingText.h"
+#include "Scripts/Effects/KickFeedback.h"
 #include "Scripts/Effects/MistakeFeedback.h"
 #include "Scripts/Effects/ScalePunch.h"
-#include "Scripts/Effects/KickFeedback.h"
 #include "Scripts/Effects/Sounds/BgMusicSource.h"
 #include "Scripts/Effects/Sounds/SoundSource.h"
 #include "Scripts/GameItems/LauncherController.h"
@@ -31,11 +31,11 @@
 #include "Scripts/ObstacleProvider.h"
 #include "Scripts/Tutorial/TrajectoryHelper.h"
 #include "Scripts/Ui/Tutorial.h"
+#include "Scripts/Ui/Widgets/BesideField.h"
 #include "Scripts/Ui/Widgets/EggCounter.h"
 #include "Scripts/Ui/Widgets/LevelLabel.h"
 #include "Scripts/Ui/Widgets/LevelTimer.h"
 #include "Scripts/Ui/Widgets/MergeInfoBlock.h"
-#include "Scripts/Ui/Widgets/BesideField.h"
 #include "Scripts/Ui/Widgets/NextAnimal.h"
 #include "Scripts/Ui/Windows/Modal/ModalWindowUnderlay.h"
 
@@ -194,32 +194,35 @@ void buildScenery() {
             {}, 0.1f);
     SceneObject& silo = object("Silo", &scenery);
     silo.transform().setPosition({-10.8f, ground, 7.5f});
-    addLook(silo, MeshKind::Cylinder, Color(0.75f, 0.77f, 0.8f), {0.f, 2.5f, 0.f}, {2.4f, 2.5f, 2.4f}, {}, 0.5f);
+    addLook(silo, MeshKind::Cylinder, Color(0.75f, 0.77f, 0.8f), {0.f, 2.5f, 0.f}, {2.4f, 2.5f, 2.4f}, {},
+            0.5f);
     addLook(silo, MeshKind::Sphere, Color(0.6f, 0.62f, 0.66f), {0.f, 5.f, 0.f}, {2.4f, 1.6f, 2.4f}, {}, 0.6f);
 
     struct Tree {
         float x, z, size;
     };
-    for (const Tree t : {Tree{-8.5f, -6.5f, 1.f}, Tree{-9.f, 0.5f, 1.2f}, Tree{-20.f, -9.f, 1.5f},
-                         Tree{-21.f, 9.f, 1.4f}, Tree{9.f, 3.f, 1.f}, Tree{8.5f, -4.f, 1.2f},
-                         Tree{17.f, -8.f, 1.6f}, Tree{19.f, 5.f, 1.5f}, Tree{25.f, -1.f, 1.7f},
-                         Tree{-26.f, 2.f, 1.6f}, Tree{12.f, -11.f, 1.1f}}) {
+    for (const Tree t :
+         {Tree{-8.5f, -6.5f, 1.f}, Tree{-9.f, 0.5f, 1.2f}, Tree{-20.f, -9.f, 1.5f}, Tree{-21.f, 9.f, 1.4f},
+          Tree{9.f, 3.f, 1.f}, Tree{8.5f, -4.f, 1.2f}, Tree{17.f, -8.f, 1.6f}, Tree{19.f, 5.f, 1.5f},
+          Tree{25.f, -1.f, 1.7f}, Tree{-26.f, 2.f, 1.6f}, Tree{12.f, -11.f, 1.1f}}) {
         SceneObject& tree = object("Tree", &scenery);
         tree.transform().setPosition({t.x, ground, t.z});
         const float k = t.size;
-        addLook(tree, MeshKind::Cylinder, bark, {0.f, 0.8f * k, 0.f}, {0.35f * k, 0.8f * k, 0.35f * k}, {}, 0.f);
+        addLook(tree, MeshKind::Cylinder, bark, {0.f, 0.8f * k, 0.f}, {0.35f * k, 0.8f * k, 0.35f * k}, {},
+                0.f);
         addLook(tree, MeshKind::Sphere, leaves, {0.f, 2.f * k, 0.f}, glm::vec3(2.f * k), {}, 0.1f);
-        addLook(tree, MeshKind::Sphere, leavesLight, {-0.35f * k, 2.5f * k, -0.3f * k}, glm::vec3(1.2f * k), {},
-                0.1f);
+        addLook(tree, MeshKind::Sphere, leavesLight, {-0.35f * k, 2.5f * k, -0.3f * k}, glm::vec3(1.2f * k),
+                {}, 0.1f);
     }
     struct Spot {
         float x, z;
     };
     for (const Spot b : {Spot{-7.f, 3.f}, Spot{-7.4f, -2.f}, Spot{7.2f, 5.5f}, Spot{7.f, -8.5f},
                          Spot{13.f, 4.f}, Spot{-12.f, -7.5f}}) {
-        addLook(scenery, MeshKind::Sphere, leavesLight, {b.x, ground + 0.4f, b.z}, {1.6f, 0.9f, 1.3f}, {}, 0.1f);
-        addLook(scenery, MeshKind::Sphere, leaves, {b.x + 0.6f, ground + 0.3f, b.z - 0.4f}, {1.1f, 0.7f, 1.f}, {},
+        addLook(scenery, MeshKind::Sphere, leavesLight, {b.x, ground + 0.4f, b.z}, {1.6f, 0.9f, 1.3f}, {},
                 0.1f);
+        addLook(scenery, MeshKind::Sphere, leaves, {b.x + 0.6f, ground + 0.3f, b.z - 0.4f}, {1.1f, 0.7f, 1.f},
+                {}, 0.1f);
     }
     // Round bales standing in the meadow, right of the field.
     for (const Spot h : {Spot{11.5f, -5.f}, Spot{13.3f, -5.6f}, Spot{12.4f, -3.6f}, Spot{21.f, 10.f}}) {
@@ -369,8 +372,8 @@ Ui::Widgets::BesideField& besideField(SceneObject& hud, engine::RectTransform& e
 // of it, and tells the camera fitter how much of the screen's top they take. In a wide window the
 // level label, the goals and the merge hint stand close left of the field, the egg counter and
 // the obstacle hints' banner close right of it, instead of out at the screen's edges.
-void followScreenShape(SceneObject& hud, engine::RectTransform& goals, int goalCount, engine::RectTransform* hint,
-                       GameSystem::CameraFitter& fitter) {
+void followScreenShape(SceneObject& hud, engine::RectTransform& goals, int goalCount,
+                       engine::RectTransform* hint, GameSystem::CameraFitter& fitter) {
     auto& shape = hud.addComponent<engine::ScreenShapeSwitch>();
     shape.wideAspect = WIDE_ASPECT;
     const float hintHeight = hint ? MERGE_HINT_HEIGHT : 0.f;
@@ -386,7 +389,8 @@ void followScreenShape(SceneObject& hud, engine::RectTransform& goals, int goalC
     const auto keep = [&](engine::RectTransform* element, bool left, bool restore) {
         if (element) {
             beside.push_back({engine::Ref<Ui::Widgets::BesideField>(&besideField(hud, *element, left)),
-                              engine::Ref<engine::RectTransform>(element), restore, element->anchoredPosition()});
+                              engine::Ref<engine::RectTransform>(element), restore,
+                              element->anchoredPosition()});
         }
     };
     const auto rectOfChild = [&hud](const char* name) -> engine::RectTransform* {
@@ -555,7 +559,8 @@ void addMistakeFeedback(SceneObject& hud) {
     audio.setPlayOnAwake(false);
     o.addComponent<Effects::Sounds::SoundSource>();
     auto& feedback = o.addComponent<Effects::MistakeFeedback>();
-    feedback.foulText = engine::Ref<Effects::FloatingText>(&floatingText(hud, "FoulText", 72, Color(1.f, 0.35f, 0.25f)));
+    feedback.foulText =
+        engine::Ref<Effects::FloatingText>(&floatingText(hud, "FoulText", 72, Color(1.f, 0.35f, 0.25f)));
     auto& eggLoss = floatingText(hud, "EggLossText", 64, Color(1.f, 0.35f, 0.25f));
     eggLoss.rise = -0.06f; // down from the counter at the top, over the field
     feedback.eggLossText = engine::Ref<Effects::FloatingText>(&eggLoss);

@@ -1,8 +1,8 @@
-#include "content/kit/Paths.h"
-#include "content/kit/Lookups.h"
 #include "content/kit/Looks.h"
-#include "content/templates/Templates.h"
+#include "content/kit/Lookups.h"
+#include "content/kit/Paths.h"
 #include "content/kit/Playfield.h"
+#include "content/templates/Templates.h"
 
 #include "Scripts/Effects/ScalePunch.h"
 #include "Scripts/GameItems/MergeObject.h"
@@ -55,8 +55,10 @@ const Color COW_WHITE{0.99f, 0.99f, 0.98f};
 // Two eyes on the front of a head of radius h centred at c (object space, facing +Z).
 void eyes(engine::SceneObject& o, glm::vec3 c, float h, Color color = EYE) {
     const float e = h * 0.28f;
-    addLook(o, MeshKind::Sphere, color, c + glm::vec3(-0.45f * h, 0.35f * h, 0.8f * h), glm::vec3(e), {}, 0.8f);
-    addLook(o, MeshKind::Sphere, color, c + glm::vec3(0.45f * h, 0.35f * h, 0.8f * h), glm::vec3(e), {}, 0.8f);
+    addLook(o, MeshKind::Sphere, color, c + glm::vec3(-0.45f * h, 0.35f * h, 0.8f * h), glm::vec3(e), {},
+            0.8f);
+    addLook(o, MeshKind::Sphere, color, c + glm::vec3(0.45f * h, 0.35f * h, 0.8f * h), glm::vec3(e), {},
+            0.8f);
 }
 
 // A cone pointing forward (+Z) from p.
@@ -65,8 +67,8 @@ void beak(engine::SceneObject& o, glm::vec3 p, float length, float width, Color 
 }
 
 // A pair of parts mirrored across the animal's length (x and -x).
-void pair(engine::SceneObject& o, MeshKind mesh, Color color, glm::vec3 at, glm::vec3 scale, glm::vec3 euler = {},
-          float shininess = 0.2f) {
+void pair(engine::SceneObject& o, MeshKind mesh, Color color, glm::vec3 at, glm::vec3 scale,
+          glm::vec3 euler = {}, float shininess = 0.2f) {
     addLook(o, mesh, color, at, scale, euler, shininess);
     addLook(o, mesh, color, {-at.x, at.y, at.z}, scale, {euler.x, -euler.y, -euler.z}, shininess);
 }
@@ -82,20 +84,20 @@ void addAnimalLook(engine::SceneObject& o, MergeObjectLevel kind) {
     switch (kind) {
     case MergeObjectLevel::egg:
         addLook(o, MeshKind::Sphere, EGG_SHELL, {}, {d * 0.82f, d * 0.82f, d}, {}, 0.5f);
-        for (const glm::vec3 at : {glm::vec3(0.15f, 0.75f, 0.25f), glm::vec3(-0.3f, 0.68f, -0.3f),
-                                   glm::vec3(0.32f, 0.62f, -0.42f), glm::vec3(-0.2f, 0.72f, 0.55f),
-                                   glm::vec3(0.05f, 0.8f, -0.05f)}) {
+        for (const glm::vec3 at :
+             {glm::vec3(0.15f, 0.75f, 0.25f), glm::vec3(-0.3f, 0.68f, -0.3f), glm::vec3(0.32f, 0.62f, -0.42f),
+              glm::vec3(-0.2f, 0.72f, 0.55f), glm::vec3(0.05f, 0.8f, -0.05f)}) {
             addLook(o, MeshKind::Sphere, EGG_SPECKLE, at * r, {0.2f * r, 0.1f * r, 0.2f * r});
         }
         break;
     case MergeObjectLevel::hatchling:
         addLook(o, MeshKind::Sphere, CHICK_YELLOW, {}, glm::vec3(d), {}, 0.3f);
         // Stubby wings and a tuft of down on the crown.
-        pair(o, MeshKind::Sphere, CHICK_WING, {0.85f * r, 0.2f * r, -0.1f * r}, {0.35f * r, 0.5f * r, 0.8f * r},
-             {0.f, 0.f, -20.f});
+        pair(o, MeshKind::Sphere, CHICK_WING, {0.85f * r, 0.2f * r, -0.1f * r},
+             {0.35f * r, 0.5f * r, 0.8f * r}, {0.f, 0.f, -20.f});
         for (const float x : {-0.15f, 0.f, 0.15f}) {
-            addLook(o, MeshKind::Cone, CHICK_WING, {x * r, 1.f * r, 0.05f * r}, {0.16f * r, 0.4f * r, 0.16f * r},
-                    {-25.f, 0.f, x * -120.f});
+            addLook(o, MeshKind::Cone, CHICK_WING, {x * r, 1.f * r, 0.05f * r},
+                    {0.16f * r, 0.4f * r, 0.16f * r}, {-25.f, 0.f, x * -120.f});
         }
         beak(o, {0.f, 0.1f * r, 1.05f * r}, 0.42f * r, 0.36f * r, BEAK);
         eyes(o, {0.f, 0.2f * r, 0.2f * r}, 0.8f * r);
@@ -103,8 +105,8 @@ void addAnimalLook(engine::SceneObject& o, MergeObjectLevel kind) {
     case MergeObjectLevel::chicken:
         // A russet hen: a tall red comb along the crown, a dark tail fanned up at the back.
         addLook(o, MeshKind::Sphere, HEN, {}, {d, 0.95f * d, 1.05f * d}, {}, 0.3f);
-        pair(o, MeshKind::Sphere, HEN_WING, {0.72f * r, 0.3f * r, -0.15f * r}, {0.4f * r, 0.55f * r, 1.1f * r},
-             {0.f, 8.f, -15.f});
+        pair(o, MeshKind::Sphere, HEN_WING, {0.72f * r, 0.3f * r, -0.15f * r},
+             {0.4f * r, 0.55f * r, 1.1f * r}, {0.f, 8.f, -15.f});
         addLook(o, MeshKind::Cone, HEN_TAIL, {0.f, 0.75f * r, -0.85f * r}, {0.75f * r, 0.8f * r, 0.3f * r},
                 {-40.f, 0.f, 0.f});
         for (int i = 0; i < 3; ++i) {
@@ -120,15 +122,16 @@ void addAnimalLook(engine::SceneObject& o, MergeObjectLevel kind) {
         // White, with grey wings folded along its back and a long black neck that holds its
         // head out in front, an orange bill at its end.
         addLook(o, MeshKind::Sphere, GOOSE_WHITE, {}, {d, 0.85f * d, 1.15f * d}, {}, 0.3f);
-        pair(o, MeshKind::Sphere, GOOSE_WING, {0.5f * r, 0.5f * r, -0.2f * r}, {0.6f * r, 0.45f * r, 1.45f * r},
-             {0.f, 8.f, 0.f});
+        pair(o, MeshKind::Sphere, GOOSE_WING, {0.5f * r, 0.5f * r, -0.2f * r},
+             {0.6f * r, 0.45f * r, 1.45f * r}, {0.f, 8.f, 0.f});
         addLook(o, MeshKind::Cone, BLACK, {0.f, 0.45f * r, -1.1f * r}, {0.5f * r, 0.4f * r, 0.2f * r},
                 {-70.f, 0.f, 0.f});
         addLook(o, MeshKind::Capsule, BLACK, {0.f, 0.8f * r, 1.f * r}, {0.36f * r, 0.6f * r, 0.36f * r},
                 {50.f, 0.f, 0.f});
         addLook(o, MeshKind::Sphere, BLACK, {0.f, 1.1f * r, 1.4f * r}, glm::vec3(0.6f * r), {}, 0.4f);
         // The white chin strap of a wild goose.
-        pair(o, MeshKind::Sphere, GOOSE_WHITE, {0.24f * r, 1.f * r, 1.42f * r}, {0.16f * r, 0.3f * r, 0.3f * r});
+        pair(o, MeshKind::Sphere, GOOSE_WHITE, {0.24f * r, 1.f * r, 1.42f * r},
+             {0.16f * r, 0.3f * r, 0.3f * r});
         beak(o, {0.f, 1.05f * r, 1.8f * r}, 0.55f * r, 0.28f * r, BEAK);
         break;
     case MergeObjectLevel::goat:
@@ -137,12 +140,12 @@ void addAnimalLook(engine::SceneObject& o, MergeObjectLevel kind) {
         addLook(o, MeshKind::Sphere, GOAT_SLATE, {}, {d, 0.9f * d, 1.15f * d}, {}, 0.2f);
         addLook(o, MeshKind::Box, GOAT_STRIPE, {0.f, 0.85f * r, -0.2f * r}, {0.28f * r, 0.12f * r, 1.3f * r},
                 {-8.f, 0.f, 0.f});
-        addLook(o, MeshKind::Sphere, GOAT_SLATE, {0.f, 0.45f * r, 0.95f * r}, {0.7f * r, 0.65f * r, 0.75f * r},
-                {}, 0.2f);
+        addLook(o, MeshKind::Sphere, GOAT_SLATE, {0.f, 0.45f * r, 0.95f * r},
+                {0.7f * r, 0.65f * r, 0.75f * r}, {}, 0.2f);
         pair(o, MeshKind::Cone, HORN, {0.22f * r, 1.f * r, 0.55f * r}, {0.2f * r, 0.8f * r, 0.2f * r},
              {-60.f, 0.f, -12.f}, 0.5f);
-        pair(o, MeshKind::Sphere, GOAT_STRIPE, {0.62f * r, 0.55f * r, 0.85f * r}, {0.6f * r, 0.12f * r, 0.24f * r},
-             {0.f, 25.f, -10.f});
+        pair(o, MeshKind::Sphere, GOAT_STRIPE, {0.62f * r, 0.55f * r, 0.85f * r},
+             {0.6f * r, 0.12f * r, 0.24f * r}, {0.f, 25.f, -10.f});
         addLook(o, MeshKind::Cone, EYE_WHITE, {0.f, 0.05f * r, 1.35f * r}, {0.22f * r, 0.45f * r, 0.22f * r},
                 {180.f, 0.f, 0.f});
         eyes(o, {0.f, 0.5f * r, 0.95f * r}, 0.45f * r);
@@ -164,11 +167,13 @@ void addAnimalLook(engine::SceneObject& o, MergeObjectLevel kind) {
         addLook(o, MeshKind::Sphere, WOOL, {}, glm::vec3(d), {}, 0.05f);
         for (int i = 0; i < 7; ++i) {
             const float angle = glm::radians(360.f / 7.f * static_cast<float>(i));
-            addLook(o, MeshKind::Sphere, WOOL, {0.62f * r * std::sin(angle), 0.5f * r, 0.62f * r * std::cos(angle) - 0.1f * r},
+            addLook(o, MeshKind::Sphere, WOOL,
+                    {0.62f * r * std::sin(angle), 0.5f * r, 0.62f * r * std::cos(angle) - 0.1f * r},
                     glm::vec3(0.72f * r), {}, 0.05f);
         }
         addLook(o, MeshKind::Sphere, WOOL, {0.f, 0.85f * r, -0.1f * r}, glm::vec3(0.8f * r), {}, 0.05f);
-        addLook(o, MeshKind::Sphere, BLACK, {0.f, 0.35f * r, 1.f * r}, {0.55f * r, 0.55f * r, 0.62f * r}, {}, 0.3f);
+        addLook(o, MeshKind::Sphere, BLACK, {0.f, 0.35f * r, 1.f * r}, {0.55f * r, 0.55f * r, 0.62f * r}, {},
+                0.3f);
         pair(o, MeshKind::Sphere, BLACK, {0.48f * r, 0.5f * r, 0.92f * r}, {0.42f * r, 0.12f * r, 0.2f * r},
              {0.f, -20.f, 0.f});
         eyes(o, {0.f, 0.3f * r, 1.f * r}, 0.32f * r, EYE_WHITE);
@@ -176,11 +181,12 @@ void addAnimalLook(engine::SceneObject& o, MergeObjectLevel kind) {
     case MergeObjectLevel::cow:
         addLook(o, MeshKind::Sphere, COW_WHITE, {}, {d, 0.9f * d, 1.1f * d}, {}, 0.2f);
         // Big black patches over the back, a pink muzzle, black ears and pale horns.
-        addLook(o, MeshKind::Sphere, BLACK, {-0.35f * r, 0.68f * r, -0.3f * r}, {0.75f * r, 0.3f * r, 0.85f * r},
-                {0.f, 20.f, 0.f});
+        addLook(o, MeshKind::Sphere, BLACK, {-0.35f * r, 0.68f * r, -0.3f * r},
+                {0.75f * r, 0.3f * r, 0.85f * r}, {0.f, 20.f, 0.f});
         addLook(o, MeshKind::Sphere, BLACK, {0.4f * r, 0.7f * r, 0.35f * r}, {0.6f * r, 0.3f * r, 0.55f * r},
                 {0.f, -30.f, 0.f});
-        addLook(o, MeshKind::Sphere, BLACK, {0.5f * r, 0.45f * r, -0.6f * r}, {0.45f * r, 0.3f * r, 0.4f * r});
+        addLook(o, MeshKind::Sphere, BLACK, {0.5f * r, 0.45f * r, -0.6f * r},
+                {0.45f * r, 0.3f * r, 0.4f * r});
         addLook(o, MeshKind::Sphere, PINK, {0.f, 0.05f * r, 1.05f * r}, {0.65f * r, 0.45f * r, 0.35f * r});
         pair(o, MeshKind::Sphere, BLACK, {0.62f * r, 0.7f * r, 0.7f * r}, {0.36f * r, 0.1f * r, 0.2f * r},
              {0.f, -15.f, 0.f});

@@ -1,8 +1,8 @@
-#include "content/kit/Paths.h"
-#include "content/kit/Lookups.h"
 #include "content/kit/Looks.h"
-#include "content/templates/Templates.h"
+#include "content/kit/Lookups.h"
+#include "content/kit/Paths.h"
 #include "content/kit/Playfield.h"
+#include "content/templates/Templates.h"
 
 #include "Scripts/GameItems/FoulObstacle.h"
 #include "Scripts/GameItems/Obstacle.h"
@@ -120,11 +120,13 @@ void registerObstacleTemplates() {
         // Seen from above it has an anvil's outline: a wooden block under it, the square heel, the
         // polished face and the long pointed horn, black iron round a bright steel face.
         addLook(o, MeshKind::Cylinder, WOOD, {-0.05f, FLOOR + 0.15f, 0.f}, {1.15f, 0.15f, 0.8f}, {}, 0.1f);
-        addLook(o, MeshKind::Cylinder, WOOD_LIGHT, {-0.05f, FLOOR + 0.31f, 0.f}, {1.f, 0.01f, 0.68f}, {}, 0.1f);
+        addLook(o, MeshKind::Cylinder, WOOD_LIGHT, {-0.05f, FLOOR + 0.31f, 0.f}, {1.f, 0.01f, 0.68f}, {},
+                0.1f);
         addLook(o, MeshKind::Box, ANVIL_IRON, {-0.1f, FLOOR + 0.5f, 0.f}, {0.5f, 0.4f, 0.36f}, {}, 0.7f);
         addLook(o, MeshKind::Box, ANVIL_IRON, {-0.15f, FLOOR + 0.8f, 0.f}, {0.85f, 0.26f, 0.62f}, {}, 0.7f);
         addLook(o, MeshKind::Box, STEEL_FACE, {-0.17f, FLOOR + 0.935f, 0.f}, {0.7f, 0.02f, 0.44f}, {}, 0.5f);
-        addLook(o, MeshKind::Box, ANVIL_IRON, {-0.4f, FLOOR + 0.945f, 0.12f}, {0.09f, 0.02f, 0.09f}, {}, 0.2f);
+        addLook(o, MeshKind::Box, ANVIL_IRON, {-0.4f, FLOOR + 0.945f, 0.12f}, {0.09f, 0.02f, 0.09f}, {},
+                0.2f);
         addLook(o, MeshKind::Cone, ANVIL_IRON, {0.52f, FLOOR + 0.8f, 0.f}, {0.5f, 0.62f, 0.26f},
                 {0.f, 0.f, -90.f}, 0.7f);
     });

@@ -156,7 +156,9 @@ Ui::ObstacleHints& buildObstacleHints(engine::SceneObject& hud, engine::SceneObj
         hints.waitFor = tutorial->ref();
     }
     hints.pictureOf = [](GameSystem::ObstacleObjects kind) { return templateAt(obstacleTemplatePath(kind)); };
-    hints.animalPictureOf = [](GameSystem::MergeObjectLevel kind) { return templateAt(animalTemplatePath(kind)); };
+    hints.animalPictureOf = [](GameSystem::MergeObjectLevel kind) {
+        return templateAt(animalTemplatePath(kind));
+    };
     return hints;
 }
 

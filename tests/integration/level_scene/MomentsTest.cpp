@@ -1,11 +1,11 @@
 #include "Scripts/Effects/FloatingText.h"
 #include "Scripts/Effects/MistakeFeedback.h"
 #include "Scripts/GameItems/Obstacle.h"
+#include "Scripts/SpecialEffect.h"
 #include "Scripts/Ui/MergeChainWindow.h"
 #include "Scripts/Ui/ObstacleHints.h"
 #include "Scripts/Ui/Widgets/GoalCounter.h"
 #include "Scripts/Ui/Widgets/NextAnimal.h"
-#include "Scripts/SpecialEffect.h"
 
 #include "tests/integration/level_scene/LevelSceneFixture.h"
 
@@ -115,8 +115,8 @@ TEST_F(Moments, AShoveThatMergesTwoGoalAnimalsTeachesTheGoalRuleOnce) {
             frame();
         }
         ASSERT_EQ(bus.merges.size(), 1u) << "the shove merged nothing";
-        EXPECT_EQ(bus.merges[0], (level_scene_tests::BusLog::Merge{MergeObjectLevel::hatchling,
-                                                                   MergeObjectLevel::chicken}));
+        EXPECT_EQ(bus.merges[0],
+                  (level_scene_tests::BusLog::Merge{MergeObjectLevel::hatchling, MergeObjectLevel::chicken}));
         EXPECT_TRUE(bus.goalsComplete.empty());
         EXPECT_EQ(goalCounterOf(MergeObjectLevel::hatchling).label->text(), "0/2");
         EXPECT_EQ(goalCounterOf(MergeObjectLevel::hatchling).lossText->words(), "\u22122");
