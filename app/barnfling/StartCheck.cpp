@@ -8,6 +8,8 @@
 #include "engine/app/AppStart.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/Resources.h"
+#include "engine/ui/TextLayout.h"
 
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -70,25 +73,21 @@ engine::StartupError unreadableSave(const std::string& savePath, const std::stri
         [savePath] { putAside(savePath, "unreadable"); }, "Start a new game");
 }
 
+// A save the game may not open is no damaged save: the progress in it is whole, so no new game
+// is offered over it; what the player can do is give the permission back.
+engine::StartupError saveNotPermitted(const std::string& savePath, const std::string& detail) {
+    engine::log::error("The saved game " + savePath +
+                       " cannot be opened: " + technicalDetail(savePath, detail));
+    return engine::StartupError(
+        "The saved game cannot be opened: this user has no permission to read it. Your progress is still in "
+        "it and nothing has been changed. Give your user permission to read and write " +
+        savePath + " (its owner can, with chmod u+rw), or start the game as the user it belongs to.");
+}
+
 } // namespace
 
 std::string putAside(const std::string& path, const std::string& why) {
-    // "stats.dat.unreadable-20261223-142500", and "-2", "-3"... should that be taken already.
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const std::string base = path + "." + why + "-" + stamp;
-    std::string aside = base;
-    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(aside)); ++n) {
-        aside = base + "-" + std::to_string(n);
-    }
-    std::error_code ec;
-    std::filesystem::rename(path, aside, ec);
-    if (ec) {
-        throw engine::FileError("cannot move " + path + " aside: " + ec.message());
-    }
+    const std::string aside = engine::files::putAside(path, why).string();
     engine::log::info("The saved game was put aside as " + aside);
     return aside;
 }
@@ -99,7 +98,10 @@ void checkStart(bool levelSceneFirst) {
     try {
         saved = GameDataManager::readSaveFile(savePath);
     } catch (const engine::FileError& e) {
-        // A folder, a FIFO or a huge file in its place, or one the game may not open.
+        if (e.code() == std::errc::permission_denied || e.code() == std::errc::operation_not_permitted) {
+            throw saveNotPermitted(savePath, e.what());
+        }
+        // A folder, a FIFO or a huge file in its place.
         throw unreadableSave(savePath,
                              e.code() ? "the file cannot be opened (" + e.code().message() + ")"
                                       : std::string("what is there is not a save file"),
@@ -127,7 +129,19 @@ void checkStart(bool levelSceneFirst) {
                                    levelRange(levels) + ").");
     }
     const std::string prefix = "level " + std::to_string(current) + ": ";
-    for (const std::string& problem : content::checkLevels(levels)) {
+    // The current level alone: only its problems stop the start, and a later level is checked at
+    // the first start that finds it current.
+    LevelManager::Levels one;
+    one.add(current, levels.at(current));
+    std::vector<std::string> problems;
+    try {
+        problems = content::checkLevels(one);
+    } catch (const std::exception& e) {
+        // Whatever stops the check (memory) stops the start too: an unchecked level is never played.
+        throw engine::StartupError("Level " + std::to_string(current) +
+                                   " of the level configuration cannot be checked (" + e.what() + ").");
+    }
+    for (const std::string& problem : problems) {
         if (problem.compare(0, prefix.size(), prefix) == 0) {
             throw engine::StartupError(
                 "Level " + std::to_string(current) +
@@ -189,4 +203,20 @@ void checkDataFolder() {
 
 void registerDataFolderCheck() {
     engine::AppStart::add(engine::AppStartPhase::BeforeFirstScene, "checkDataFolder", &checkDataFolder);
+}
+
+void checkFonts() {
+    if (!engine::fonts::available()) {
+        throw engine::StartupError(
+            "No font for the game's text: DejaVu Sans is neither among the system's fonts (through "
+            "fontconfig) nor in " +
+            engine::Resources::assetsDir() +
+            "/fonts. Install your system's DejaVu fonts (fonts-dejavu-core on Debian and Ubuntu, "
+            "dejavu-sans-fonts on Fedora, ttf-dejavu on Arch).");
+    }
+    engine::log::info("Text font: " + engine::fonts::path(false));
+}
+
+void registerFontCheck() {
+    engine::AppStart::add(engine::AppStartPhase::BeforeFirstScene, "checkFonts", &checkFonts);
 }

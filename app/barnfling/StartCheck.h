@@ -28,3 +28,8 @@ void registerDataFolderCheck();
 
 // The lock file in the data folder.
 inline constexpr const char* DATA_FOLDER_LOCK = "barnfling.lock";
+
+// The font of every label: without it the game would show screens with no words at all, so a
+// start without it stops with the reason (engine::StartupError). Logs the font it found.
+void checkFonts();
+void registerFontCheck();

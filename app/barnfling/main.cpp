@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
                    "Folder of the save file (default $XDG_DATA_HOME/barnfling)");
     app.add_option("--config-dir", options.configDir,
                    "Folder of the settings (default $XDG_CONFIG_HOME/barnfling)");
-    app.add_option("--seed", options.seed, "Seed of the random source");
+    app.add_option("--seed", options.seed, "Seed of the random source")->check(cli_help::seedRange());
     app.add_option("--seconds", options.seconds, "Seconds to run at 1/60 s per frame, then exit");
     app.add_option("--record", options.recordFile,
                    "Write what this run does (touches, mouse, keys and time steps per frame) to FILE, "
@@ -150,6 +150,8 @@ int main(int argc, char** argv) {
                               services.apply(engine::SettingsStore::instance());
                               engine::UrlOpener::instance().setLaunchEnabled(!headless);
                           });
+    // A game without words is no game: the font first.
+    registerFontCheck();
     // Before anything reads or writes the data folder: one game per folder.
     registerDataFolderCheck();
     // The start-up's splash: answers already in (the analytics' dependency check) come before the
