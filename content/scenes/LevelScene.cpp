@@ -536,7 +536,8 @@ void addNextAnimal(SceneObject& hud, GameItems::LauncherController& launcher) {
     next.shown = shown.ref();
     // Right of the launcher's base, on the grass in front of the bottom fence.
     next.offset = {2.3f, 0.f, -0.2f};
-    auto& pop = badge.addComponent<Effects::ScalePunch>();
+    // The animal pops in; the caption stays put (scaled down it would break into two lines).
+    auto& pop = previewObject.addComponent<Effects::ScalePunch>();
     pop.shape = Effects::ScalePunch::Shape::PopIn;
     pop.amount = 0.3f;
     pop.duration = 0.3f;

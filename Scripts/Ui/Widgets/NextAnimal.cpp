@@ -26,7 +26,7 @@ bool NextAnimal::shows() const {
 
 void NextAnimal::processNextChosen(GameSystem::MergeObjectLevel kind) {
     show(kind);
-    if (auto* pop = getComponent<Effects::ScalePunch>()) {
+    if (auto* pop = preview->getComponent<Effects::ScalePunch>()) {
         pop->play();
     }
 }
