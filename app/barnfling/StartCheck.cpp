@@ -2,6 +2,7 @@
 
 #include "app/barnfling-levels/LevelCheck.h"
 
+#include "Scripts/GameSystem/Daily/DailyProgress.h"
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/GameSystem/Level/LevelManager.h"
 
@@ -70,6 +71,23 @@ engine::StartupError unreadableSave(const std::string& savePath, const std::stri
         [savePath] { putAside(savePath, "unreadable"); }, "Start a new game");
 }
 
+// The daily level's progress is kept beside the save and read as it is; what it holds is worth
+// less (a streak of days), so the way on starts the streak again and keeps the save as it is.
+engine::StartupError unreadableDailyProgress(const std::string& dailyPath, const std::string& why,
+                                             const std::string& detail) {
+    engine::log::error("The daily level's progress " + dailyPath +
+                       " cannot be read: " + technicalDetail(dailyPath, detail));
+    const std::filesystem::path path(dailyPath);
+    return engine::StartupError(
+        "The daily level's progress cannot be read: " + why +
+            ", so your daily streak cannot be loaded. Nothing is lost: if you quit, the file stays as it is. "
+            "\"Start a new streak\" keeps your game and farm, starts the daily streak again and keeps the file "
+            "beside the new one as " +
+            path.filename().string() + ".unreadable-(date and time). It is in " + path.parent_path().string() +
+            ".",
+        [dailyPath] { putAside(dailyPath, "unreadable"); }, "Start a new streak");
+}
+
 } // namespace
 
 std::string putAside(const std::string& path, const std::string& why) {
@@ -106,6 +124,18 @@ void checkStart(bool levelSceneFirst) {
                              e.what());
     } catch (const std::exception& e) {
         throw unreadableSave(savePath, "the file is damaged", e.what());
+    }
+
+    const std::string dailyPath = GameSystem::Daily::DailyProgress::filePath();
+    try {
+        GameSystem::Daily::DailyProgress::readFile(dailyPath);
+    } catch (const engine::FileError& e) {
+        throw unreadableDailyProgress(dailyPath,
+                                      e.code() ? "the file cannot be opened (" + e.code().message() + ")"
+                                               : std::string("what is there is not a progress file"),
+                                      e.what());
+    } catch (const std::exception& e) {
+        throw unreadableDailyProgress(dailyPath, "the file is damaged", e.what());
     }
 
     LevelManager::Levels levels;

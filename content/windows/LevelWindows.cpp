@@ -180,16 +180,22 @@ Ui::Windows::OutOfEggsDialog& buildOutOfEggsDialog(engine::SceneObject& underlay
 
 Ui::Windows::OutOfTimeDialog& buildOutOfTimeDialog(engine::SceneObject& underlay) {
     engine::SceneObject& window = windowObject("OutOfTimeDialog", underlay);
-    engine::SceneObject& body = panel(window, {900.f, 900.f}, "Time is up!");
-    bodyText(body, "Message", "The goals were not met\nin time.", {0.f, 250.f}, {800.f, 160.f}, 52);
-    badge(body, "clock", {0.f, 50.f}, 220.f);
+    engine::SceneObject& body = panel(window, {900.f, 1080.f}, "Time is up!");
+    bodyText(body, "Message", "The goals were not met\nin time.", {0.f, 340.f}, {800.f, 160.f}, 52);
+    badge(body, "clock", {0.f, 160.f}, 200.f);
 
     auto& dialog = window.addComponent<Ui::Windows::OutOfTimeDialog>();
+    // The ad first: the level goes on from where it stopped, which a retry cannot offer.
+    engine::Button& moreTime =
+        bigButton(body, "MoreTimeButton", "+15 s", "play", BUTTON_BLUE, {0.f, -40.f});
+    moreTime.onClick.subscribe(&dialog, &Ui::Windows::OutOfTimeDialog::moreTimeAfterAd);
+    moreTime.sceneObject().addComponent<Ui::Windows::AdButton>();
+    dialog.moreTimeButton = moreTime.sceneObject().ref();
     engine::Button& retry =
-        bigButton(body, "RetryButton", "Retry", "arrow_right", BUTTON_GREEN, {0.f, -150.f});
+        bigButton(body, "RetryButton", "Retry", "arrow_right", BUTTON_GREEN, {0.f, -220.f});
     retry.onClick.subscribe(&dialog, &Ui::Windows::OutOfTimeDialog::retryLevel);
     retry.sceneObject().addComponent<Ui::DefaultButton>(); // Enter
-    engine::Button& farm = bigButton(body, "FarmButton", "Farm", "arrow_left", BUTTON_ORANGE, {0.f, -330.f});
+    engine::Button& farm = bigButton(body, "FarmButton", "Farm", "arrow_left", BUTTON_ORANGE, {0.f, -400.f});
     farm.onClick.subscribe(&dialog, &Ui::Windows::OutOfTimeDialog::goToFarm);
     return dialog;
 }

@@ -86,13 +86,48 @@ void WinWindow::continueDoubleCoins() {
     }
     engine::Ref<WinWindow> self(this);
     Ads::AdPlayer::current().showRewardedAd([self, shown] {
+        const int doubled = Aspects::saturatingAdd(shown, shown);
         if (const std::shared_ptr<Reward> reward = RewardManager::getInstance().getLastReward()) {
-            reward->coins = Aspects::saturatingAdd(shown, shown);
+            reward->coins = doubled;
         }
         if (WinWindow* w = self.get()) {
+            w->countInDoubledCoins(doubled);
+        }
+    });
+}
+
+void WinWindow::countInDoubledCoins(int doubled) {
+    doubleCoinsButton->setActive(false);
+    GameSystem::SequencePlayer* player = sequencePlayer.get();
+    if (!player) {
+        continuePlay();
+        return;
+    }
+    // The player sees what the ad paid for, the second lot of coins flying in onto the first,
+    // before the farm takes the window's place. Continue still leaves at once.
+    engine::Ref<WinWindow> self(this);
+    const int added = doubled - shownCoins_;
+    GameSystem::MethodSequence sequence;
+    sequence.addMethod(
+        0.2f, DOUBLED_COINS_SHOWN_SECONDS,
+        [self, added] {
+            if (WinWindow* w = self.get()) {
+                w->coinsRewardAnimator->play(added);
+            }
+        },
+        [self, doubled] {
+            if (WinWindow* w = self.get()) {
+                w->coinsLabel->setText(std::to_string(doubled));
+                w->shownCoins_ = doubled;
+            }
+        });
+    sequence.addMethod(0.f, 0.f, [self] {
+        WinWindow* w = self.get();
+        if (w && w->isWindowActive()) {
             w->continuePlay();
         }
     });
+    player->playSequence(sequence);
 }
 
 } // namespace Ui::Windows

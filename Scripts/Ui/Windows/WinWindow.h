@@ -29,6 +29,9 @@ public:
     // Offered once the coins are shown, and only when there are coins to double.
     engine::Ref<engine::SceneObject> doubleCoinsButton;
 
+    // How long the doubled coins stay in view before the farm.
+    static constexpr float DOUBLED_COINS_SHOWN_SECONDS = 1.2f;
+
     // Saves and loads the farm (bound to the continue button).
     void continuePlay();
     // After a rewarded ad, doubles the reward's coins and goes on (bound to the double-coins button).
@@ -49,6 +52,8 @@ protected:
 
 private:
     void processLastReward();
+    // Counts the coins an ad doubled into the label, then goes on to the farm.
+    void countInDoubledCoins(int doubled);
 
     engine::Ref<GameSystem::SequencePlayer> sequencePlayer;
     // The coins the label shows; -1 until they are counted in.
