@@ -61,14 +61,17 @@ std::optional<int> DailyLevel::todaysLevelId() {
 }
 
 bool DailyLevel::beginToday() {
-    const engine::CalendarDate today = engine::calendar::today();
     const std::optional<Levels> set = readSet();
-    const std::optional<int> id = set ? pickFor(*set, today) : std::nullopt;
+    return set && begin(*set, engine::calendar::today());
+}
+
+bool DailyLevel::begin(const Levels& set, const engine::CalendarDate& day) {
+    const std::optional<int> id = pickFor(set, day);
     if (!id) {
         return false;
     }
-    playing_ = Playing{today, *id, set->at(*id)};
-    engine::log::info("Daily level " + today.toString() + ": " + std::to_string(*id));
+    playing_ = Playing{day, *id, set.at(*id)};
+    engine::log::info("Daily level " + day.toString() + ": " + std::to_string(*id));
     return true;
 }
 

@@ -41,6 +41,8 @@ public:
     // Picks today's level and makes it the one the level scene plays, logging
     // "Daily level YYYY-MM-DD: ID". False (logged) when the set cannot be read or is empty.
     bool beginToday();
+    // The same with the level `set` picks for `day` (for tools and tests, which bring a set).
+    bool begin(const Levels& set, const engine::CalendarDate& day);
     // Back to the numbered levels (the level scene is left).
     void end();
     bool isPlaying() const { return playing_.has_value(); }

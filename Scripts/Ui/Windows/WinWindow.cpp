@@ -2,6 +2,7 @@
 
 #include "Scripts/Ads/AdPlayer.h"
 #include "Scripts/Aspects/IntAspect.h"
+#include "Scripts/GameSystem/Daily/DailyLevel.h"
 #include "Scripts/GameSystem/Level/RewardManager.h"
 #include "Scripts/GameSystem/MethodSequence.h"
 #include "Scripts/GameSystem/SequencePlayer.h"
@@ -21,6 +22,13 @@ void WinWindow::awake() {
     processLastReward();
 }
 
+std::string WinWindow::dailyMessage(int streak, bool paid) {
+    if (!paid) {
+        return "Paid today already. New tomorrow!";
+    }
+    return streak > 1 ? "Daily streak: " + std::to_string(streak) + " days!" : "Daily level done!";
+}
+
 void WinWindow::processLastReward() {
     const std::shared_ptr<Reward> reward = RewardManager::getInstance().getLastReward();
     // Offered once the coins are counted in, and only for coins: until then the label holds no
@@ -34,22 +42,30 @@ void WinWindow::processLastReward() {
     // as a reward of nothing.
     starsLabel->setText("");
     coinsLabel->setText("");
+    eggsLabel->setText("");
+    GameSystem::Daily::DailyLevel& daily = GameSystem::Daily::DailyLevel::getInstance();
+    const bool isDaily = daily.isPlaying();
+    starsRow->setActive(!isDaily);
+    eggsRow->setActive(isDaily);
+    if (isDaily) {
+        messageLabel->setText(dailyMessage(daily.streak(), reward->eggs > 0));
+    }
     // The values of the moment the window opened: the labels must not show a doubling that
     // happens while the window closes.
-    const int stars = reward->stars;
+    const int first = isDaily ? reward->eggs : reward->stars;
     const int coins = reward->coins;
     engine::Ref<WinWindow> self(this);
     GameSystem::MethodSequence sequence;
     sequence.addMethod(
         0.3f, 0.5f,
-        [self, stars] {
+        [self, first, isDaily] {
             if (WinWindow* w = self.get()) {
-                w->starsRewardAnimator->play(stars);
+                (isDaily ? w->eggsRewardAnimator : w->starsRewardAnimator)->play(first);
             }
         },
-        [self, stars] {
+        [self, first, isDaily] {
             if (WinWindow* w = self.get()) {
-                w->starsLabel->setText(std::to_string(stars));
+                (isDaily ? w->eggsLabel : w->starsLabel)->setText(std::to_string(first));
             }
         });
     sequence.addMethod(
