@@ -92,6 +92,8 @@ TEST_F(AppCli, UsageErrorsGiveOneLineAndExitCodeTwo) {
         {"--headless --seconds 1 --record " + (dir_ / "no-such-folder" / "run.replay").string(),
          "no-such-folder"},
         {"--headless --seconds 1 --record " + dir_.string(), "not a file name"},
+        {"--headless --seconds 1 --date 2027-02-30", "--date: expected a date YYYY-MM-DD"},
+        {"--headless --seconds 1 --date 5.3.2027", "--date: expected a date YYYY-MM-DD"},
     };
     for (const Case& c : cases) {
         const Result r = runGame(c.args + dirs_);
