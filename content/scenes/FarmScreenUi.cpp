@@ -260,9 +260,9 @@ engine::Text& buildFarmScreenUi(Farm::FarmManager& manager) {
 
     // Beside the play button, pinned like it; its streak line above it.
     SceneObject& dailyHolder = object("DailyButtonHolder", &safe);
-    rect(dailyHolder, {0.5f, 0.5f}, {0.5f, 0.5f}, {435.f, -745.f}, {200.f, 290.f});
+    rect(dailyHolder, {0.5f, 0.5f}, {0.5f, 0.5f}, {430.f, -745.f}, {180.f, 290.f});
     engine::Button& daily = kit::bigButton(dailyHolder, "DailyButton", "Daily", nullptr, kit::BUTTON_BLUE,
-                                           {0.f, -55.f}, {200.f, 180.f});
+                                           {0.f, -55.f}, {180.f, 180.f});
     SceneObject& streak = object("DailyStreak", &dailyHolder);
     rect(streak, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 95.f}, {200.f, 100.f});
     auto& dailyButton = dailyHolder.addComponent<Ui::FarmUi::DailyButton>();
