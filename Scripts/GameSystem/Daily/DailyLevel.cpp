@@ -43,7 +43,8 @@ std::optional<DailyLevel::Levels> readSet() {
     try {
         DailyLevel::Levels set = DailyLevel::readConfigResource();
         if (set.empty()) {
-            engine::log::error("There are no daily levels in " + std::string(DailyLevel::DAILY_CONFIG_RESOURCE_PATH));
+            engine::log::error("There are no daily levels in " +
+                               std::string(DailyLevel::DAILY_CONFIG_RESOURCE_PATH));
             return std::nullopt;
         }
         return set;
@@ -104,8 +105,8 @@ DailyLevel::Payment DailyLevel::processWin(int timeCoins) {
     }
     progress_->recordPaidWin(day);
     progress_->save();
-    engine::log::info("Daily level " + day.toString() + " won: streak of " + std::to_string(progress_->streak) +
-                      " days.");
+    engine::log::info("Daily level " + day.toString() + " won: streak of " +
+                      std::to_string(progress_->streak) + " days.");
     return {timeCoins > 0 ? timeCoins : 0, DAILY_EGGS};
 }
 

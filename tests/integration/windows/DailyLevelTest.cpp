@@ -69,7 +69,9 @@ protected:
         runFor(1.3f);
     }
     // The farm loads so far: the test's own, then each return from a level.
-    std::size_t farmLoads() const { return log.count("Scene loaded: " + std::string(GameSystem::SceneNames::FARM)); }
+    std::size_t farmLoads() const {
+        return log.count("Scene loaded: " + std::string(GameSystem::SceneNames::FARM));
+    }
     static DailyProgress savedProgress() {
         engine::SaveWriter::instance().flush();
         return DailyProgress::readFile(DailyProgress::filePath()).value_or(DailyProgress{});
@@ -186,10 +188,9 @@ TEST_F(DailyLevelTest, TheDailysOtherWaysOutLeadToTheFarmOrTheSameDaily) {
         loadFarm();
         ASSERT_TRUE(tap("DailyButton"));
         runFor(0.3f);
-        EXPECT_EQ(engine::findObjectOfType<Ui::Widgets::LevelLabel>(true)
-                      ->getComponent<engine::Text>()
-                      ->text(),
-                  Ui::Widgets::LevelLabel::DAILY_TITLE);
+        EXPECT_EQ(
+            engine::findObjectOfType<Ui::Widgets::LevelLabel>(true)->getComponent<engine::Text>()->text(),
+            Ui::Widgets::LevelLabel::DAILY_TITLE);
         const float limit = timer()->levelTimeLeft.value();
         if (std::string_view(c.how) == "time up") {
             timer()->levelTimeLeft.setValue(0.03f);

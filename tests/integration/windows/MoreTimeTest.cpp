@@ -90,9 +90,9 @@ TEST_F(MoreTimeTest, NoAdOrAnAdClosedEarlyChangesNothing) {
         std::optional<engine::AdNetworkMode> ads; // none: the ad player never started
         bool showsAd;
     };
-    for (const Case& c : {Case{"closed early", engine::AdNetworkMode::Ready, true},
-                          Case{"no fill", engine::AdNetworkMode::NoFill, false},
-                          Case{"no ad player", std::nullopt, false}}) {
+    for (const Case& c :
+         {Case{"closed early", engine::AdNetworkMode::Ready, true},
+          Case{"no fill", engine::AdNetworkMode::NoFill, false}, Case{"no ad player", std::nullopt, false}}) {
         SCOPED_TRACE(c.name);
         freshWorld();
         if (c.ads) {

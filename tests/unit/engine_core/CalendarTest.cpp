@@ -33,8 +33,9 @@ TEST(Calendar, ParsesOnlyRealDaysWrittenYYYYMMDD) {
     EXPECT_EQ(CalendarDate::parse("2027-03-05"), (CalendarDate{2027, 3, 5}));
     EXPECT_EQ(CalendarDate::parse("2028-02-29"), (CalendarDate{2028, 2, 29}));
     EXPECT_EQ((CalendarDate{2027, 3, 5}.toString()), "2027-03-05");
-    for (const char* bad : {"", "2027-3-5", "2027-02-29", "1900-02-29", "2027-13-01", "2027-00-10", "2027-04-31",
-                            "0000-01-01", "2027/03/05", "2027-03-05 ", "+027-03-05", "2027-0a-05", "20270305"}) {
+    for (const char* bad :
+         {"", "2027-3-5", "2027-02-29", "1900-02-29", "2027-13-01", "2027-00-10", "2027-04-31", "0000-01-01",
+          "2027/03/05", "2027-03-05 ", "+027-03-05", "2027-0a-05", "20270305"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(CalendarDate::parse(bad));
     }

@@ -33,7 +33,8 @@ TEST(DailyProgress, PaidDaysInARowMakeTheStreak) {
     };
     DailyProgress progress;
     EXPECT_EQ(progress.streakOn(DAY), 0);
-    for (const Step s : {Step{0, 1}, Step{0, 1}, Step{1, 2}, Step{2, 3}, Step{4, 1}, Step{5, 2}, Step{40, 1}}) {
+    for (const Step s :
+         {Step{0, 1}, Step{0, 1}, Step{1, 2}, Step{2, 3}, Step{4, 1}, Step{5, 2}, Step{40, 1}}) {
         SCOPED_TRACE(s.dayOffset);
         progress.recordPaidWin(DAY.plusDays(s.dayOffset));
         EXPECT_EQ(progress.streak, s.streakAfter);
@@ -94,13 +95,14 @@ TEST_F(DailyProgressFile, ADamagedFileIsRefusedAndLeftAsItIs) {
         std::string json; // empty: the raw text below, unencrypted
         std::string raw;
     };
-    for (const Case& c : {Case{"not Base64", "", "not a save!"}, Case{"not a whole block", "", "QUJD"},
-                          Case{"not JSON", "{\"streak\": ", ""},
-                          Case{"no such day", "{\"lastPaidDate\": \"2027-02-30\", \"streak\": 1}", ""},
-                          Case{"a negative streak", "{\"lastPaidDate\": \"2027-03-05\", \"streak\": -1}", ""},
-                          Case{"a streak without a day", "{\"lastPaidDate\": \"\", \"streak\": 2}", ""},
-                          Case{"a day without a streak", "{\"lastPaidDate\": \"2027-03-05\", \"streak\": 0}", ""},
-                          Case{"a streak of text", "{\"lastPaidDate\": \"2027-03-05\", \"streak\": \"2\"}", ""}}) {
+    for (const Case& c :
+         {Case{"not Base64", "", "not a save!"}, Case{"not a whole block", "", "QUJD"},
+          Case{"not JSON", "{\"streak\": ", ""},
+          Case{"no such day", "{\"lastPaidDate\": \"2027-02-30\", \"streak\": 1}", ""},
+          Case{"a negative streak", "{\"lastPaidDate\": \"2027-03-05\", \"streak\": -1}", ""},
+          Case{"a streak without a day", "{\"lastPaidDate\": \"\", \"streak\": 2}", ""},
+          Case{"a day without a streak", "{\"lastPaidDate\": \"2027-03-05\", \"streak\": 0}", ""},
+          Case{"a streak of text", "{\"lastPaidDate\": \"2027-03-05\", \"streak\": \"2\"}", ""}}) {
         SCOPED_TRACE(c.what);
         if (c.json.empty()) {
             writeRaw(c.raw);
