@@ -162,7 +162,8 @@ void FirebaseEventsPusher::sendLevelEvent(std::string_view eventId) {
     // A daily level is told apart from the numbered one the player is at, by its own number.
     const GameSystem::Daily::DailyLevel& daily = GameSystem::Daily::DailyLevel::getInstance();
     if (daily.isPlaying()) {
-        sendCustomEvent(EventIds::format(std::string(EventIds::DAILY_PREFIX) + std::string(eventId), daily.playingId()));
+        sendCustomEvent(
+            EventIds::format(std::string(EventIds::DAILY_PREFIX) + std::string(eventId), daily.playingId()));
         return;
     }
     sendCustomEvent(EventIds::format(eventId, GameSystem::GameDataManager::getInstance().getCurrentLevel()));

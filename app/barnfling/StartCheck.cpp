@@ -81,10 +81,10 @@ engine::StartupError unreadableDailyProgress(const std::string& dailyPath, const
     return engine::StartupError(
         "The daily level's progress cannot be read: " + why +
             ", so your daily streak cannot be loaded. Nothing is lost: if you quit, the file stays as it is. "
-            "\"Start a new streak\" keeps your game and farm, starts the daily streak again and keeps the file "
-            "beside the new one as " +
-            path.filename().string() + ".unreadable-(date and time). It is in " + path.parent_path().string() +
-            ".",
+            "\"Start a new streak\" keeps your game and farm, starts the daily streak again and keeps the "
+            "file beside the new one as " +
+            path.filename().string() + ".unreadable-(date and time). It is in " +
+            path.parent_path().string() + ".",
         [dailyPath] { putAside(dailyPath, "unreadable"); }, "Start a new streak");
 }
 

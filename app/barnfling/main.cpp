@@ -103,8 +103,7 @@ int main(int argc, char** argv) {
                    "Analytics: ok, missing (its dependency check fails) or failing (every event fails); "
                    "default the stored setting \"analytics\", else ok");
 
-    app.add_option("--date", date,
-                   "Today's date, YYYY-MM-DD, for the daily level (default the local date)");
+    app.add_option("--date", date, "Today's date, YYYY-MM-DD, for the daily level (default the local date)");
 
     cli_help::fitHelp(app);
 

@@ -195,8 +195,7 @@ Ui::Windows::OutOfTimeDialog& buildOutOfTimeDialog(engine::SceneObject& underlay
 
     auto& dialog = window.addComponent<Ui::Windows::OutOfTimeDialog>();
     // The ad first: the level goes on from where it stopped, which a retry cannot offer.
-    engine::Button& moreTime =
-        bigButton(body, "MoreTimeButton", "+15 s", "play", BUTTON_BLUE, {0.f, -40.f});
+    engine::Button& moreTime = bigButton(body, "MoreTimeButton", "+15 s", "play", BUTTON_BLUE, {0.f, -40.f});
     moreTime.onClick.subscribe(&dialog, &Ui::Windows::OutOfTimeDialog::moreTimeAfterAd);
     moreTime.sceneObject().addComponent<Ui::Windows::AdButton>();
     dialog.moreTimeButton = moreTime.sceneObject().ref();

@@ -29,7 +29,9 @@ public:
 
 protected:
     void onEnable() override;
-    void requiredWires(engine::Wiring& wiring) const override { wiring.need("moreTimeButton", moreTimeButton); }
+    void requiredWires(engine::Wiring& wiring) const override {
+        wiring.need("moreTimeButton", moreTimeButton);
+    }
 
 private:
     // The dialog lives as long as the level scene, and each start of the level makes it afresh.

@@ -310,7 +310,8 @@ TEST(AppStart, ADamagedDailyProgressStopsTheStartWithANewStreakAsTheWayOn) {
     const std::string save = GameSystem::GameDataManager::saveFilePath();
     writeAll(save, encrypted(stateJson(0)));
     const std::string daily = dir.file("data/daily.dat");
-    for (const std::string& damaged : {std::string("damaged"), encrypted("{\"lastPaidDate\": \"2027-02-30\", \"streak\": 1}")}) {
+    for (const std::string& damaged :
+         {std::string("damaged"), encrypted("{\"lastPaidDate\": \"2027-02-30\", \"streak\": 1}")}) {
         writeAll(daily, damaged);
         const GameRun r = runGame(dir, SOURCE_ASSETS);
         EXPECT_EQ(r.code, 1) << r.errors;

@@ -73,11 +73,11 @@ protected:
     // A run of the script at `script` (a path), starting in `scene`, with `extra` flags.
     GameRun playScript(const fs::path& script, double seconds, const std::string& scene,
                        const std::string& extra = "") {
-        const std::string command = std::string(BARNFLING_BINARY_DIR) + "/barnfling --headless --scene " + scene +
-                                    " --seed 7 --ads ready --ad-seconds 1 --data-dir " + (dir / "data").string() +
-                                    " --config-dir " + (dir / "config").string() + " --script " +
-                                    script.string() + " --seconds " + std::to_string(seconds) + " " + extra +
-                                    " 2>&1";
+        const std::string command = std::string(BARNFLING_BINARY_DIR) + "/barnfling --headless --scene " +
+                                    scene + " --seed 7 --ads ready --ad-seconds 1 --data-dir " +
+                                    (dir / "data").string() + " --config-dir " + (dir / "config").string() +
+                                    " --script " + script.string() + " --seconds " + std::to_string(seconds) +
+                                    " " + extra + " 2>&1";
         return testing_support::runCommand(command);
     }
 
@@ -146,14 +146,16 @@ TEST_F(LevelWindowsCli, TimeUpThenMoreTimeForAnAdGoesOnAndTimesUpAgain15SecondsL
     // The ad lasts 1 s; the dialog closes with its end and the level goes on for 15 s.
     const double secondTimeUp = moreTimeAt + 1.0 + 15.0;
     const fs::path script = dir / "more_time.json";
+    const auto tap = [](double t, const char* name) {
+        return "{\"t\": " + std::to_string(t) + ", \"type\": \"tap\", \"button\": \"" + name + "\"}";
+    };
     std::ofstream(script) << R"([
       {"t": 0.5, "type": "mouse", "phase": "down", "x": 700, "y": 300},
       {"t": 0.6, "type": "mouse", "phase": "move", "x": 160, "y": 300},
       {"t": 0.8, "type": "mouse", "phase": "up", "x": 160, "y": 300},
-      {"t": )" << moreTimeAt << R"(, "type": "tap", "button": "MoreTimeButton"},
-      {"t": )" << secondTimeUp + 1.5 << R"(, "type": "tap", "button": "MoreTimeButton"},
-      {"t": )" << secondTimeUp + 2.0 << R"(, "type": "tap", "button": "RetryButton"}
-    ])";
+    )" << tap(moreTimeAt, "MoreTimeButton") << ",\n"
+                          << tap(secondTimeUp + 1.5, "MoreTimeButton") << ",\n"
+                          << tap(secondTimeUp + 2.0, "RetryButton") << "]";
     const GameRun before = playScript(script, secondTimeUp - 1.0, "Scenes/Level");
     ASSERT_EQ(before.code, 0) << before.all();
     EXPECT_EQ(before.count("More time after a rewarded ad: +15 s."), 1u) << before.all();
@@ -164,7 +166,8 @@ TEST_F(LevelWindowsCli, TimeUpThenMoreTimeForAnAdGoesOnAndTimesUpAgain15SecondsL
     ASSERT_EQ(after.code, 0) << after.all();
     EXPECT_EQ(after.count("[Event triggered]: Time is up!"), 2u) << after.all();
     EXPECT_EQ(after.count("[Event triggered]: Time added!"), 1u) << after.all();
-    EXPECT_EQ(after.count("[error] script: no active, interactable button named \"MoreTimeButton\" to tap"), 1u)
+    EXPECT_EQ(after.count("[error] script: no active, interactable button named \"MoreTimeButton\" to tap"),
+              1u)
         << "offered once a play" << after.all();
     EXPECT_EQ(after.count(LEVEL_LOADED), 2u) << after.all();
     EXPECT_EQ(withSave().availableLevel, 0);
@@ -192,7 +195,8 @@ TEST_F(LevelWindowsCli, TheDailyLevelIsTheDatesOwn) {
     const fs::path script = dir / "daily.json";
     std::ofstream(script) << R"([{"t": 1.0, "type": "tap", "button": "DailyButton"}])";
     const auto dailyLine = [&](const std::string& date) {
-        const GameRun run = playScript(script, 2.0, "Scenes/Farm", "--assets " + assets.string() + " --date " + date);
+        const GameRun run =
+            playScript(script, 2.0, "Scenes/Farm", "--assets " + assets.string() + " --date " + date);
         EXPECT_EQ(run.code, 0) << run.all();
         EXPECT_EQ(run.count(LEVEL_LOADED), 1u) << run.all();
         EXPECT_EQ(run.countStarting("[error] "), 0u) << run.all();
