@@ -49,8 +49,9 @@ int main(int argc, char** argv) {
     const std::string farmScene(SceneNames::FARM);
     const std::string levelScene(SceneNames::LEVEL);
     options.preferredScenes = {farmScene, levelScene};
-    // Of the data folder a run reads only the save; a recording keeps nothing else of it.
-    options.recordedDataFiles = {"stats.dat"};
+    // Of the data folder a run reads only the save and the daily level's progress; a recording
+    // keeps nothing else of it.
+    options.recordedDataFiles = {"stats.dat", "daily.dat"};
     engine::Network::setEnvironmentVariable("BARNFLING_NETWORK");
     std::string size;
     std::string network;
