@@ -264,10 +264,10 @@ engine::Text& buildFarmScreenUi(Farm::FarmManager& manager) {
     engine::Button& daily = kit::bigButton(dailyHolder, "DailyButton", "Daily", nullptr, kit::BUTTON_BLUE,
                                            {0.f, -55.f}, {180.f, 180.f});
     SceneObject& streak = object("DailyStreak", &dailyHolder);
-    rect(streak, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 95.f}, {200.f, 100.f});
+    rect(streak, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 95.f}, {220.f, 100.f});
     auto& dailyButton = dailyHolder.addComponent<Ui::FarmUi::DailyButton>();
     dailyButton.button = daily.sceneObject().ref();
-    dailyButton.streakLabel = engine::Ref<engine::Text>(&label(streak, 30, engine::TextAnchor::MiddleCenter));
+    dailyButton.streakLabel = engine::Ref<engine::Text>(&label(streak, 38, engine::TextAnchor::MiddleCenter));
     dailyButton.eggShop = engine::Ref<Ui::Windows::Modal::AnimatedModalWindow>(&eggShop);
     daily.onClick.subscribe(&dailyButton, &Ui::FarmUi::DailyButton::playDaily);
 

@@ -10,11 +10,12 @@ namespace Ui::FarmUi {
 using GameSystem::Daily::DailyLevel;
 
 std::string DailyButton::streakText(int streak, bool paidToday) {
+    // Two short lines over a small button.
     const std::string days = streak == 1 ? "1 day" : std::to_string(streak) + " days";
     if (paidToday) {
-        return "Done today! Streak: " + days;
+        return "Done! Streak\n" + days;
     }
-    return streak > 0 ? "Streak: " + days : "A new level each day";
+    return streak > 0 ? "Streak\n" + days : "New level\nevery day";
 }
 
 void DailyButton::awake() {

@@ -83,7 +83,7 @@ protected:
 TEST_F(DailyLevelTest, ADailyWinPaysCoinsAndEggsOnceADayWithoutAStarOrTheNextLevel) {
     loadFarm();
     ASSERT_TRUE(reachable("DailyButton"));
-    EXPECT_EQ(dailyButton().streakLabel->text(), "A new level each day");
+    EXPECT_EQ(dailyButton().streakLabel->text(), "New level\nevery day");
     const int coins = stats().coins.value();
     const int eggs = stats().eggs.value();
     const int stars = stats().stars.value();
@@ -124,7 +124,7 @@ TEST_F(DailyLevelTest, ADailyWinPaysCoinsAndEggsOnceADayWithoutAStarOrTheNextLev
     EXPECT_EQ(saved.availableLevel, DailyLevel::FIRST_LEVEL_WITH_DAILY);
     EXPECT_EQ(saved.stars.value(), stars);
     EXPECT_EQ(saved.coins.value(), coins + paidCoins);
-    EXPECT_EQ(dailyButton().streakLabel->text(), "Done today! Streak: 1 day");
+    EXPECT_EQ(dailyButton().streakLabel->text(), "Done! Streak\n1 day");
 
     // The same day again: it plays, and pays nothing.
     log.clear();
@@ -160,17 +160,17 @@ TEST_F(DailyLevelTest, PaidDaysInARowMakeAStreakTheFarmAndTheWinWindowShow) {
         ASSERT_TRUE(tap("ContinueButton"));
         runFor(0.6f);
         EXPECT_EQ(dailyButton().streakLabel->text(),
-                  "Done today! Streak: " + std::to_string(d.streak) + (d.streak == 1 ? " day" : " days"));
+                  "Done! Streak\n" + std::to_string(d.streak) + (d.streak == 1 ? " day" : " days"));
         EXPECT_EQ(savedProgress().streak, d.streak);
     }
     engine::calendar::setToday(DAY.plusDays(5));
     freshWorld();
     loadFarm();
-    EXPECT_EQ(dailyButton().streakLabel->text(), "Streak: 1 day") << "lives on through the next day";
+    EXPECT_EQ(dailyButton().streakLabel->text(), "Streak\n1 day") << "lives on through the next day";
     engine::calendar::setToday(DAY.plusDays(6));
     freshWorld();
     loadFarm();
-    EXPECT_EQ(dailyButton().streakLabel->text(), "A new level each day");
+    EXPECT_EQ(dailyButton().streakLabel->text(), "New level\nevery day");
 }
 
 // Lost on time or left from the pause dialog: every way out of a daily level leads back to the
