@@ -2,6 +2,7 @@
 
 #include "app/barnfling-levels/LevelCheck.h"
 
+#include "Scripts/GameSystem/Daily/DailyLevel.h"
 #include "Scripts/GameSystem/Daily/DailyProgress.h"
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/GameSystem/Level/LevelManager.h"
@@ -9,6 +10,7 @@
 #include "engine/app/AppStart.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/Resources.h"
 
 #include <unistd.h>
 
@@ -145,6 +147,17 @@ void checkStart(bool levelSceneFirst) {
         throw engine::StartupError("The level configuration " +
                                    std::string(LevelManager::LEVEL_CONFIG_RESOURCE_PATH) +
                                    " cannot be read (" + e.what() + ").");
+    }
+    // The daily set is read when the farm shows its button; a broken one is said here, once.
+    if (const std::optional<std::string> daily =
+            engine::Resources::tryLoadText(GameSystem::Daily::DailyLevel::DAILY_CONFIG_RESOURCE_PATH)) {
+        try {
+            LevelManager::parseConfig(*daily, GameSystem::Daily::DailyLevel::DAILY_CONFIG_RESOURCE_PATH);
+        } catch (const std::exception& e) {
+            throw engine::StartupError("The daily levels " +
+                                       std::string(GameSystem::Daily::DailyLevel::DAILY_CONFIG_RESOURCE_PATH) +
+                                       " cannot be read (" + e.what() + ").");
+        }
     }
     if (!levelSceneFirst) {
         // The farm starts without a level; its play button deals with a save past the last one.

@@ -157,6 +157,9 @@ TEST(AppStart, UnusableFilesStopTheStartWithOneLineAndAreLeftAsTheyWere) {
              });
          },
          "unknown animal kind 42"},
+        {"broken daily levels",
+         [](const TestDir& d) { writeAll(d.path() / "assets/LevelConfigs/daily.json", "{\"_serializedList\": ["); },
+         "The daily levels LevelConfigs/daily cannot be read"},
     };
     for (const BadStart& c : cases) {
         SCOPED_TRACE(c.name);
