@@ -105,8 +105,8 @@ DailyLevel::Payment DailyLevel::processWin(int timeCoins) {
     }
     progress_->recordPaidWin(day);
     progress_->save();
-    engine::log::info("Daily level " + day.toString() + " won: streak of " +
-                      std::to_string(progress_->streak) + " days.");
+    engine::log::info("Daily level " + day.toString() + " won: " + std::to_string(progress_->streak) +
+                      (progress_->streak == 1 ? " day" : " days") + " in a row.");
     return {timeCoins > 0 ? timeCoins : 0, DAILY_EGGS};
 }
 
