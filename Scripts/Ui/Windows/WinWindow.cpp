@@ -134,6 +134,7 @@ void WinWindow::countInDoubledCoins(int doubled) {
         [self, doubled] {
             if (WinWindow* w = self.get()) {
                 w->coinsLabel->setText(std::to_string(doubled));
+                w->messageLabel->setText(COINS_DOUBLED_MESSAGE);
                 w->shownCoins_ = doubled;
             }
         });

@@ -38,6 +38,7 @@ public:
     engine::Ref<engine::Text> eggsLabel;
     engine::Ref<Animators::RewardAnimator> eggsRewardAnimator;
 
+    static constexpr const char* COINS_DOUBLED_MESSAGE = "Coins doubled!";
     // How long the doubled coins stay in view before the farm.
     static constexpr float DOUBLED_COINS_SHOWN_SECONDS = 1.2f;
 

@@ -349,6 +349,7 @@ TEST_F(LevelWindowsTest, DoubleCoinsIsOfferedBesideTheCountedCoinsAndDoublesThem
     EXPECT_FALSE(leftForTheFarm());
     ASSERT_TRUE(isOpen<WinWindow>());
     EXPECT_EQ(win.coinsLabel->text(), std::to_string(2 * coins));
+    EXPECT_EQ(win.messageLabel->text(), WinWindow::COINS_DOUBLED_MESSAGE);
     EXPECT_FALSE(shown("DoubleCoinsButton")) << "offered a second time";
     EXPECT_TRUE(win.coinsRewardAnimator->particleEmitter->isPlaying());
     runFor(WinWindow::DOUBLED_COINS_SHOWN_SECONDS);
