@@ -7,6 +7,7 @@
 #include "Scripts/Farm/FarmManager.h"
 #include "Scripts/Ui/DefaultButton.h"
 #include "Scripts/Ui/FarmUi/BuildButton.h"
+#include "Scripts/Ui/FarmUi/DailyButton.h"
 #include "Scripts/Ui/FarmUi/PlayButton.h"
 #include "Scripts/Ui/FarmUi/StatsPanel.h"
 #include "Scripts/Ui/SoundToggleButton.h"
@@ -256,6 +257,19 @@ engine::Text& buildFarmScreenUi(Farm::FarmManager& manager) {
     play.onClick.subscribe(&playButton, &Ui::FarmUi::PlayButton::PlayLevel);
     // Enter plays, unless a window or the name prompt lies over the button.
     play.sceneObject().addComponent<Ui::DefaultButton>();
+
+    // Beside the play button, pinned like it; its streak line above it.
+    SceneObject& dailyHolder = object("DailyButtonHolder", &safe);
+    rect(dailyHolder, {0.5f, 0.5f}, {0.5f, 0.5f}, {430.f, -745.f}, {180.f, 290.f});
+    engine::Button& daily = kit::bigButton(dailyHolder, "DailyButton", "Daily", nullptr, kit::BUTTON_BLUE,
+                                           {0.f, -55.f}, {180.f, 180.f});
+    SceneObject& streak = object("DailyStreak", &dailyHolder);
+    rect(streak, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 95.f}, {220.f, 100.f});
+    auto& dailyButton = dailyHolder.addComponent<Ui::FarmUi::DailyButton>();
+    dailyButton.button = daily.sceneObject().ref();
+    dailyButton.streakLabel = engine::Ref<engine::Text>(&label(streak, 38, engine::TextAnchor::MiddleCenter));
+    dailyButton.eggShop = engine::Ref<Ui::Windows::Modal::AnimatedModalWindow>(&eggShop);
+    daily.onClick.subscribe(&dailyButton, &Ui::FarmUi::DailyButton::playDaily);
 
     SceneObject& message = object("SectionMessage", &safe);
     rect(message, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 560.f}, {1000.f, 130.f});
