@@ -2,6 +2,8 @@
 
 #include "Scripts/Farm/FarmManager.h"
 #include "Scripts/Farm/FarmSectionItem.h"
+#include "Scripts/GameSystem/GameDataManager.h"
+#include "Scripts/GameSystem/Level/RewardManager.h"
 #include "Scripts/Ui/Wish/WishButton.h"
 
 #include "engine/core/World.h"
@@ -14,7 +16,12 @@ void WishPanel::show() {
     Farm::FarmManager* manager = Farm::FarmManager::getInstance();
     engine::SceneObject* container = wishButtonContainer.get();
     if (manager && wishButtonPrefab) {
-        for (Farm::FarmSectionItem* item : manager->getCurrentSectionAffordableItems(MAX_WISHES)) {
+        // After a won level the panel opens just before the won star is added: it counts.
+        int stars = GameSystem::GameDataManager::getInstance().stars().value();
+        if (const auto reward = GameSystem::Level::RewardManager::getInstance().getLastReward()) {
+            stars += reward->stars;
+        }
+        for (Farm::FarmSectionItem* item : manager->getCurrentSectionWishes(MAX_WISHES, stars)) {
             engine::SceneObject& copy = engine::instantiate(*wishButtonPrefab, container);
             if (auto* button = copy.getComponent<WishButton>()) {
                 button->setItem(*item);

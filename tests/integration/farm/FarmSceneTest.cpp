@@ -350,6 +350,49 @@ TEST_F(FarmSceneTest, ASavedSectionTheFarmNoLongerHasIsReportedOnceAndTheRestLoa
         << "the farm's next save keeps its own";
 }
 
+// A save can disagree with its own items (a content update gave a section an item or took one
+// away): the farm believes the items, so it neither freezes on a finished section nor skips an
+// unbuilt item.
+TEST_F(FarmSceneTest, ASectionIsCompleteAtLoadExactlyWhenEveryItemOfItIsBuilt) {
+    struct Case {
+        const char* what;
+        std::size_t built;     // the first sections of the sequence, every item built
+        std::size_t misMarked; // the section whose saved mark is wrong
+        const char* unbuilt;   // an item of it left unbuilt, or none
+        std::size_t current;   // the section that must be current after the load
+    } cases[] = {
+        {"all built, saved incomplete", 2, 1, nullptr, 2},
+        {"saved complete, an item missing", 2, 0, "Mailbox", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        returningPlayer();
+        FarmManager& first = loadFarm();
+        completeSections(first, c.built);
+        FarmSection& odd = *first.sectionSequence.at(c.misMarked);
+        if (c.unbuilt) {
+            odd.getItemByName(c.unbuilt)->deactivate();
+        }
+        odd.isComplete = c.unbuilt != nullptr; // the wrong mark
+        first.saveConfig();
+        const std::string oddName = odd.sectionName;
+
+        engine::log::Capture log;
+        FarmManager& manager = loadFarm();
+        FarmSection* current = manager.getFirstIncompleteSection();
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(current->sectionName, manager.sectionSequence.at(c.current)->sectionName);
+        EXPECT_FALSE(manager.getCurrentSectionAffordableItems(100).empty()) << "something to build";
+        EXPECT_EQ(saved().farmConfig.sectionConfigs.at(oddName).isComplete, c.unbuilt == nullptr);
+        EXPECT_EQ(log.count("Section " + oddName + (c.unbuilt ? " has items to build" : " is complete")), 1u);
+        // The next case starts on a fresh game again.
+        engine::World::reset();
+        GameDataManager::discardInstance();
+        std::filesystem::remove(GameDataManager::saveFilePath());
+        testing_support::startFreshGame(dir, 1080, 1920);
+    }
+}
+
 TEST_F(FarmSceneTest, ACompletedSectionMovesTheCameraOnAfterTwoSecondsAndTheBlendIsWaitedInGameTime) {
     returningPlayer();
     FarmManager& manager = loadFarm();

@@ -325,20 +325,26 @@ TEST_F(FarmScreenTest, SubmittingAnEmptyNameRaisesItAndClosesThePrompt) {
     EXPECT_FALSE(GameSystem::GameSceneManager::getInstance().isGamePaused());
 }
 
-TEST_F(FarmScreenTest, TheWishPanelOffersTheThreeDearestItemsOfTheCurrentSection) {
+TEST_F(FarmScreenTest, TheWishPanelOffersWhatTheStarsPayForFirstThenTheNearestBeyondThem) {
     returningPlayer();
     FarmManager& manager = loadFarm();
     WishPanel& panel = only<WishPanel>();
     struct Case {
         const char* what;
         std::vector<int> costs;
+        int stars;
         std::vector<std::string> offered;
     } cases[] = {
-        {"two items", {2, 1}, {"2", "1"}},
-        {"five items", {1, 5, 3, 4, 2}, {"5", "4", "3"}},
+        {"two items", {2, 1}, 0, {"2", "1"}},
+        {"five items, stars for all", {1, 5, 3, 4, 2}, 5, {"5", "4", "3"}},
+        {"five items, the three dearest of the four paid for", {1, 5, 3, 4, 2}, 4, {"4", "3", "2"}},
+        {"five items, one star", {1, 5, 3, 4, 2}, 1, {"3", "2", "1"}},
+        {"one star, two cheap items among dear ones", {2, 2, 1, 2, 1, 2}, 1, {"2", "1", "1"}},
+        {"no stars", {3, 1, 2, 3}, 0, {"3", "2", "1"}},
     };
     for (const Case& c : cases) {
         offer(manager, c.costs);
+        data().stars().setValue(c.stars);
         panel.show();
         EXPECT_EQ(prices(panel), c.offered) << c.what;
         frame();
@@ -348,6 +354,45 @@ TEST_F(FarmScreenTest, TheWishPanelOffersTheThreeDearestItemsOfTheCurrentSection
         runFor(0.5f);
         EXPECT_FALSE(panel.sceneObject().activeSelf()) << c.what;
     }
+}
+
+// The build button is lit while the stars pay for an item; the panel it opens must then hold one,
+// in every section of the farm as it ships, however far the section is built (cheapest items
+// first, as a player short of stars builds) and with every count of stars up to a dear item's.
+TEST_F(FarmScreenTest, WheneverTheBuildButtonIsLitItsPanelOffersAnItemTheStarsPayFor) {
+    returningPlayer();
+    FarmManager& manager = loadFarm();
+    WishPanel& panel = only<WishPanel>();
+    int lit = 0;
+    for (std::size_t current = 0; current < manager.sectionSequence.size(); ++current) {
+        for (std::size_t s = 0; s < manager.sectionSequence.size(); ++s) {
+            for (FarmSectionItem* item : manager.sectionSequence[s]->getItems()) {
+                item->sceneObject().setActive(s < current);
+            }
+            manager.sectionSequence[s]->settleCompletion();
+        }
+        Farm::FarmSection& section = *manager.sectionSequence[current];
+        std::vector<FarmSectionItem*> items = section.getItems();
+        std::ranges::stable_sort(items, {}, [](const FarmSectionItem* i) { return i->costStars; });
+        for (std::size_t built = 0; built < items.size(); ++built) {
+            ASSERT_EQ(manager.getFirstIncompleteSection(), &section) << section.sectionName;
+            for (int stars = 0; stars <= 3; ++stars) {
+                data().stars().setValue(stars);
+                if (!Ui::FarmUi::BuildButton::canBuildSomething()) {
+                    continue;
+                }
+                ++lit;
+                panel.show();
+                EXPECT_TRUE(std::ranges::any_of(wishButtons(panel), [&](const WishButton* b) {
+                    return b && b->item->costStars <= stars;
+                })) << section.sectionName << " with " << stars << " stars and " << built << " built";
+                panel.hide();
+                runFor(0.5f);
+            }
+            items[built]->sceneObject().setActive(true);
+        }
+    }
+    EXPECT_GT(lit, 0);
 }
 
 TEST_F(FarmScreenTest, AWishIsBoughtOnlyWithTheStarsForIt) {
