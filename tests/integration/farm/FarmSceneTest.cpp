@@ -141,12 +141,17 @@ TEST_F(FarmSceneTest, BothNamesLoadAFarmOfAtLeastFourSectionsOfSixItemsWithTheEn
             EXPECT_GE(section->getItems().size(), 6u) << section->sectionName;
             for (FarmSectionItem* item : section->getItems()) {
                 EXPECT_TRUE(item->getComponent<engine::Animator>()->hasState("Emerge")) << item->itemName;
-                // Never more than three won levels (a star each) away.
-                EXPECT_LE(item->costStars, 3) << item->itemName;
+                // Never more than two won levels (a star each) away.
+                EXPECT_LE(item->costStars, 2) << item->itemName;
                 EXPECT_GT(item->eggsReward, 0) << item->itemName;
             }
         }
-        EXPECT_EQ(manager.getSectionItems().size(), 6u * manager.sectionSequence.size());
+        // Every item of the farm belongs to a section of the sequence.
+        std::size_t inSequence = 0;
+        for (const auto& section : manager.sectionSequence) {
+            inSequence += section->getItems().size();
+        }
+        EXPECT_EQ(manager.getSectionItems().size(), inSequence);
     }
 }
 

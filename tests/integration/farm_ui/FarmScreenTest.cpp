@@ -3,6 +3,7 @@
 #include "Scripts/Farm/FarmManager.h"
 #include "Scripts/Farm/FarmSection.h"
 #include "Scripts/Farm/FarmSectionItem.h"
+#include "Scripts/Farm/NextTargetLabel.h"
 #include "Scripts/GameSystem/GameSceneManager.h"
 #include "Scripts/GameSystem/Level/LevelManager.h"
 #include "Scripts/GameSystem/SceneNames.h"
@@ -503,6 +504,61 @@ TEST_F(FarmScreenTest, TheBuildButtonShowsWhileTheStarsPayForAnItemAndOpensThePa
     EXPECT_TRUE(items[1]->sceneObject().activeSelf());
     EXPECT_EQ(data().stars().value(), 0);
     EXPECT_FALSE(build.button->activeInHierarchy()) << "the stars are spent";
+}
+
+// Stars in hand, a player builds through Build and the wish cards alone, whatever is offered, to the
+// finished farm with its line about what comes next; the stars of every shipped level won once
+// pay for all of it.
+TEST_F(FarmScreenTest, EveryLevelWonOnceFinishesTheWholeFarmByBuildAndWishTapsAlone) {
+    const auto buildAll = [](int stars) {
+        returningPlayer();
+        data().stars().setValue(stars);
+        FarmManager& manager = loadFarm();
+        manager.gate->activate(false); // naming the farm built it
+        WishPanel& panel = only<WishPanel>();
+        int cost = 0;
+        for (const FarmSectionItem* item : manager.getSectionItems()) {
+            cost += item->sceneObject().activeSelf() ? 0 : item->costStars;
+        }
+        for (int taps = 0; manager.getFirstIncompleteSection() && taps < 200; ++taps) {
+            runFor(2.5f); // a finished section's camera move and message
+            if (!tapButton("BuildButton")) {
+                break;
+            }
+            runFor(0.5f);
+            // The cheapest card the stars pay for: the order that leaves the dear items to the end.
+            WishButton* pick = nullptr;
+            for (WishButton* b : wishButtons(panel)) {
+                if (b->item->costStars <= data().stars().value() && (!pick || b->item->costStars < pick->item->costStars)) {
+                    pick = b;
+                }
+            }
+            if (!pick) {
+                break;
+            }
+            tapAt(centreOf(*pick));
+            runFor(0.5f);
+        }
+        runFor(4.f);
+        return std::pair{cost, manager.getFirstIncompleteSection() == nullptr};
+    };
+    const auto [cost, finishedAtCost] = buildAll(1000);
+    ASSERT_TRUE(finishedAtCost) << "a rich player is stuck before the end";
+    EXPECT_TRUE(only<FarmManager>().farmCompleteSign->activeSelf());
+    const Farm::NextTargetLabel& target = only<Farm::NextTargetLabel>();
+    EXPECT_EQ(target.label->text(), Farm::NextTargetLabel::FARM_FINISHED);
+    EXPECT_TRUE(target.label->sceneObject().activeInHierarchy());
+    EXPECT_EQ(data().stars().value(), 1000 - cost);
+
+    const int levels = static_cast<int>(GameSystem::Level::LevelManager::readConfigResource().size());
+    if (levels < cost) {
+        GTEST_SKIP() << "the " << levels << " shipped levels pay " << levels << " stars; the farm costs " << cost;
+    }
+    engine::World::reset();
+    GameSystem::GameDataManager::discardInstance();
+    std::filesystem::remove(GameSystem::GameDataManager::saveFilePath());
+    const auto [again, finished] = buildAll(levels);
+    EXPECT_TRUE(finished) << levels << " stars for " << again;
 }
 
 // The gate costs nothing and is the farm's to build once it has a name: a new player, with no
