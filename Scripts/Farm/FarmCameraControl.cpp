@@ -111,19 +111,27 @@ void FarmCameraControl::readInput(glm::vec3 basePosition, glm::vec3 forward, flo
     }
 
     const std::vector<engine::Touch>& touches = Input::touches();
-    if (touches.size() >= 2 && (!pressed_ || !byMouse_)) {
+    if (touches.size() >= 2 && !(pressed_ && byMouse_)) {
+        if (!pinching_) {
+            // A pinch is the farm's when its first finger was, or when both fingers come down on it.
+            const bool onFarm = pressed_ || (!Input::isPointerOverUi(touches[0].position) &&
+                                             !Input::isPointerOverUi(touches[1].position));
+            if (!onFarm) {
+                return;
+            }
+            pinching_ = true;
+            pressed_ = true;
+            byMouse_ = false;
+            dragging_ = true; // a pinch ends no tap
+            lastPinch_ = 0.f;
+        }
         const float spread = glm::distance(touches[0].position, touches[1].position);
-        if (pinching_ && lastPinch_ > 1.f && spread > 1.f) {
+        if (lastPinch_ > 1.f && spread > 1.f) {
             zoom_ = std::clamp(zoom_ * lastPinch_ / spread, minZoom, maxZoom);
         }
-        // A pinch may begin on the farm itself only.
-        if (pinching_ || (pressed_ && !byMouse_)) {
-            pinching_ = true;
-            dragging_ = true; // a pinch ends no tap
-            lastPinch_ = spread;
-            lastPoint_ = touches[0].position;
-            touched();
-        }
+        lastPinch_ = spread;
+        lastPoint_ = touches[0].position;
+        touched();
         return;
     }
     lastPinch_ = 0.f;

@@ -24,7 +24,7 @@ public:
     engine::Ref<engine::Text> label;
     engine::Ref<engine::SceneObject> line;
 
-    static constexpr const char* FARM_FINISHED = "Farm finished! A new daily level waits every day";
+    static constexpr const char* FARM_FINISHED = "Farm finished! A new daily level every day";
 
     // The line for the farm as it stands, with `stars` held.
     static std::string textFor(const FarmManager& manager, int stars);

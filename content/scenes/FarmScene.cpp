@@ -245,7 +245,7 @@ void patch(SceneObject& ground, Color c, glm::vec3 at, glm::vec3 size, float yaw
 }
 
 void scenery(SceneObject& ground) {
-    addLook(ground, MeshKind::Box, GRASS, {0.f, -0.5f, 14.f}, {90.f, 1.f, 100.f}, {}, 0.f);
+    addLook(ground, MeshKind::Box, GRASS, {0.f, -0.5f, 4.f}, {110.f, 1.f, 150.f}, {}, 0.f);
     // Lighter meadow patches and the sandy paths between the sections.
     for (glm::vec3 at : {glm::vec3(-8.f, 0.005f, -3.f), glm::vec3(8.f, 0.005f, -3.f),
                          glm::vec3(-8.f, 0.005f, 9.f), glm::vec3(8.f, 0.005f, 9.f)}) {

@@ -609,6 +609,61 @@ TEST_F(FarmSceneTest, ASectionCameraFramesWhatIsBuiltInTheScreenThatTheCountersA
     EXPECT_LT(glm::distance(framing->transform().position(), goal), 0.05f);
 }
 
+// A new section opens on the way from the farm's name to it: the sign is in the picture of every
+// section's camera until the section has a few items, in a portrait and a wide window, and the
+// whole farm's view holds every built item and the sign.
+TEST_F(FarmSceneTest, TheFarmsNameIsInViewAtTheStartOfEverySection) {
+    returningPlayer();
+    FarmManager& manager = loadFarm();
+    engine::Camera* camera = engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    engine::SceneObject* sign = manager.farmNameText->sceneObject().parent();
+    ASSERT_NE(sign, nullptr);
+    const std::vector<engine::MeshRenderer*> signLooks = sign->getComponentsInChildren<engine::MeshRenderer>(true);
+    const auto seenFrom = [&](const engine::VirtualCamera& view, float aspect,
+                              const std::vector<engine::MeshRenderer*>& looks) {
+        camera->setAspect(aspect);
+        auto* framing = view.getComponent<Farm::SectionFraming>();
+        framing->frameNow();
+        camera->transform().setPositionAndRotation(framing->transform().position(), framing->transform().rotation());
+        camera->fieldOfView = view.fieldOfView;
+        return project(*camera, looks);
+    };
+    for (std::size_t s = 1; s < manager.sectionSequence.size(); ++s) {
+        FarmSection& section = *manager.sectionSequence[s];
+        completeSections(manager, s);
+        const std::vector<FarmSectionItem*> items = section.getItems();
+        for (std::size_t built = 0; built < 3; ++built) {
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                items[i]->sceneObject().setActive(i < built);
+            }
+            for (float aspect : {540.f / 960.f, 1280.f / 720.f}) {
+                const ScreenBox seen = seenFrom(*section.sectionCamera, aspect, signLooks);
+                const std::string where = section.sectionName + " with " + std::to_string(built) + " built at " +
+                                          std::to_string(aspect);
+                EXPECT_GE(seen.min.x, 0.f) << where;
+                EXPECT_LE(seen.max.x, 1.f) << where;
+                EXPECT_GE(seen.min.y, 0.f) << where;
+                EXPECT_LE(seen.max.y, 1.f) << where;
+            }
+        }
+    }
+    completeSections(manager, manager.sectionSequence.size());
+    std::vector<engine::MeshRenderer*> everything = signLooks;
+    for (FarmSectionItem* item : manager.getSectionItems()) {
+        for (engine::MeshRenderer* look : item->getComponentsInChildren<engine::MeshRenderer>(true)) {
+            everything.push_back(look);
+        }
+    }
+    for (float aspect : {540.f / 960.f, 1280.f / 720.f}) {
+        const ScreenBox seen = seenFrom(*manager.farmCompleteCamera, aspect, everything);
+        EXPECT_GE(seen.min.x, 0.f) << aspect;
+        EXPECT_LE(seen.max.x, 1.f) << aspect;
+        EXPECT_GE(seen.min.y, 0.f) << aspect;
+        EXPECT_LE(seen.max.y, 1.f) << aspect;
+    }
+}
+
 TEST_F(FarmSceneTest, TheItemThatFinishesASectionSetsOffItsCelebrationOnceAndOnlyThen) {
     returningPlayer();
     FarmManager& manager = loadFarm();
