@@ -21,8 +21,8 @@ public:
     // The fields below come with the scene's setup.
     engine::Ref<engine::CameraBrain> brain;
     // Where on the ground the middle of the view may be taken (x and z).
-    glm::vec2 farmMin{-15.f, -18.f};
-    glm::vec2 farmMax{15.f, 45.f};
+    glm::vec2 farmMin{-14.f, -13.f};
+    glm::vec2 farmMax{14.f, 44.f};
     // How near and how far the camera may go, as shares of its framing's distance.
     float minZoom = 0.4f;
     float maxZoom = 1.6f;

@@ -704,6 +704,35 @@ TEST_F(FarmSceneTest, TheItemThatFinishesASectionSetsOffItsCelebrationOnceAndOnl
     EXPECT_EQ(Farm::SectionCelebration::messageFor(next), "Hen house complete!");
 }
 
+// The last item of the farm: the news that the farm is finished, the camera drawn back over all
+// of it with the "Farm complete!" sign, and a wide burst over its middle once it is there.
+TEST_F(FarmSceneTest, TheItemThatFinishesTheFarmDrawsBackOverItAndCelebratesTheWholeFarm) {
+    returningPlayer();
+    FarmManager& manager = loadFarm();
+    Farm::SectionCelebration& party = *engine::findObjectOfType<Farm::SectionCelebration>(true);
+    completeSections(manager, manager.sectionSequence.size() - 1);
+    std::vector<FarmSectionItem*> last = manager.sectionSequence.back()->getItems();
+    for (std::size_t i = 0; i + 1 < last.size(); ++i) {
+        last[i]->activate(false);
+    }
+    runFor(party.messageSeconds + 3.f);
+    const float sectionSpread = party.burst->shapeRadius;
+
+    last.back()->activate(true);
+    EXPECT_EQ(manager.getFirstIncompleteSection(), nullptr);
+    EXPECT_EQ(party.message->text(), party.farmFinishedText);
+    runFor(2.1f);
+    EXPECT_EQ(liveCamera(), manager.farmCompleteCamera.get());
+    EXPECT_TRUE(manager.farmCompleteSign->activeSelf());
+    EXPECT_TRUE(party.message->sceneObject().activeInHierarchy()) << "the news stays a while";
+    runFor(party.wholeFarmDelay - 2.f);
+    EXPECT_TRUE(party.burst->isPlaying());
+    EXPECT_LT(glm::distance(party.burst->transform().position(), party.farmMiddle), 1e-3f);
+    EXPECT_GT(party.burst->shapeRadius, sectionSpread);
+    runFor(party.farmFinishedSeconds);
+    EXPECT_FALSE(party.message->sceneObject().activeInHierarchy());
+}
+
 } // namespace
 
 namespace {
