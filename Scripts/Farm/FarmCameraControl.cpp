@@ -62,10 +62,12 @@ FarmAnimal* FarmCameraControl::animalAt(glm::vec2 screenPoint) {
     float nearest = std::numeric_limits<float>::max();
     // A tap is an event, not a frame: the few animals are looked up when one comes.
     for (FarmAnimal* animal : engine::findObjectsOfType<FarmAnimal>(false)) {
-        for (const engine::MeshRenderer* look : animal->getComponentsInChildren<engine::MeshRenderer>(false)) {
+        for (const engine::MeshRenderer* look :
+             animal->getComponentsInChildren<engine::MeshRenderer>(false)) {
             const engine::Bounds drawn = look->bounds();
             // Small animals get a finger's width around them.
-            const engine::Bounds box = engine::Bounds::fromMinMax(drawn.min() - glm::vec3(0.3f), drawn.max() + glm::vec3(0.3f));
+            const engine::Bounds box =
+                engine::Bounds::fromMinMax(drawn.min() - glm::vec3(0.3f), drawn.max() + glm::vec3(0.3f));
             const float t = enter(ray, box);
             if (t >= 0.f && t < nearest) {
                 nearest = t;
@@ -105,7 +107,8 @@ void FarmCameraControl::readInput(glm::vec3 basePosition, glm::vec3 forward, flo
     const float slop = tapSlop * static_cast<float>(Input::screenHeight());
     const auto touched = [&] { idle_ = 0.f; };
 
-    if (const float wheel = Input::mouseScrollDelta().y; wheel != 0.f && !Input::isPointerOverUi(Input::mousePosition())) {
+    if (const float wheel = Input::mouseScrollDelta().y;
+        wheel != 0.f && !Input::isPointerOverUi(Input::mousePosition())) {
         zoom_ = std::clamp(zoom_ * std::pow(0.88f, wheel), minZoom, maxZoom);
         touched();
     }
@@ -138,8 +141,9 @@ void FarmCameraControl::readInput(glm::vec3 basePosition, glm::vec3 forward, flo
 
     const bool hasTouch = !touches.empty();
     const engine::Touch touch = hasTouch ? touches[0] : engine::Touch{};
-    const bool ended = hasTouch ? (touch.phase == engine::TouchPhase::Ended || touch.phase == engine::TouchPhase::Canceled)
-                                : false;
+    const bool ended =
+        hasTouch ? (touch.phase == engine::TouchPhase::Ended || touch.phase == engine::TouchPhase::Canceled)
+                 : false;
     if (!pressed_) {
         const bool began = hasTouch ? touch.phase == engine::TouchPhase::Began
                                     : Input::getMouseButtonDown(Input::PRIMARY_BUTTON);

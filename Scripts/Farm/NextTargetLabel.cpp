@@ -41,7 +41,8 @@ std::string NextTargetLabel::textFor(const FarmManager& manager, int stars) {
 
 void NextTargetLabel::awake() {
     auto& bus = GameSystem::Events::FarmEventBus::getInstance();
-    listen(GameSystem::GameDataManager::getInstance().stars().onChange, &NextTargetLabel::processStarsChanged);
+    listen(GameSystem::GameDataManager::getInstance().stars().onChange,
+           &NextTargetLabel::processStarsChanged);
     listen(bus.onItemActivated, &NextTargetLabel::processItemActivated);
     listen(bus.onSectionComplete, &NextTargetLabel::processSectionComplete);
     listen(bus.onFarmLoaded, &NextTargetLabel::markDirty);

@@ -61,7 +61,7 @@ private:
     engine::Ref<FarmSectionItem> lastActivated_;
 
     std::vector<std::string> celebrated_;
-    int shown_ = 0; // the latest message's number, so an older timer does not hide a newer one
+    int shown_ = 0;              // the latest message's number, so an older timer does not hide a newer one
     float sectionRadius_ = -1.f; // the burst's own spread over one section, as set up
 };
 

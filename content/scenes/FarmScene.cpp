@@ -357,7 +357,8 @@ void buildFarmScene(engine::Scene&) {
 
     engine::CameraBrain& brain = renderingCamera();
     // After the brain on the same object: the player's look around goes on top of its framing.
-    brain.sceneObject().addComponent<Farm::FarmCameraControl>().brain = engine::Ref<engine::CameraBrain>(&brain);
+    brain.sceneObject().addComponent<Farm::FarmCameraControl>().brain =
+        engine::Ref<engine::CameraBrain>(&brain);
     SceneObject& cameraRig = object("Cameras");
     auto& cameraManager = cameraRig.addComponent<Farm::CameraManager>();
     cameraManager.cameraBrain = engine::Ref<engine::CameraBrain>(&brain);

@@ -239,8 +239,8 @@ engine::Text& buildFarmScreenUi(Farm::FarmManager& manager) {
     rect(target, {0.5f, 1.f}, {0.5f, 1.f}, {-60.f, -185.f}, {900.f, 84.f});
     SceneObject& targetLine = object("Line", &target);
     targetLine.addComponent<engine::RectTransform>().stretch();
-    plate(targetLine, engine::ImageShape::RoundedRect, engine::Color(0.36f, 0.22f, 0.1f, 0.6f), false).cornerRadius =
-        42.f;
+    plate(targetLine, engine::ImageShape::RoundedRect, engine::Color(0.36f, 0.22f, 0.1f, 0.6f), false)
+        .cornerRadius = 42.f;
     SceneObject& targetText = object("Text", &targetLine);
     targetText.addComponent<engine::RectTransform>().stretch({24.f, 0.f}, {-24.f, 0.f});
     auto& nextTarget = target.addComponent<Farm::NextTargetLabel>();

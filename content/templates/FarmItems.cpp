@@ -507,8 +507,8 @@ std::vector<std::pair<const char*, Builder>> farmItems() {
                  const float h = 1.3f + 0.2f * static_cast<float>(i % 2);
                  const float z = (i % 2 ? 0.15f : -0.15f);
                  addLook(o, MeshKind::Cylinder, LEAF_DARK, {x, h * 0.5f, z}, {0.07f, h * 0.5f, 0.07f});
-                 addLook(o, MeshKind::Cylinder, Color(1.f, 0.8f, 0.1f), {x, h, z - 0.05f}, {0.5f, 0.04f, 0.5f},
-                         {-60.f, 0.f, 0.f}, 0.3f);
+                 addLook(o, MeshKind::Cylinder, Color(1.f, 0.8f, 0.1f), {x, h, z - 0.05f},
+                         {0.5f, 0.04f, 0.5f}, {-60.f, 0.f, 0.f}, 0.3f);
                  addLook(o, MeshKind::Cylinder, WOOD_DARK, {x, h + 0.02f, z - 0.09f}, {0.22f, 0.05f, 0.22f},
                          {-60.f, 0.f, 0.f});
              }
@@ -549,10 +549,11 @@ std::vector<std::pair<const char*, Builder>> farmItems() {
                  for (int i = 0; i < 6; ++i) {
                      const float x = -1.05f + 0.42f * static_cast<float>(i);
                      if (z < 0.f) {
-                         addLook(o, MeshKind::Sphere, Color(0.45f, 0.75f, 0.3f), {x, 0.35f, z}, glm::vec3(0.3f),
-                                 {}, 0.2f);
+                         addLook(o, MeshKind::Sphere, Color(0.45f, 0.75f, 0.3f), {x, 0.35f, z},
+                                 glm::vec3(0.3f), {}, 0.2f);
                      } else {
-                         addLook(o, MeshKind::Capsule, Color(1.f, 0.55f, 0.1f), {x, 0.3f, z}, {0.12f, 0.14f, 0.12f});
+                         addLook(o, MeshKind::Capsule, Color(1.f, 0.55f, 0.1f), {x, 0.3f, z},
+                                 {0.12f, 0.14f, 0.12f});
                          addLook(o, MeshKind::Sphere, LEAF, {x, 0.48f, z}, {0.18f, 0.14f, 0.18f});
                      }
                  }
@@ -575,8 +576,7 @@ std::vector<std::pair<const char*, Builder>> farmItems() {
              addLook(o, MeshKind::Box, WOOD, {0.f, 0.7f, 0.f}, {1.6f, 1.4f, 1.3f});
              roof(o, ROOF_GREEN, 1.4f, 1.6f, 1.3f, WOOD);
              addLook(o, MeshKind::Box, WOOD_DARK, {0.f, 0.55f, -0.66f}, {0.6f, 1.1f, 0.04f});
-             addLook(o, MeshKind::Box, Color(0.7f, 0.85f, 0.95f),
-                     {0.55f, 0.9f, -0.66f}, {0.3f, 0.3f, 0.04f});
+             addLook(o, MeshKind::Box, Color(0.7f, 0.85f, 0.95f), {0.55f, 0.9f, -0.66f}, {0.3f, 0.3f, 0.04f});
          }},
         {"Rooster",
          [](SceneObject& o) {
@@ -598,14 +598,15 @@ std::vector<std::pair<const char*, Builder>> farmItems() {
              for (glm::vec3 p : {glm::vec3(0.f), glm::vec3(0.6f, 0.f, 0.35f), glm::vec3(-0.55f, 0.f, 0.3f)}) {
                  addLook(o, MeshKind::Sphere, orange, p + glm::vec3(0.f, 0.25f, 0.f), {0.6f, 0.45f, 0.6f}, {},
                          0.4f);
-                 addLook(o, MeshKind::Cylinder, LEAF_DARK, p + glm::vec3(0.f, 0.52f, 0.f), {0.06f, 0.08f, 0.06f});
+                 addLook(o, MeshKind::Cylinder, LEAF_DARK, p + glm::vec3(0.f, 0.52f, 0.f),
+                         {0.06f, 0.08f, 0.06f});
              }
          }},
         {"WheelBarrow",
          [](SceneObject& o) {
              addLook(o, MeshKind::Box, ROOF_GREEN, {0.f, 0.55f, 0.f}, {0.7f, 0.3f, 1.f}, {}, 0.4f);
-             addLook(o, MeshKind::Cylinder, Color(0.15f, 0.15f, 0.17f), {0.f, 0.25f, -0.55f}, {0.45f, 0.08f, 0.45f},
-                     {0.f, 0.f, 90.f});
+             addLook(o, MeshKind::Cylinder, Color(0.15f, 0.15f, 0.17f), {0.f, 0.25f, -0.55f},
+                     {0.45f, 0.08f, 0.45f}, {0.f, 0.f, 90.f});
              for (float x : {-0.25f, 0.25f}) {
                  addLook(o, MeshKind::Box, WOOD_DARK, {x, 0.5f, 0.75f}, {0.06f, 0.06f, 0.7f});
              }
@@ -662,7 +663,8 @@ std::vector<std::pair<const char*, Builder>> farmItems() {
              for (float x : {-0.65f, 0.65f}) {
                  addLook(o, MeshKind::Box, WOOD_DARK, {x, 0.38f, 0.f}, {0.1f, 0.75f, 1.5f});
              }
-             addLook(o, MeshKind::Sphere, Color(0.9f, 0.2f, 0.15f), {0.3f, 0.9f, 0.1f}, glm::vec3(0.16f), {}, 0.6f);
+             addLook(o, MeshKind::Sphere, Color(0.9f, 0.2f, 0.15f), {0.3f, 0.9f, 0.1f}, glm::vec3(0.16f), {},
+                     0.6f);
          }},
         {"Flagpole",
          [](SceneObject& o) {
@@ -682,8 +684,8 @@ std::vector<std::pair<const char*, Builder>> farmItems() {
              washing.transform().setLocalPosition({0.f, 1.45f, 0.f});
              const Color cloth[] = {ROOF_BLUE, Color(0.95f, 0.6f, 0.7f), HAY, WHITE};
              for (int i = 0; i < 4; ++i) {
-                 addLook(washing, MeshKind::Box, cloth[i], {-0.85f + 0.57f * static_cast<float>(i), -0.3f, 0.f},
-                         {0.42f, 0.55f, 0.02f});
+                 addLook(washing, MeshKind::Box, cloth[i],
+                         {-0.85f + 0.57f * static_cast<float>(i), -0.3f, 0.f}, {0.42f, 0.55f, 0.02f});
              }
              motion(washing, Motion::Sway, 6.f, 0.4f, 0.3f, {1.f, 0.f, 0.f});
          }},

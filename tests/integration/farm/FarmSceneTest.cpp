@@ -619,13 +619,15 @@ TEST_F(FarmSceneTest, TheFarmsNameIsInViewAtTheStartOfEverySection) {
     ASSERT_NE(camera, nullptr);
     engine::SceneObject* sign = manager.farmNameText->sceneObject().parent();
     ASSERT_NE(sign, nullptr);
-    const std::vector<engine::MeshRenderer*> signLooks = sign->getComponentsInChildren<engine::MeshRenderer>(true);
+    const std::vector<engine::MeshRenderer*> signLooks =
+        sign->getComponentsInChildren<engine::MeshRenderer>(true);
     const auto seenFrom = [&](const engine::VirtualCamera& view, float aspect,
                               const std::vector<engine::MeshRenderer*>& looks) {
         camera->setAspect(aspect);
         auto* framing = view.getComponent<Farm::SectionFraming>();
         framing->frameNow();
-        camera->transform().setPositionAndRotation(framing->transform().position(), framing->transform().rotation());
+        camera->transform().setPositionAndRotation(framing->transform().position(),
+                                                   framing->transform().rotation());
         camera->fieldOfView = view.fieldOfView;
         return project(*camera, looks);
     };
@@ -639,8 +641,8 @@ TEST_F(FarmSceneTest, TheFarmsNameIsInViewAtTheStartOfEverySection) {
             }
             for (float aspect : {540.f / 960.f, 1280.f / 720.f}) {
                 const ScreenBox seen = seenFrom(*section.sectionCamera, aspect, signLooks);
-                const std::string where = section.sectionName + " with " + std::to_string(built) + " built at " +
-                                          std::to_string(aspect);
+                const std::string where = section.sectionName + " with " + std::to_string(built) +
+                                          " built at " + std::to_string(aspect);
                 EXPECT_GE(seen.min.x, 0.f) << where;
                 EXPECT_LE(seen.max.x, 1.f) << where;
                 EXPECT_GE(seen.min.y, 0.f) << where;

@@ -384,9 +384,10 @@ TEST_F(FarmScreenTest, WheneverTheBuildButtonIsLitItsPanelOffersAnItemTheStarsPa
                 }
                 ++lit;
                 panel.show();
-                EXPECT_TRUE(std::ranges::any_of(wishButtons(panel), [&](const WishButton* b) {
-                    return b && b->item->costStars <= stars;
-                })) << section.sectionName << " with " << stars << " stars and " << built << " built";
+                EXPECT_TRUE(std::ranges::any_of(
+                    wishButtons(panel),
+                    [&](const WishButton* b) { return b && b->item->costStars <= stars; }))
+                    << section.sectionName << " with " << stars << " stars and " << built << " built";
                 panel.hide();
                 runFor(0.5f);
             }
@@ -529,7 +530,8 @@ TEST_F(FarmScreenTest, EveryLevelWonOnceFinishesTheWholeFarmByBuildAndWishTapsAl
             // The cheapest card the stars pay for: the order that leaves the dear items to the end.
             WishButton* pick = nullptr;
             for (WishButton* b : wishButtons(panel)) {
-                if (b->item->costStars <= data().stars().value() && (!pick || b->item->costStars < pick->item->costStars)) {
+                if (b->item->costStars <= data().stars().value() &&
+                    (!pick || b->item->costStars < pick->item->costStars)) {
                     pick = b;
                 }
             }
@@ -552,7 +554,8 @@ TEST_F(FarmScreenTest, EveryLevelWonOnceFinishesTheWholeFarmByBuildAndWishTapsAl
 
     const int levels = static_cast<int>(GameSystem::Level::LevelManager::readConfigResource().size());
     if (levels < cost) {
-        GTEST_SKIP() << "the " << levels << " shipped levels pay " << levels << " stars; the farm costs " << cost;
+        GTEST_SKIP() << "the " << levels << " shipped levels pay " << levels << " stars; the farm costs "
+                     << cost;
     }
     engine::World::reset();
     GameSystem::GameDataManager::discardInstance();
