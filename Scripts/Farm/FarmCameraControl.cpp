@@ -191,8 +191,9 @@ void FarmCameraControl::readInput(glm::vec3 basePosition, glm::vec3 forward, flo
 void FarmCameraControl::apply(glm::vec3 basePosition, glm::vec3 forward, float distance) {
     const glm::vec3 framed = basePosition + forward * distance;
     glm::vec3 look = framed + pan_;
-    look.x = std::clamp(look.x, farmMin.x, farmMax.x);
-    look.z = std::clamp(look.z, farmMin.y, farmMax.y);
+    // The farm's own framing always stands, even where it looks past the farm's edge.
+    look.x = std::clamp(look.x, std::min(farmMin.x, framed.x), std::max(farmMax.x, framed.x));
+    look.z = std::clamp(look.z, std::min(farmMin.y, framed.z), std::max(farmMax.y, framed.z));
     pan_ = look - framed;
     transform().setPosition(look - forward * (distance * zoom_));
 }

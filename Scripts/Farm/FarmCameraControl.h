@@ -25,7 +25,7 @@ public:
     glm::vec2 farmMax{14.f, 44.f};
     // How near and how far the camera may go, as shares of its framing's distance.
     float minZoom = 0.4f;
-    float maxZoom = 1.6f;
+    float maxZoom = 1.3f;
     // Real seconds without a touch before the camera starts back, and how quickly it goes.
     float idleSeconds = 5.f;
     float returnRate = 1.5f;

@@ -3,6 +3,8 @@
 // the line under the counters says what the stars are for.
 #include "tests/integration/farm_ui/FarmUiFixture.h"
 
+#include "tests/allocation_counter/AllocationCounter.h"
+
 #include "Scripts/Farm/FarmAnimal.h"
 #include "Scripts/Farm/FarmCameraControl.h"
 #include "Scripts/Farm/FarmManager.h"
@@ -142,14 +144,14 @@ TEST_F(FarmLookAroundTest, TheCameraStaysInTheFarmAndGlidesBackToItsFramingAfter
     loadBuiltFarm();
     const FarmCameraControl& control = only<FarmCameraControl>();
     for (int i = 0; i < 8; ++i) {
-        drag(0, {540.f, 600.f}, {540.f, 1500.f}); // far past the farm's southern edge
+        drag(0, {1000.f, 600.f}, {100.f, 1500.f}); // far past the farm's south-eastern corner
     }
     const engine::Transform& t = camera().transform();
     const glm::vec3 forward = t.rotation() * glm::vec3(0.f, 0.f, 1.f);
     const glm::vec3 look = t.position() + forward * (-t.position().y / forward.y);
-    EXPECT_NEAR(look.z, control.farmMin.y, 1e-3f) << "held at the southern edge";
-    EXPECT_LE(look.x, control.farmMax.x + 1e-3f);
-    EXPECT_GE(look.x, control.farmMin.x - 1e-3f);
+    const glm::vec3 framedLook = framed() + (framed().y / -forward.y) * forward;
+    EXPECT_NEAR(look.x, std::max(control.farmMax.x, framedLook.x), 1e-3f) << "held at the eastern edge";
+    EXPECT_NEAR(look.z, std::min(control.farmMin.y, framedLook.z), 1e-3f) << "held at the southern edge";
 
     runFor(control.idleSeconds - 1.f);
     EXPECT_GT(glm::distance(t.position(), framed()), 1.f) << "left where the player put it for a while";
@@ -224,6 +226,23 @@ TEST_F(FarmLookAroundTest, TheLineUnderTheCountersSaysWhatTheStarsAreFor) {
     }
     frame();
     EXPECT_EQ(target.label->text(), Farm::NextTargetLabel::FARM_FINISHED);
+}
+
+// Looking around is per-frame work: a settled farm's frames, and a drag's, allocate nothing.
+TEST_F(FarmLookAroundTest, ASettledFarmAndADragAllocateNothingFrameByFrame) {
+    loadBuiltFarm();
+    frame([] { engine::Input::touchDown(0, {500.f, 1000.f}); });
+    frame([] { engine::Input::touchMove(0, {520.f, 1040.f}); });
+    runFor(0.2f);
+    const long before = testing_support::allocationCount();
+    for (int i = 0; i < 60; ++i) {
+        frame([i] {
+            engine::Input::touchMove(0, {520.f + static_cast<float>(i), 1040.f + static_cast<float>(i)});
+        });
+    }
+    runFor(1.f);
+    EXPECT_EQ(testing_support::allocationCount() - before, 0);
+    frame([] { engine::Input::touchUp(0, {580.f, 1100.f}); });
 }
 
 // Behind a new farm's name prompt there is nothing to aim at yet.
