@@ -8,6 +8,9 @@
 
 #include "engine/core/World.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace Ui::Wish {
 
 void WishPanel::show() {
@@ -17,11 +20,12 @@ void WishPanel::show() {
     engine::SceneObject* container = wishButtonContainer.get();
     if (manager && wishButtonPrefab) {
         // After a won level the panel opens just before the won star is added: it counts.
-        int stars = GameSystem::GameDataManager::getInstance().stars().value();
+        long long stars = GameSystem::GameDataManager::getInstance().stars().value();
         if (const auto reward = GameSystem::Level::RewardManager::getInstance().getLastReward()) {
             stars += reward->stars;
         }
-        for (Farm::FarmSectionItem* item : manager->getCurrentSectionWishes(MAX_WISHES, stars)) {
+        for (Farm::FarmSectionItem* item : manager->getCurrentSectionWishes(
+                 MAX_WISHES, static_cast<int>(std::clamp<long long>(stars, INT_MIN, INT_MAX)))) {
             engine::SceneObject& copy = engine::instantiate(*wishButtonPrefab, container);
             if (auto* button = copy.getComponent<WishButton>()) {
                 button->setItem(*item);
