@@ -5,6 +5,7 @@
 #include "content/windows/Windows.h"
 
 #include "Scripts/Farm/FarmManager.h"
+#include "Scripts/Farm/NextTargetLabel.h"
 #include "Scripts/Ui/DefaultButton.h"
 #include "Scripts/Ui/FarmUi/BuildButton.h"
 #include "Scripts/Ui/FarmUi/DailyButton.h"
@@ -234,6 +235,18 @@ engine::Text& buildFarmScreenUi(Farm::FarmManager& manager) {
     engine::RectTransform* eggCounter = nullptr;
     statsBar(safe, eggCounter);
     soundButton(safe);
+    // What the stars are for, under the counters; a holder keeps it awake while the line is hidden.
+    SceneObject& target = object("NextTarget", &safe);
+    rect(target, {0.5f, 1.f}, {0.5f, 1.f}, {-60.f, -185.f}, {900.f, 84.f});
+    SceneObject& targetLine = object("Line", &target);
+    targetLine.addComponent<engine::RectTransform>().stretch();
+    plate(targetLine, engine::ImageShape::RoundedRect, engine::Color(0.36f, 0.22f, 0.1f, 0.6f), false)
+        .cornerRadius = 42.f;
+    SceneObject& targetText = object("Text", &targetLine);
+    targetText.addComponent<engine::RectTransform>().stretch({24.f, 0.f}, {-24.f, 0.f});
+    auto& nextTarget = target.addComponent<Farm::NextTargetLabel>();
+    nextTarget.label = engine::Ref<engine::Text>(&label(targetText, 44, engine::TextAnchor::MiddleCenter));
+    nextTarget.line = targetLine.ref();
 
     SceneObject& underlay = kit::buildWindowLayer("FarmWindows");
     Ui::Windows::EggShop::EggShopWindow& eggShop = kit::buildEggShopWindow(underlay, eggCounter);
