@@ -2,6 +2,8 @@
 
 #include "app/barnfling-levels/LevelCheck.h"
 
+#include "Scripts/GameSystem/Daily/DailyLevel.h"
+#include "Scripts/GameSystem/Daily/DailyProgress.h"
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/GameSystem/Level/LevelManager.h"
 
@@ -75,20 +77,37 @@ engine::StartupError unreadableSave(const std::string& savePath, const std::stri
 
 // A save the game may not open is no damaged save: the progress in it is whole, so no new game
 // is offered over it; what the player can do is give the permission back.
-engine::StartupError saveNotPermitted(const std::string& savePath, const std::string& detail) {
-    engine::log::error("The saved game " + savePath +
-                       " cannot be opened: " + technicalDetail(savePath, detail));
+engine::StartupError notPermitted(const std::string& path, const std::string& detail,
+                                  const std::string& what = "The saved game") {
+    engine::log::error(what + " " + path + " cannot be opened: " + technicalDetail(path, detail));
     return engine::StartupError(
-        "The saved game cannot be opened: this user has no permission to read it. Your progress is still in "
+        what + " cannot be opened: this user has no permission to read it. Your progress is still in "
         "it and nothing has been changed. Give your user permission to read and write " +
-        savePath + " (its owner can, with chmod u+rw), or start the game as the user it belongs to.");
+        path + " (its owner can, with chmod u+rw), or start the game as the user it belongs to.");
+}
+
+// The daily level's progress is kept beside the save and read as it is; what it holds is worth
+// less (a streak of days), so the way on starts the streak again and keeps the save as it is.
+engine::StartupError unreadableDailyProgress(const std::string& dailyPath, const std::string& why,
+                                             const std::string& detail) {
+    engine::log::error("The daily level's progress " + dailyPath +
+                       " cannot be read: " + technicalDetail(dailyPath, detail));
+    const std::filesystem::path path(dailyPath);
+    return engine::StartupError(
+        "The daily level's progress cannot be read: " + why +
+            ", so your daily streak cannot be loaded. Nothing is lost: if you quit, the file stays as it is. "
+            "\"Start a new streak\" keeps your game and farm, starts the daily streak again and keeps the "
+            "file beside the new one as " +
+            path.filename().string() + ".unreadable-(date and time). It is in " +
+            path.parent_path().string() + ".",
+        [dailyPath] { putAside(dailyPath, "unreadable", "The daily progress"); }, "Start a new streak");
 }
 
 } // namespace
 
-std::string putAside(const std::string& path, const std::string& why) {
+std::string putAside(const std::string& path, const std::string& why, const std::string& what) {
     const std::string aside = engine::files::putAside(path, why).string();
-    engine::log::info("The saved game was put aside as " + aside);
+    engine::log::info(what + " was put aside as " + aside);
     return aside;
 }
 
@@ -99,7 +118,7 @@ void checkStart(bool levelSceneFirst) {
         saved = GameDataManager::readSaveFile(savePath);
     } catch (const engine::FileError& e) {
         if (e.code() == std::errc::permission_denied || e.code() == std::errc::operation_not_permitted) {
-            throw saveNotPermitted(savePath, e.what());
+            throw notPermitted(savePath, e.what());
         }
         // A folder, a FIFO or a huge file in its place.
         throw unreadableSave(savePath,
@@ -110,6 +129,21 @@ void checkStart(bool levelSceneFirst) {
         throw unreadableSave(savePath, "the file is damaged", e.what());
     }
 
+    const std::string dailyPath = GameSystem::Daily::DailyProgress::filePath();
+    try {
+        GameSystem::Daily::DailyProgress::readFile(dailyPath);
+    } catch (const engine::FileError& e) {
+        if (e.code() == std::errc::permission_denied || e.code() == std::errc::operation_not_permitted) {
+            throw notPermitted(dailyPath, e.what(), "The daily level's progress");
+        }
+        throw unreadableDailyProgress(dailyPath,
+                                      e.code() ? "the file cannot be opened (" + e.code().message() + ")"
+                                               : std::string("what is there is not a progress file"),
+                                      e.what());
+    } catch (const std::exception& e) {
+        throw unreadableDailyProgress(dailyPath, "the file is damaged", e.what());
+    }
+
     LevelManager::Levels levels;
     try {
         levels = LevelManager::readConfigResource();
@@ -117,6 +151,17 @@ void checkStart(bool levelSceneFirst) {
         throw engine::StartupError("The level configuration " +
                                    std::string(LevelManager::LEVEL_CONFIG_RESOURCE_PATH) +
                                    " cannot be read (" + e.what() + ").");
+    }
+    // The daily set is read when the farm shows its button; a broken one is said here, once.
+    if (const std::optional<std::string> daily =
+            engine::Resources::tryLoadText(GameSystem::Daily::DailyLevel::DAILY_CONFIG_RESOURCE_PATH)) {
+        try {
+            LevelManager::parseConfig(*daily, GameSystem::Daily::DailyLevel::DAILY_CONFIG_RESOURCE_PATH);
+        } catch (const std::exception& e) {
+            throw engine::StartupError("The daily levels " +
+                                       std::string(GameSystem::Daily::DailyLevel::DAILY_CONFIG_RESOURCE_PATH) +
+                                       " cannot be read (" + e.what() + ").");
+        }
     }
     if (!levelSceneFirst) {
         // The farm starts without a level; its play button deals with a save past the last one.

@@ -14,7 +14,9 @@ void checkStart(bool levelSceneFirst);
 
 // Moves the file (or whatever is there) to `path` + "." + why + "-" + the local date and time,
 // never over another file; returns the new path. engine::FileError when it cannot be moved.
-std::string putAside(const std::string& path, const std::string& why);
+// `what` names the file in the log line ("The saved game").
+std::string putAside(const std::string& path, const std::string& why,
+                     const std::string& what = "The saved game");
 
 // The data folder: it must be there (or be made), be writable, and be used by no other copy of
 // the game, whose saves would undo this one's. The lock it takes is held until the process ends

@@ -9,6 +9,7 @@
 
 #include "engine/app/AppRunner.h"
 #include "engine/app/AppStart.h"
+#include "engine/core/Calendar.h"
 #include "engine/core/World.h"
 #include "engine/platform/Resources.h"
 #include "engine/platform/SettingsStore.h"
@@ -19,6 +20,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace {
@@ -47,8 +49,9 @@ int main(int argc, char** argv) {
     const std::string farmScene(SceneNames::FARM);
     const std::string levelScene(SceneNames::LEVEL);
     options.preferredScenes = {farmScene, levelScene};
-    // Of the data folder a run reads only the save; a recording keeps nothing else of it.
-    options.recordedDataFiles = {"stats.dat"};
+    // Of the data folder a run reads only the save and the daily level's progress; a recording
+    // keeps nothing else of it.
+    options.recordedDataFiles = {"stats.dat", "daily.dat"};
     engine::Network::setEnvironmentVariable("BARNFLING_NETWORK");
     std::string size;
     std::string network;
@@ -56,6 +59,7 @@ int main(int argc, char** argv) {
     std::string analytics;
     engine::ServiceSettings services;
     bool demoTouches = false;
+    std::string date;
 
     CLI::App app{"Barnfling: kick animals into the playfield, merge them, grow your farm.", "barnfling"};
     app.set_version_flag("--version", std::string("barnfling ") + VERSION);
@@ -100,6 +104,8 @@ int main(int argc, char** argv) {
                    "Analytics: ok, missing (its dependency check fails) or failing (every event fails); "
                    "default the stored setting \"analytics\", else ok");
 
+    app.add_option("--date", date, "Today's date, YYYY-MM-DD, for the daily level (default the local date)");
+
     cli_help::fitHelp(app);
 
     try {
@@ -111,6 +117,13 @@ int main(int argc, char** argv) {
                     throw engine::UsageError(*why);
                 }
             }
+        }
+        if (!date.empty()) {
+            const std::optional<engine::CalendarDate> today = engine::CalendarDate::parse(date);
+            if (!today) {
+                throw engine::UsageError("--date: expected a date YYYY-MM-DD, got \"" + date + "\"");
+            }
+            engine::calendar::setToday(today);
         }
         if (!size.empty()) {
             std::tie(options.width, options.height) = engine::parseScreenSize(size);

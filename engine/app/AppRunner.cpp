@@ -1,5 +1,7 @@
 #include "engine/app/AppRunner.h"
 
+#include "engine/core/Calendar.h"
+
 #include "engine/app/AppStart.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/core/Log.h"
@@ -293,6 +295,9 @@ void AppRunner::setUpReplay(std::string& firstScene) {
     }
     firstScene = replay_->scene;
     options_.seed = replay_->seed;
+    if (!replay_->date.empty()) {
+        calendar::setToday(CalendarDate::parse(replay_->date));
+    }
     options_.width = replay_->width;
     options_.height = replay_->height;
     // The recorded save and settings, in folders of the replay's own.
@@ -357,6 +362,7 @@ bool Session::start(const std::string& firstScene) {
     if (!options_.recordFile.empty()) {
         record_.build = currentBuild();
         record_.seed = *options_.seed;
+        record_.date = calendar::today().toString();
         record_.scene = firstScene;
         record_.width = options_.width;
         record_.height = options_.height;

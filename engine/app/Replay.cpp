@@ -1,5 +1,7 @@
 #include "engine/app/Replay.h"
 
+#include "engine/core/Calendar.h"
+
 #include "engine/platform/Crypto.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Json.h"
@@ -155,6 +157,9 @@ std::string Replay::toText() const {
     json["replay"] = FORMAT;
     json["build"] = build;
     json["seed"] = seed;
+    if (!date.empty()) {
+        json["date"] = date;
+    }
     json["scene"] = scene;
     json["screen"] = Json::array({width, height});
     json["dataFiles"] = filesToJson(dataFiles);
@@ -206,6 +211,12 @@ Replay Replay::parse(std::string_view text, const std::string& source, const std
                               build + "), which may play it differently");
         }
         replay.seed = integerAt<std::uint64_t>(jsonMember(json, "seed", "replay"), "seed");
+        if (json.contains("date")) {
+            replay.date = jsonAs<std::string>(json["date"], "date");
+            if (!CalendarDate::parse(replay.date)) {
+                throw ReplayError("its date " + Json(replay.date).dump() + " is no day YYYY-MM-DD");
+            }
+        }
         replay.scene = jsonAs<std::string>(jsonMember(json, "scene", "replay"), "scene");
         const Json& screen = arrayAt(jsonMember(json, "screen", "replay"), "screen", 2, 2);
         replay.width = integerAt<int>(screen[0], "screen width");

@@ -38,6 +38,9 @@ struct Replay {
 
     std::string build;
     std::uint64_t seed = 0;
+    // The day the run took for today ("YYYY-MM-DD"), so that a replay on another day plays the same
+    // daily level; empty in a replay that did not record one.
+    std::string date;
     std::string scene;
     int width = 0;
     int height = 0;

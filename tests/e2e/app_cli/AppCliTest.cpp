@@ -96,6 +96,8 @@ TEST_F(AppCli, UsageErrorsGiveOneLineAndExitCodeTwo) {
         {"--headless --seconds 1 --seed -1", "--seed: expected a whole number"},
         {"--headless --seconds 1 --seed 18446744073709551616", "got \"18446744073709551616\""},
         {"--headless --seconds 1 --seed 1e23", "got \"1e23\""},
+        {"--headless --seconds 1 --date 2027-02-30", "--date: expected a date YYYY-MM-DD"},
+        {"--headless --seconds 1 --date 5.3.2027", "--date: expected a date YYYY-MM-DD"},
     };
     for (const Case& c : cases) {
         const Result r = runGame(c.args + dirs_);

@@ -181,6 +181,9 @@ TEST(AppStart, UnusableFilesStopTheStartWithOneLineAndAreLeftAsTheyWere) {
              });
          },
          "unknown animal kind 42"},
+        {"broken daily levels",
+         [](const TestDir& d) { writeAll(d.path() / "assets/LevelConfigs/daily.json", "{\"_serializedList\": ["); },
+         "The daily levels LevelConfigs/daily cannot be read"},
     };
     for (const BadStart& c : cases) {
         SCOPED_TRACE(c.name);
@@ -390,6 +393,48 @@ TEST(AppStart, StartingANewGameOverADamagedSavePutsItAsideWhole) {
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept, (std::vector<std::string>{"damaged", "damaged again"}));
     EXPECT_EQ(readAll(second), "damaged again");
+    engine::paths::setDataDir("");
+}
+
+// The daily level's progress beside the save is checked as the save is: damaged, the start stops
+// with the reason and a way on that starts the streak again, keeps the save as it is and puts
+// the damaged file aside whole; the game then starts. The run says so too.
+TEST(AppStart, ADamagedDailyProgressStopsTheStartWithANewStreakAsTheWayOn) {
+    TestDir dir;
+    engine::paths::setDataDir(dir.file("data"));
+    fs::create_directories(dir.file("data"));
+    const std::string save = GameSystem::GameDataManager::saveFilePath();
+    writeAll(save, encrypted(stateJson(0)));
+    const std::string daily = dir.file("data/daily.dat");
+    for (const std::string& damaged :
+         {std::string("damaged"), encrypted("{\"lastPaidDate\": \"2027-02-30\", \"streak\": 1}")}) {
+        writeAll(daily, damaged);
+        const GameRun r = runGame(dir, SOURCE_ASSETS);
+        EXPECT_EQ(r.code, 1) << r.errors;
+        EXPECT_NE(r.errors.find("barnfling: The daily level's progress cannot be read: the file is damaged"),
+                  std::string::npos)
+            << r.errors;
+        EXPECT_EQ(readAll(daily), damaged);
+    }
+    try {
+        checkStart(false);
+        ADD_FAILURE() << "a damaged daily progress passed";
+    } catch (const engine::StartupError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("Nothing is lost"), std::string::npos) << message;
+        EXPECT_NE(message.find("daily.dat.unreadable-"), std::string::npos) << message;
+        EXPECT_EQ(e.startAfreshLabel(), "Start a new streak");
+        ASSERT_TRUE(e.startAfresh());
+        e.startAfresh()();
+    }
+    EXPECT_FALSE(fs::exists(daily));
+    EXPECT_EQ(readAll(save), encrypted(stateJson(0))) << "the save is kept as it is";
+    EXPECT_NO_THROW(checkStart(false));
+    std::size_t aside = 0;
+    for (const auto& entry : fs::directory_iterator(dir.file("data"))) {
+        aside += entry.path().filename().string().rfind("daily.dat.unreadable-", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(aside, 1u);
     engine::paths::setDataDir("");
 }
 

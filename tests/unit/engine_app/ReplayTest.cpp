@@ -57,6 +57,11 @@ TEST(Replay, ARecordingReadsBackAsItWasWritten) {
     EXPECT_EQ(replay.frames[1].events[1].text, "Anna");
     const std::string text = replay.toText();
     EXPECT_EQ(Replay::parse(text, "again", BUILD).toText(), text);
+    // A recorded day comes back (the daily level of a replay is the recording's, whatever today is).
+    const std::string dated =
+        std::regex_replace(replayText(), std::regex("\"seed\":42"), "\"seed\":42,\"date\":\"2027-03-05\"");
+    EXPECT_EQ(Replay::parse(dated, "run.replay", BUILD).date, "2027-03-05");
+    EXPECT_EQ(Replay::parse(Replay::parse(dated, "r", BUILD).toText(), "again", BUILD).date, "2027-03-05");
     // The largest seed a recording can hold, and the screen's limits.
     EXPECT_EQ(Replay::parse(replayText("18446744073709551615", "[32768,1]"), "r", BUILD).seed,
               18446744073709551615ull);
@@ -98,6 +103,9 @@ TEST(Replay, EveryValueOutOfItsRangeIsOneLineNamingIt) {
         {"contents not Base64", replayText("1", "[1,1]", R"({"stats.dat":"!!"})"), "damaged"},
         {"another format", std::regex_replace(replayText(), std::regex("\"replay\":1"), "\"replay\":1e300"),
          "a replay of format 1e+300"},
+        {"a date that is no day",
+         std::regex_replace(replayText(), std::regex("\"seed\":42"), "\"seed\":42,\"date\":\"2027-02-30\""),
+         "its date \"2027-02-30\" is no day"},
         {"another build", std::regex_replace(replayText(), std::regex("\"b1\""), "\"b2\""),
          "recorded by another build"},
     };
