@@ -14,12 +14,15 @@ version=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
 tree="$out/barnfling-$version"
 rm -rf "$tree"
 mkdir -p "$tree"
-if git -C "$src" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+if [ "$(git -C "$src" rev-parse --show-toplevel 2>/dev/null)" = "$src" ]; then
   # A file deleted but not yet committed is left out (--ignore-failed-read).
   (cd "$src" && git ls-files -z --cached --others --exclude-standard |
     tar --null -T - --ignore-failed-read -cf - 2>/dev/null) | tar -C "$tree" -xf -
 else
-  tar -C "$src" --exclude='./build*' --exclude='./obj-*' --exclude=./.git -cf - . | tar -C "$tree" -xf -
+  # Not a checkout (an unpacked release): everything but build folders and OUT itself.
+  inside=$(realpath -m --relative-base="$src" "$out")
+  tar -C "$src" --exclude='./build*' --exclude='./obj-*' --exclude=./.git --exclude="./$inside" -cf - . |
+    tar -C "$tree" -xf -
 fi
 rm -f "$out"/barnfling_"$version"_* "$out"/barnfling-dbgsym_"$version"_*
 (cd "$tree" && dpkg-buildpackage -us -uc -b -J"${JOBS:-auto}")
