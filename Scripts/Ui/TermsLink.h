@@ -13,7 +13,7 @@
 namespace engine {
 class RectTransform;
 class Text;
-}
+} // namespace engine
 
 namespace Ui {
 

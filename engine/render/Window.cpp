@@ -113,7 +113,8 @@ int displayHolding(const SDL_Rect& rect) {
 SDL_Rect placeOnDisplay(int width, int height, const std::optional<WindowPlace>& left) {
     int display = 0;
     if (left) {
-        display = displayHolding(SDL_Rect{left->x, left->y, std::max(left->width, 1), std::max(left->height, 1)});
+        display =
+            displayHolding(SDL_Rect{left->x, left->y, std::max(left->width, 1), std::max(left->height, 1)});
     }
     const bool keepPlace = left && display >= 0;
     display = std::max(display, 0);
@@ -223,10 +224,9 @@ Window::Window(WindowOptions options) : options_(std::move(options)) {
     const int height = std::max(options_.place ? options_.place->height : options_.height, 1);
     // A window drawn offscreen has no screen to fit: it is as large as asked.
     const bool onScreen = driver_ != "offscreen" && driver_ != "dummy";
-    const SDL_Rect place =
-        onScreen ? placeOnDisplay(width, height, options_.place)
-                 : SDL_Rect{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
-                            width, height};
+    const SDL_Rect place = onScreen ? placeOnDisplay(width, height, options_.place)
+                                    : SDL_Rect{static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                                               static_cast<int>(SDL_WINDOWPOS_CENTERED), width, height};
     if (place.w != width || place.h != height) {
         log::info("Window " + std::to_string(width) + "x" + std::to_string(height) +
                   " does not fit the display: opened at " + std::to_string(place.w) + "x" +

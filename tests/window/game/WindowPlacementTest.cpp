@@ -177,8 +177,8 @@ protected:
     // The game with its own data and config folders; `seconds` of play.
     std::unique_ptr<game_window_test::GameProcess> start(const std::string& name, const char* seconds,
                                                          std::vector<std::string> more = {}) {
-        std::vector<std::string> args{"--seconds", seconds, "--data-dir", dir_.file("data"), "--config-dir",
-                                      dir_.file("config")};
+        std::vector<std::string> args{"--seconds",       seconds,        "--data-dir",
+                                      dir_.file("data"), "--config-dir", dir_.file("config")};
         args.insert(args.end(), more.begin(), more.end());
         return std::make_unique<game_window_test::GameProcess>(args, dir_.file(name + ".log"), env_);
     }
