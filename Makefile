@@ -54,7 +54,7 @@ install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 # The README's pictures, from the farm and framing window tests' own screenshots, halved and
-# committed.
+# committed; and the AppStream screenshots (docs/screenshots/), at full size.
 SHOTS_DIR ?= $(BUILD_DIR)/screenshots
 screenshots: build
 	rm -rf $(SHOTS_DIR) && mkdir -p $(SHOTS_DIR) docs
@@ -63,6 +63,7 @@ screenshots: build
 	./scripts/shrink-png.py $(SHOTS_DIR)/farm-540x960.png docs/farm.png
 	./scripts/shrink-png.py $(SHOTS_DIR)/level-540x960.png docs/level.png
 	./scripts/shrink-png.py $(SHOTS_DIR)/level-1280x720.png docs/level-landscape.png
+	./scripts/metainfo-screenshots.sh $(BUILD_DIR)
 
 # The naming rules of .clang-tidy over the game's, the engine's and the tools' sources.
 lint: configure
