@@ -64,6 +64,12 @@ for size in 48 64 128 256 512; do
   [ -f "$icon" ] || fail "no ${size}-pixel icon"
   file "$icon" | grep -q "$size x $size" || fail "the ${size}-pixel icon is $(file -b "$icon")"
 done
+# The game's fonts are fonts-dejavu-core's, by links: no second copy of a font on the system.
+for font in DejaVuSans DejaVuSans-Bold; do
+  link="$root/usr/share/games/barnfling/fonts/$font.ttf"
+  [ -L "$link" ] && [ "$(readlink -m "$link")" = "$root/usr/share/fonts/truetype/dejavu/$font.ttf" ] ||
+    fail "fonts/$font.ttf is not a link to fonts-dejavu-core's: $(ls -l "$link" 2>&1)"
+done
 grep -qx "Exec=/usr/games/barnfling" "$root/usr/share/applications/$id.desktop" ||
   fail "the menu entry does not start /usr/games/barnfling"
 # A licence that lets the package travel, in the package and in the metainfo.
