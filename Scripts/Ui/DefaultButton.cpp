@@ -7,6 +7,12 @@
 
 namespace Ui {
 
+void DefaultButton::awake() {
+    if (engine::Button* button = getComponent<engine::Button>()) {
+        button->focusFirst = true;
+    }
+}
+
 void DefaultButton::update() {
     // Space too, which a gamepad's A plays: a pad takes a window's answer with A alone. A press
     // the focus has taken is not seen here.

@@ -10,6 +10,7 @@ namespace Ui {
 // and a window under another stays as it is.
 class DefaultButton : public engine::Component {
 protected:
+    void awake() override; // the keyboard's focus starts on it
     void update() override;
 };
 

@@ -275,6 +275,7 @@ void followScreenShape(SceneObject& hud, engine::RectTransform& goals, engine::R
 engine::Canvas& buildHud(bool withTutorial) {
     SceneObject& hud = object("HUD");
     auto& canvas = hud.addComponent<engine::Canvas>();
+    canvas.takesFocus = false; // in play the arrows and Space aim and kick
     hud.addComponent<engine::RectTransform>().stretch();
 
     SceneObject& levelLabel = object("LevelLabel", &hud);

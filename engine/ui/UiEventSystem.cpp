@@ -134,6 +134,10 @@ bool focusable(const Button& b) {
     if (!b.isActiveAndEnabled() || !b.interactable() || !b.rectTransform()) {
         return false;
     }
+    Canvas* canvas = b.sceneObject().getComponentInParent<Canvas>();
+    if (!canvas || !canvas->rootCanvas()->takesFocus) {
+        return false;
+    }
     if (UiEventSystem::reachablePoint(b)) {
         return true;
     }
@@ -166,7 +170,7 @@ void scrollIntoView(const Button& b) {
 std::vector<Button*> UiEventSystem::focusOrder() {
     std::vector<Button*> all;
     for (Canvas* canvas : Canvas::rootCanvases()) {
-        if (canvas->isActiveAndEnabled()) {
+        if (canvas->isActiveAndEnabled() && canvas->takesFocus) {
             collectAllButtons(canvas->sceneObject(), all);
         }
     }
@@ -253,16 +257,30 @@ void UiEventSystem::updateFocus() {
         return;
     }
     const auto it = std::find(order.begin(), order.end(), focused);
-    if (it == order.end() || !focusShown_) {
-        // The first key shows the focus where it was left, or on the first button when that went
-        // (or a window closed or opened over it); the highlight moves there at once.
-        Button* start = it == order.end() ? order.front() : *it;
+    if (it == order.end()) {
+        focus_.reset();
+        if (focusShown_ && !move) {
+            // What was focused went (its window closed, or one opened over it): the highlight
+            // waits for the next key, and Enter meanwhile takes the new window's main button.
+            focusShown_ = false;
+            return;
+        }
+    }
+    if (!focus_ || !focusShown_) {
+        // The first key shows the focus where it was left, or on the window's main button, or
+        // else on the first.
+        Button* start = focus_.get();
+        if (!start) {
+            const auto main = std::find_if(order.begin(), order.end(), [](const Button* b) { return b->focusFirst; });
+            start = main != order.end() ? *main : order.front();
+        }
         focus_ = Ref<Button>(start);
-        focusShown_ = focusShown_ || move.has_value();
+        focusShown_ = move.has_value();
         scrollIntoView(*start);
         return;
     }
-    const std::size_t index = static_cast<std::size_t>(it - order.begin());
+    const auto at = std::find(order.begin(), order.end(), focus_.get());
+    const std::size_t index = static_cast<std::size_t>(at - order.begin());
     if (take) {
         Button* b = order[index];
         Input::useKeyDown(take);

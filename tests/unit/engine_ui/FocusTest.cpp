@@ -186,17 +186,36 @@ TEST_F(FocusTest, OnlyTheTopmostWindowsButtonsAndTheFocusFollowsItsOpeningAndClo
         element("Window", nullptr, {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0});
     window.sceneObject().addComponent<engine::Image>();
     button("Close", &window.sceneObject(), {300, 300}, {100, 100});
-    button("Continue", &window.sceneObject(), {0, 0});
+    button("Continue", &window.sceneObject(), {0, 0}).focusFirst = true;
     EXPECT_EQ(order(), (std::vector<std::string>{"Close", "Continue"}));
     frame();
-    EXPECT_EQ(focused(), "Close") << "covered, the focus goes to the window's first button";
+    EXPECT_EQ(focused(), "") << "covered, the highlight waits for the next key (Enter is the window's)";
     key("Down");
+    EXPECT_EQ(focused(), "Continue") << "the window's main button first";
+    key("Up");
+    EXPECT_EQ(focused(), "Close");
+    key("Tab");
     key("Return");
     EXPECT_EQ(clicked, (std::vector<std::string>{"Continue"}));
 
     window.sceneObject().setActive(false);
     frame();
+    EXPECT_EQ(focused(), "");
+    key("Up");
     EXPECT_EQ(focused(), "Shop") << "the window gone, the screen's first button";
+
+    // A canvas over a field of play takes no focus: the keys are the game's there.
+    canvas->takesFocus = false;
+    EXPECT_TRUE(order().empty());
+    frame();
+    EXPECT_EQ(focused(), "");
+    key("Down");
+    bool spaceSeen = false;
+    frame([&] {
+        Input::keyDown("Space");
+    });
+    spaceSeen = Input::getKeyDown("Space");
+    EXPECT_TRUE(spaceSeen);
 }
 
 TEST_F(FocusTest, AListScrolledOutOfViewIsFocusedInTurnAndScrolledIntoView) {
