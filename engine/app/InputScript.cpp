@@ -303,8 +303,8 @@ std::vector<ScriptEvent> parseInputScript(std::string_view jsonText, std::string
         }
         for (const auto& item : e.items()) {
             const std::string& key = item.key(); // a plain name: clang 14 cannot capture a binding
-            static const char* known[] = {"t",   "type",    "phase", "x",    "y",    "id",
-                                          "button", "text", "key", "focused", "axis", "value"};
+            static const char* known[] = {"t",      "type", "phase", "x",       "y",    "id",
+                                          "button", "text", "key",   "focused", "axis", "value"};
             if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return key == k; })) {
                 throw UsageError(where + ": unknown member \"" + key + "\"");
             }
@@ -411,8 +411,8 @@ std::vector<ScriptEvent> parseInputScript(std::string_view jsonText, std::string
             if (e.contains("phase")) {
                 const std::string p = stringMember("phase");
                 if (p != "down" && p != "up") {
-                    throw UsageError(where + ": a gamepad button's \"phase\" is \"down\" or \"up\", found \"" +
-                                     p + "\"");
+                    throw UsageError(
+                        where + ": a gamepad button's \"phase\" is \"down\" or \"up\", found \"" + p + "\"");
                 }
                 out.phase = p == "down" ? ScriptEvent::Phase::Down : ScriptEvent::Phase::Up;
             }
@@ -424,10 +424,10 @@ std::vector<ScriptEvent> parseInputScript(std::string_view jsonText, std::string
         } else if (type == "touch") {
             out.device = ScriptEvent::Device::Touch;
         } else {
-            throw UsageError(
-                where +
-                ": \"type\" must be \"mouse\", \"touch\", \"tap\", \"text\", \"key\", \"gamepad\" or \"focus\", found " +
-                type.dump());
+            throw UsageError(where +
+                             ": \"type\" must be \"mouse\", \"touch\", \"tap\", \"text\", \"key\", "
+                             "\"gamepad\" or \"focus\", found " +
+                             type.dump());
         }
         only({"phase", "x", "y", "id", "button"});
         const Json& phase = member("phase");

@@ -31,8 +31,8 @@ struct ScriptEvent {
     Phase phase = Phase::Down; // Press: a key goes down and comes up again
     int id = 0;                // finger (touch) or button (mouse; 0 = primary); focus: 1 gained, 0 lost
     glm::vec2 position{0.0f};
-    std::string text; // the typed text, the key's name, the tapped button's object name, the pad's
-                      // button or axis
+    std::string text;  // the typed text, the key's name, the tapped button's object name, the pad's
+                       // button or axis
     float value = 0.f; // a pad axis's value
 };
 

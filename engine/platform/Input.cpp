@@ -185,10 +185,27 @@ bool validButton(int button) {
     return button >= 0 && button < BUTTONS;
 }
 
-constexpr std::string_view PAD_BUTTONS[] = {
-    "a",          "b",          "x",           "y",           "back",          "guide",         "start",
-    "leftstick",  "rightstick", "leftshoulder", "rightshoulder", "dpup",          "dpdown",        "dpleft",
-    "dpright",    "misc1",      "paddle1",     "paddle2",     "paddle3",       "paddle4",       "touchpad"};
+constexpr std::string_view PAD_BUTTONS[] = {"a",
+                                            "b",
+                                            "x",
+                                            "y",
+                                            "back",
+                                            "guide",
+                                            "start",
+                                            "leftstick",
+                                            "rightstick",
+                                            "leftshoulder",
+                                            "rightshoulder",
+                                            "dpup",
+                                            "dpdown",
+                                            "dpleft",
+                                            "dpright",
+                                            "misc1",
+                                            "paddle1",
+                                            "paddle2",
+                                            "paddle3",
+                                            "paddle4",
+                                            "touchpad"};
 constexpr std::string_view PAD_AXES[] = {"leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger"};
 
 // A pad's button or stick direction (`source`) begins or stops holding a key; the key goes down

@@ -475,7 +475,8 @@ void Window::pumpEvents() {
         }
         case SDL_CONTROLLERAXISMOTION: {
             const auto it = pads_.find(e.caxis.which);
-            const char* name = SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(e.caxis.axis));
+            const char* name =
+                SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(e.caxis.axis));
             if (it == pads_.end() || !name) {
                 break;
             }
@@ -489,9 +490,11 @@ void Window::pumpEvents() {
             break;
         case SDL_KEYDOWN:
             if (e.key.repeat) {
-                // A held BackSpace or arrow goes on deleting or moving, as typing does everywhere.
+                // A held BackSpace or arrow goes on deleting or moving, as typing does everywhere
+                // (and a held arrow or Tab moves the focus on).
                 const std::string name = keyName(e.key.keysym.sym);
-                if (name == "BackSpace" || name == "Delete" || name == "Left" || name == "Right") {
+                if (name == "BackSpace" || name == "Delete" || name == "Left" || name == "Right" ||
+                    name == "Up" || name == "Down" || name == "Tab") {
                     Input::keyUp(name);
                     Input::keyDown(name);
                 }

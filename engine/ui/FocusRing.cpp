@@ -35,9 +35,10 @@ std::vector<std::size_t> readingOrder(const std::vector<UiRect>& rects) {
             }
             ++rowEnd;
         }
-        std::stable_sort(byTop.begin() + static_cast<std::ptrdiff_t>(rowStart),
-                         byTop.begin() + static_cast<std::ptrdiff_t>(rowEnd),
-                         [&](std::size_t a, std::size_t b) { return rects[a].center().x < rects[b].center().x; });
+        std::stable_sort(
+            byTop.begin() + static_cast<std::ptrdiff_t>(rowStart),
+            byTop.begin() + static_cast<std::ptrdiff_t>(rowEnd),
+            [&](std::size_t a, std::size_t b) { return rects[a].center().x < rects[b].center().x; });
         order.insert(order.end(), byTop.begin() + static_cast<std::ptrdiff_t>(rowStart),
                      byTop.begin() + static_cast<std::ptrdiff_t>(rowEnd));
         rowStart = rowEnd;
@@ -45,8 +46,8 @@ std::vector<std::size_t> readingOrder(const std::vector<UiRect>& rects) {
     return order;
 }
 
-std::optional<std::size_t> focusMoveTarget(const std::vector<UiRect>& rects, std::optional<std::size_t> current,
-                                           FocusMove move) {
+std::optional<std::size_t> focusMoveTarget(const std::vector<UiRect>& rects,
+                                           std::optional<std::size_t> current, FocusMove move) {
     const std::size_t n = rects.size();
     if (n == 0) {
         return std::nullopt;

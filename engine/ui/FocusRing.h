@@ -22,7 +22,7 @@ std::vector<std::size_t> readingOrder(const std::vector<UiRect>& rects);
 // and nearer sideways counting more); when none does, Left and Up step back and Right and Down on, as
 // Previous and Next. With nothing focused every move starts at the first. Nothing when `rects`
 // is empty.
-std::optional<std::size_t> focusMoveTarget(const std::vector<UiRect>& rects, std::optional<std::size_t> current,
-                                           FocusMove move);
+std::optional<std::size_t> focusMoveTarget(const std::vector<UiRect>& rects,
+                                           std::optional<std::size_t> current, FocusMove move);
 
 } // namespace engine

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/UiEventSystem.h"
 
 namespace engine {

@@ -187,7 +187,8 @@ std::vector<Button*> UiEventSystem::focusOrder() {
         }
         const ScrollPanel* panel = b->sceneObject().getComponentInParent<ScrollPanel>();
         if (panel) {
-            auto it = std::find_if(units.begin(), units.end(), [&](const Unit& u) { return u.panel == panel; });
+            auto it =
+                std::find_if(units.begin(), units.end(), [&](const Unit& u) { return u.panel == panel; });
             if (it != units.end()) {
                 it->buttons.push_back(b);
                 continue;
@@ -244,7 +245,9 @@ void UiEventSystem::updateFocus() {
     } else if (Input::getKeyDown("Down")) {
         move = FocusMove::Down;
     }
-    const char* take = Input::getKeyDown("Return") ? "Return" : Input::getKeyDown("Space") ? "Space" : nullptr;
+    const char* take = Input::getKeyDown("Return")  ? "Return"
+                       : Input::getKeyDown("Space") ? "Space"
+                                                    : nullptr;
     Button* focused = focus_.get();
     const bool lost = focusShown_ && !(focused && focusable(*focused));
     if (!move && !(take && focusShown_) && !lost) {
@@ -271,7 +274,8 @@ void UiEventSystem::updateFocus() {
         // else on the first.
         Button* start = focus_.get();
         if (!start) {
-            const auto main = std::find_if(order.begin(), order.end(), [](const Button* b) { return b->focusFirst; });
+            const auto main =
+                std::find_if(order.begin(), order.end(), [](const Button* b) { return b->focusFirst; });
             start = main != order.end() ? *main : order.front();
         }
         focus_ = Ref<Button>(start);

@@ -94,10 +94,11 @@ TEST(ReplayCli, AReplayGivesTheRecordedLogAndABadOneIsOneLine) {
 TEST(ReplayCli, AGamepadRunReplaysTheSame) {
     testing_support::TestDir dir;
     const std::string replay = dir.file("pad.replay");
-    const std::string script = std::string(BARNFLING_SOURCE_DIR) + "/tests/e2e/level_windows/gamepad_pause.json";
-    const GameRun recorded =
-        game("--headless --scene Scenes/Level --seed 7 --ads ready --ad-seconds 1 --data-dir " + dir.file("data") +
-             " --config-dir " + dir.file("config") + " --script " + script + " --seconds 10 --record " + replay);
+    const std::string script =
+        std::string(BARNFLING_SOURCE_DIR) + "/tests/e2e/level_windows/gamepad_pause.json";
+    const GameRun recorded = game(
+        "--headless --scene Scenes/Level --seed 7 --ads ready --ad-seconds 1 --data-dir " + dir.file("data") +
+        " --config-dir " + dir.file("config") + " --script " + script + " --seconds 10 --record " + replay);
     ASSERT_EQ(recorded.code, 0) << recorded.out;
     ASSERT_NE(recorded.out.find("Scene loaded: Scenes/Farm"), std::string::npos) << recorded.out;
     EXPECT_NE(engine::files::readText(replay).find("[\"padDown\",0,0.0,0.0,\"start\"]"), std::string::npos);

@@ -176,7 +176,8 @@ TEST_F(LevelWindowsCli, TimeUpThenMoreTimeForAnAdGoesOnAndTimesUpAgain15SecondsL
       {"t": 0.5, "type": "mouse", "phase": "down", "x": 700, "y": 300},
       {"t": 0.6, "type": "mouse", "phase": "move", "x": 160, "y": 300},
       {"t": 0.8, "type": "mouse", "phase": "up", "x": 160, "y": 300},
-    )" << tap(moreTimeAt, "MoreTimeButton") << ",\n"
+    )" << tap(moreTimeAt, "MoreTimeButton")
+                          << ",\n"
                           << tap(secondTimeUp + 1.5, "MoreTimeButton") << ",\n"
                           << tap(secondTimeUp + 2.0, "RetryButton") << "]";
     const GameRun before = playScript(script, secondTimeUp - 1.0, "Scenes/Level");

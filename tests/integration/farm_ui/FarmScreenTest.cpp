@@ -290,7 +290,8 @@ TEST_F(FarmScreenTest, TheFarmAndItsWishPanelArePlayedByTheFocusAlone) {
          ++i) {
         key("Tab");
     }
-    ASSERT_EQ(engine::UiEventSystem::focusedButton(), wishes[1]->sceneObject().getComponent<engine::Button>());
+    ASSERT_EQ(engine::UiEventSystem::focusedButton(),
+              wishes[1]->sceneObject().getComponent<engine::Button>());
     key("Space");
     EXPECT_FALSE(panel.isWindowActive());
     EXPECT_EQ(data().stars().value(), 0);

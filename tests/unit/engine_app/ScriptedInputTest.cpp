@@ -204,8 +204,8 @@ TEST_F(ScriptedInputTest, GamepadEventsPlayKeysAndABadNameIsOneLine) {
     ScriptEvent stickBack = event(0.1, ScriptEvent::Device::PadAxis, "leftx");
     ScriptEvent badAxis = event(0.1, ScriptEvent::Device::PadAxis, "left-x");
     log::Capture logs;
-    run({event(0.0, ScriptEvent::Device::PadButton, "A"), event(0.0, ScriptEvent::Device::PadButton, "a"), stick,
-         stickBack, badAxis},
+    run({event(0.0, ScriptEvent::Device::PadButton, "A"), event(0.0, ScriptEvent::Device::PadButton, "a"),
+         stick, stickBack, badAxis},
         8);
     EXPECT_EQ(seen.at(0), " +Space");
     EXPECT_EQ(seen.at(1), " -Space");

@@ -133,8 +133,8 @@ struct PadCase {
 
 // The pad plays the keys the game already reads, so there is one way to aim, kick and go back.
 TEST_F(InputTest, PadButtonsPlayTheirKeys) {
-    const PadCase cases[] = {{"a", "Space"},       {"b", "Escape"},     {"start", "Escape"}, {"dpleft", "Left"},
-                             {"dpright", "Right"}, {"dpup", "Up"},      {"dpdown", "Down"}};
+    const PadCase cases[] = {{"a", "Space"},       {"b", "Escape"}, {"start", "Escape"}, {"dpleft", "Left"},
+                             {"dpright", "Right"}, {"dpup", "Up"},  {"dpdown", "Down"}};
     for (const PadCase& c : cases) {
         SCOPED_TRACE(c.button);
         Input::reset();
@@ -174,13 +174,13 @@ TEST_F(InputTest, TheLeftStickHoldsArrowsWithALetGoBelowThePush) {
     const Step steps[] = {
         {"leftx", -0.3f, false, false, false, false}, // resting near the middle
         {"leftx", -0.6f, true, false, false, false},
-        {"leftx", -0.4f, true, false, false, false},  // between let-go and push: still held
+        {"leftx", -0.4f, true, false, false, false}, // between let-go and push: still held
         {"leftx", -0.2f, false, false, false, false},
         {"leftx", 0.9f, false, true, false, false},
         {"leftx", -0.4f, false, false, false, false}, // crossing over lets go first
         {"lefty", -1.f, false, false, true, false},   // SDL's y grows downwards
         {"lefty", 0.7f, false, false, false, true},
-        {"rightx", 1.f, false, false, false, true},   // the right stick plays nothing
+        {"rightx", 1.f, false, false, false, true}, // the right stick plays nothing
         {"lefty", std::numeric_limits<float>::quiet_NaN(), false, false, false, false},
     };
     for (const Step& s : steps) {

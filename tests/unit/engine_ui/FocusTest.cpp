@@ -80,7 +80,8 @@ struct FocusTest : ui_test::UiFixture {
 
     FocusTest() { engine::createObject("EventSystem").addComponent<engine::UiEventSystem>(); }
 
-    Button& button(const char* name, engine::SceneObject* parent, glm::vec2 position, glm::vec2 size = {300, 120}) {
+    Button& button(const char* name, engine::SceneObject* parent, glm::vec2 position,
+                   glm::vec2 size = {300, 120}) {
         engine::RectTransform& r = element(name, parent, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, position, size);
         r.sceneObject().addComponent<engine::Image>();
         Button& b = r.sceneObject().addComponent<Button>();
@@ -182,8 +183,7 @@ TEST_F(FocusTest, OnlyTheTopmostWindowsButtonsAndTheFocusFollowsItsOpeningAndClo
     EXPECT_EQ(focused(), "Shop");
 
     // A window: a full-screen dimming picture with a panel of two buttons over the screen.
-    engine::RectTransform& window =
-        element("Window", nullptr, {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0});
+    engine::RectTransform& window = element("Window", nullptr, {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0});
     window.sceneObject().addComponent<engine::Image>();
     button("Close", &window.sceneObject(), {300, 300}, {100, 100});
     button("Continue", &window.sceneObject(), {0, 0}).focusFirst = true;
@@ -211,16 +211,15 @@ TEST_F(FocusTest, OnlyTheTopmostWindowsButtonsAndTheFocusFollowsItsOpeningAndClo
     EXPECT_EQ(focused(), "");
     key("Down");
     bool spaceSeen = false;
-    frame([&] {
-        Input::keyDown("Space");
-    });
+    frame([&] { Input::keyDown("Space"); });
     spaceSeen = Input::getKeyDown("Space");
     EXPECT_TRUE(spaceSeen);
 }
 
 TEST_F(FocusTest, AListScrolledOutOfViewIsFocusedInTurnAndScrolledIntoView) {
     // A 600x400 panel (y 760..1160) over a list of five 150-unit rows, two in view; a button below.
-    engine::RectTransform& p = element("Panel", nullptr, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {600, 400});
+    engine::RectTransform& p =
+        element("Panel", nullptr, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {600, 400});
     p.sceneObject().addComponent<engine::Image>();
     auto& panel = p.sceneObject().addComponent<engine::ScrollPanel>();
     engine::RectTransform& content =
