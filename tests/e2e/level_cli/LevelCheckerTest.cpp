@@ -225,24 +225,39 @@ TEST_F(LevelChecker, ALevelBelowTheBarIsNamedWithExitCodeOne) {
     levels["_serializedList"][1]["Value"]["levelParams"]["levelMaxTime"] = 1;
     const Check c = runChecker(write("short.json", levels.dump(2)) + " --plays 2 --level 1");
     EXPECT_EQ(c.code, 1) << c.out;
-    EXPECT_NE(c.out.find("level 1: the aiming player won only 0 of 2 plays (the bar is 95 %)"),
+    EXPECT_NE(c.out.find("level 1: the aiming player won only 0 of 2 plays (the bar is 80 %)"),
               std::string::npos)
         << c.out;
     EXPECT_NE(c.out.find("level 1: the person won only 0 of 2 plays (the bar is 90 %)"), std::string::npos)
         << c.out;
 }
 
-// From the fourth level on, a level that kicks at random win as often as aimed ones is below the
-// bar: the first level's single straight kick, put in the place of the fourth.
-TEST_F(LevelChecker, ALaterLevelThatRandomKicksWinIsNamed) {
+// The curve as a whole: forty levels that are all the first one's single straight kick are won
+// by random kicks as often as by aimed ones and never get harder, which misses every bar of the
+// curve. Played only in part (--level), the curve is not judged.
+TEST_F(LevelChecker, ACurveThatLuckWinsAndThatNeverGetsHarderIsNamed) {
     engine::Json levels = shipped();
-    levels["_serializedList"][3]["Value"] = levels["_serializedList"][0]["Value"];
-    const Check c = runChecker(write("easy.json", levels.dump(2)) + " --plays 2 --level 3");
+    engine::Json list = engine::Json::array();
+    for (int i = 0; i < 70; ++i) {
+        engine::Json entry = engine::Json::object();
+        entry["Key"] = i;
+        entry["Value"] = levels["_serializedList"][0]["Value"];
+        list.push_back(entry);
+    }
+    levels["_serializedList"] = list;
+    const std::string file = write("flat.json", levels.dump(2));
+    const Check c = runChecker(file + " --plays 1 --jobs 4");
     EXPECT_EQ(c.code, 1) << c.out;
-    EXPECT_NE(c.out.find("level 3: random kicks won 2 of 2 plays, the person 2 (random must win 30 % of the "
-                         "plays fewer)"),
-              std::string::npos)
-        << c.out;
+    for (const char* line : {"levels 10 to 69: random kicks won 100 % of the plays (the bar is at most 45 %)",
+                             "levels 40 to 69: random kicks won 100 % of the plays (the bar is at most 25 %)",
+                             "levels 40 to 69: the person won 100 % of the plays (the bar is 55 to 85 %)",
+                             "levels 40 to 69: the person won 100 % of the plays, no fewer than the 100 % of "
+                             "levels 5 to 34 (the levels must get harder)"}) {
+        EXPECT_NE(c.out.find(line), std::string::npos) << line << "\n" << c.out;
+    }
+    const Check part = runChecker(file + " --plays 1 --level 50");
+    EXPECT_EQ(part.code, 0) << part.out;
+    EXPECT_EQ(part.out.find("levels "), std::string::npos) << part.out;
 }
 
 // Pictures of the levels through the game's renderer: one PNG per level where a display (or
