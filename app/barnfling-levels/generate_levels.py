@@ -7,6 +7,7 @@ and daily.json (the daily set) from them.
         [--candidates N] [--plays P] [--seed S] [--jobs J] [--work DIR] [--reuse]
         [--levels N] [--daily N]
     xvfb-run -a build/barnfling-levels content/assets/LevelConfigs/levels.json --previews DIR
+    python3 app/barnfling-levels/generate_levels.py --table PLAYS.json [PLAYS.json ...]
 
 Coordinates are the playfield's (x across, -5 .. 5; z up the screen, -9 .. 7.6 dry, water
 beyond); the launcher stands at (0, -7.5) and its gate reaches 3 around it.
@@ -342,7 +343,7 @@ def curve(slot):
 
 def random_cap(slot):
     if slot < 10:
-        return 0.6
+        return 1.0
     if slot < 60:
         return 0.38
     return 0.2
@@ -366,11 +367,13 @@ def limit_for(entry):
 
 
 def figures(entry):
-    limit = limit_for(entry)
-    if limit is None or limit > LONG - 10:
-        return None
-    return {"limit": limit, "person": share(entry, "person", limit), "aiming": share(entry, "aiming", limit),
-            "random": share(entry, "random", limit)}
+    """The figures of a candidate under the limits it may have: the one that leaves the person
+    COIN_SECONDS to spare, and some longer ones (more time to spare, more wins)."""
+    base = limit_for(entry)
+    if base is None:
+        return []
+    return [{"limit": limit, "person": share(entry, "person", limit), "aiming": share(entry, "aiming", limit),
+             "random": share(entry, "random", limit)} for limit in range(base, base + 31, 10) if limit <= LONG - 10]
 
 
 def run_tool(tool, path, plays, seed, jobs, out):
@@ -395,7 +398,45 @@ def write_config(path, levels):
         f.write("\n")
 
 
+def curve_table(paths):
+    """The curve over the plays of one or more tables of barnfling-levels --json (of the same
+    levels at different seeds, pooled): per ten levels, each player's share of wins, the
+    lowest level of the person and of the aiming player, and the person's median time left."""
+    pooled = {}
+    for path in paths:
+        with open(path) as f:
+            for e in json.load(f)["levels"]:
+                p = pooled.setdefault(e["level"], {"plays": 0, "random": 0, "aiming": 0, "person": 0, "left": []})
+                p["plays"] += e["plays"]
+                for who in ("random", "aiming", "person"):
+                    p[who] += e[who]["wins"]
+                p["left"] += [r["timeLeft"] for r in e["person"]["results"] if r["won"]]
+    numbers = sorted(pooled)
+    print("levels | plays | person | random | aiming | person's lowest | aiming's lowest | person's median time left")
+    for first in range(0, len(numbers), 10):
+        tens = [pooled[n] for n in numbers[first:first + 10]]
+        plays = sum(t["plays"] for t in tens)
+        low = min(range(len(tens)), key=lambda i: tens[i]["person"] / tens[i]["plays"])
+        alow = min(range(len(tens)), key=lambda i: tens[i]["aiming"] / tens[i]["plays"])
+        left = sorted(x for t in tens for x in t["left"])
+        print(f"{numbers[first]:2}-{numbers[min(first + 9, len(numbers) - 1)]:2} | {plays // len(tens):5} | "
+              f"{sum(t['person'] for t in tens) / plays:6.1%} | {sum(t['random'] for t in tens) / plays:6.1%} | "
+              f"{sum(t['aiming'] for t in tens) / plays:6.1%} | "
+              f"{tens[low]['person'] / tens[low]['plays']:6.1%} (level {numbers[first + low]}) | "
+              f"{tens[alow]['aiming'] / tens[alow]['plays']:6.1%} (level {numbers[first + alow]}) | "
+              f"{left[len(left) // 2] if left else 0:.1f} s")
+    last = [pooled[n] for n in numbers[-30:]]
+    late = [pooled[n] for n in numbers if n >= 10]
+    plays = sum(t["plays"] for t in last)
+    print(f"last 30: person {sum(t['person'] for t in last) / plays:.1%}, random "
+          f"{sum(t['random'] for t in last) / plays:.1%}; from level 10 on: random "
+          f"{sum(t['random'] for t in late) / max(1, sum(t['plays'] for t in late)):.1%}")
+
+
 def main():
+    if len(sys.argv) > 2 and sys.argv[1] == "--table":
+        curve_table(sys.argv[2:])
+        return
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--tool", default=os.path.join(ROOT, "build", "barnfling-levels"))
     ap.add_argument("--candidates", type=int, default=150, help="candidates per ten levels")
@@ -443,21 +484,20 @@ def main():
         cands = [p["Value"] for p in json.load(f)["_serializedList"]]
     with open(meta_path) as f:
         meta = json.load(f)
-    scored = []
+    scored = [[] for _ in cands]
     for entry in entries:
         i = entry["level"]
-        fig = None if meta[i].get("bad") else figures(entry)
-        scored.append(fig)
+        scored[i] = [] if meta[i].get("bad") else figures(entry)
     chosen, used = pick_main(args.levels, cands, meta, scored)
     daily = pick_daily(args.daily, cands, meta, scored, used)
     out = os.path.join(ROOT, "content", "assets", "LevelConfigs")
-    levels = teaching() + [with_limit(cands[i], scored[i]["limit"]) for i in chosen]
+    levels = teaching() + [with_limit(cands[i], f["limit"]) for i, f in chosen]
     write_config(os.path.join(out, "levels.json"), levels)
-    write_config(os.path.join(out, "daily.json"), [with_limit(cands[i], scored[i]["limit"]) for i in daily])
+    write_config(os.path.join(out, "daily.json"),
+                 [with_limit(mirrored(cands[i]) if f.get("mirrored") else cands[i], f["limit"]) for i, f in daily])
     with open(os.path.join(args.work, "picks.json"), "w") as f:
         json.dump({"main": chosen, "daily": daily}, f)
-    for slot, i in enumerate(chosen, start=5):
-        s = scored[i]
+    for slot, (i, s) in enumerate(chosen, start=5):
         print(f"level {slot}: candidate {i} {s['limit']} s person {s['person']:.0%} aiming {s['aiming']:.0%} "
               f"random {s['random']:.0%} {','.join(meta[i]['features'])}", file=sys.stderr)
     print(f"{len(levels)} levels, {len(daily)} daily levels written", file=sys.stderr)
@@ -469,46 +509,76 @@ def with_limit(lv, limit):
     return lv
 
 
-def fits_slot(slot, fig, margin=0.0):
+def fits_slot(slot, fig, margin=0.0, luck=True):
     lo, hi = curve(slot)
-    return (fig is not None and fig["aiming"] >= AIMING_MIN and lo - margin <= fig["person"] <= hi + margin
-            and fig["random"] <= random_cap(slot))
+    return (fig["aiming"] >= AIMING_MIN and lo - margin <= fig["person"] <= hi + margin
+            and (not luck or fig["random"] <= random_cap(slot) + margin / 3))
 
 
 def pick_main(count, cands, meta, scored):
+    """For each slot after the teaching levels, a candidate and its limit: (candidate, figures)."""
     used, chosen = set(), []
     for slot in range(5, count):
         decade = slot // 10
         new = DECADES[min(decade, len(DECADES) - 1)]["new"]
         want_new = slot % 10 in (0, 3, 6, 8)  # the ten's new thing, mixed with the older ones
+        lo, hi = curve(slot)
+        mid = (lo + hi) / 2
+        free = [i for i in range(len(scored)) if i not in used and meta[i]["decade"] <= decade]
+        seen = set(f for i, _ in chosen for f in meta[i]["features"])
+        fresh = [i for i in free if new in meta[i]["features"]]
+        unseen = [i for i in free if set(meta[i]["features"]) - seen]
+        # The ten's new thing first; in one level of ten it matters more than luck (the mean over
+        # the tens keeps luck down); then anything that fits.
+        tries = []
+        if want_new:
+            tries += [(unseen, m, True) for m in (0.0, 0.04, 0.08)]
+            tries += [(fresh, m, True) for m in (0.0, 0.04, 0.08, 0.15)]
+            if slot < 60:
+                tries += [(unseen, m, False) for m in (0.0, 0.08)]
+        tries += [(free, m, True) for m in (0.0, 0.04, 0.08, 0.15, 0.3)]
         best = None
-        for margin in (0.0, 0.04, 0.08, 0.15, 0.3):
-            pool = [i for i, f in enumerate(scored) if i not in used and meta[i]["decade"] <= decade
-                    and fits_slot(slot, f, margin)]
-            if want_new:
-                pool = [i for i in pool if new in meta[i]["features"]] or pool
+        for among, margin, luck in tries:
+            pool = [(i, f) for i in among for f in scored[i] if fits_slot(slot, f, margin, luck)]
             if pool:
-                lo, hi = curve(slot)
-                mid = (lo + hi) / 2
-                # Closest to the middle of the band; among equals, random kicks winning least.
-                best = min(pool, key=lambda i: (abs(scored[i]["person"] - mid) + 0.5 * scored[i]["random"]
-                                                - 0.1 * (meta[i]["decade"] == decade)))
+                # Closest to the middle of the band; among equals, random kicks winning least, and
+                # the shorter limit.
+                best = min(pool, key=lambda c: (abs(c[1]["person"] - mid) + 0.5 * c[1]["random"]
+                                                - 0.1 * (meta[c[0]]["decade"] == decade) + c[1]["limit"] / 2000))
                 break
         if best is None:
             raise SystemExit(f"no candidate fits level {slot}")
-        used.add(best)
+        used.add(best[0])
         chosen.append(best)
     return chosen, used
 
 
 def pick_daily(count, cands, meta, scored, used):
-    daily_decade = max(m["decade"] for m in meta)
-    pool = [i for i, f in enumerate(scored) if i not in used and f is not None and meta[i]["decade"] == daily_decade and f["aiming"] >= AIMING_MIN
-            and 0.68 <= f["person"] <= 0.85 and f["random"] <= 0.35]
-    pool.sort(key=lambda i: scored[i]["random"])
-    if len(pool) < count:
-        print(f"only {len(pool)} candidates fit the daily set", file=sys.stderr)
-    return pool[:count]
+    """Daily levels: of the middle of the curve (the person wins 65 to 90 %), every one fair, luck
+    winning little. Each fitting candidate also gives its mirror image (x turned round), which
+    plays the same, so that the set holds twice the fitting candidates."""
+    pool = []
+    for i, figs in enumerate(scored):
+        if i in used:
+            continue
+        fit = [f for f in figs if f["aiming"] >= AIMING_MIN and 0.6 <= f["person"] <= 0.9 and f["random"] <= 0.6]
+        if fit:
+            pool.append((i, min(fit, key=lambda f: (abs(f["person"] - 0.75), f["limit"]))))
+    pool.sort(key=lambda c: c[1]["random"])
+    picked = pool[:count]
+    picked += [(i, dict(f, mirrored=True)) for i, f in pool[:count - len(picked)]]
+    if len(picked) < count:
+        print(f"only {len(picked)} daily levels fit", file=sys.stderr)
+    return picked
+
+
+def mirrored(lv):
+    """The level seen in a mirror: left and right change places."""
+    lv = json.loads(json.dumps(lv))
+    for record in lv["mergeObjects"] + lv["obstacles"]:
+        record["position"]["x"] = -record["position"]["x"]
+        record["rotation"]["y"] = -record["rotation"]["y"]
+    return lv
 
 
 if __name__ == "__main__":

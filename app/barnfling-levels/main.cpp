@@ -1,6 +1,7 @@
 // barnfling-levels: checks a level configuration before it ships.
 //
-//   barnfling-levels [FILE] [--plays N [--seed S] [--jobs J] [--level L ...] [--json OUT]] [--previews DIR]
+//   barnfling-levels [FILE] [--plays N [--seed S] [--jobs J] [--level L ...] [--json OUT] [--daily]]
+//                    [--previews DIR]
 //
 // Reads FILE (default: the game's packaged "LevelConfigs/levels") as the game reads it, then
 // looks for what would make a level unplayable in the level scene (see LevelCheck.h): one line
@@ -15,7 +16,7 @@
 // is one plain line. --json OUT writes the same table for tools, with every play's outcome, eggs
 // spent and time left in play order besides. A level below a bar (see missedBars), and, when
 // every level was played, a curve that misses one of its bars (missedCurve), is named on a line
-// of its own, and the exit code is 1.
+// of its own, and the exit code is 1. --daily judges FILE as the daily set: single levels only.
 // --previews DIR draws a PNG of every level with the game's renderer (see Previews.h).
 // A file that cannot be read or is no level configuration, no display for the previews, or a
 // wrong command line: one line on standard error and exit code 2. Nothing of the user's own game
@@ -139,10 +140,10 @@ int sharePlays(double share, int plays) {
 }
 
 // One line per bar the row misses.
-std::vector<std::string> missedBars(const LevelRow& row) {
+std::vector<std::string> missedBars(const LevelRow& row, bool daily) {
     std::vector<std::string> missed;
     char text[200];
-    const bool teaching = row.level < TEACHING_LEVELS;
+    const bool teaching = !daily && row.level < TEACHING_LEVELS;
     const double aimingBar = 0.80;
     if (row.aiming.wins < sharePlays(aimingBar, row.plays)) {
         std::snprintf(text, sizeof text,
@@ -540,6 +541,10 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 256).description(""))
         ->type_name("N");
     std::string jsonFile;
+    bool daily = false;
+    app.add_flag("--daily", daily,
+                 "FILE is a set of daily levels: each level is judged alone, none as a teaching level, "
+                 "and the set is no curve");
     std::vector<int> only;
     std::string previews;
     app.add_option("--previews", previews, "Write a PNG picture of every level into this folder")
@@ -641,7 +646,7 @@ int main(int argc, char** argv) {
         engine::Json table = engine::Json::object();
         table["levels"] = engine::Json::array();
         for (const LevelRow& row : rows) {
-            for (const std::string& line : missedBars(row)) {
+            for (const std::string& line : missedBars(row, daily)) {
                 std::printf("%s\n", line.c_str());
                 belowBar = true;
             }
@@ -653,7 +658,7 @@ int main(int argc, char** argv) {
             entry["person"] = statsJson(row.person);
             table["levels"].push_back(entry);
         }
-        if (only.empty()) {
+        if (only.empty() && !daily) {
             for (const std::string& line : missedCurve(rows, static_cast<int>(levels.size()))) {
                 std::printf("%s\n", line.c_str());
                 belowBar = true;

@@ -60,33 +60,43 @@ protected:
 TEST_F(LevelChecker, TheShippedLevelsHaveNoProblems) {
     const Check c = runChecker("");
     EXPECT_EQ(c.code, 0) << c.out;
-    EXPECT_EQ(c.out, "30 levels, no problems\n");
+    EXPECT_EQ(c.out, std::to_string(shipped()["_serializedList"].size()) + " levels, no problems\n");
+    EXPECT_GE(shipped()["_serializedList"].size(), 90u);
 }
 
 TEST_F(LevelChecker, ProblemsAreListedOnePerLineWithExitCodeOne) {
     engine::Json levels = shipped();
-    // A level with a pair of portals.
-    engine::Json& level21 = levels["_serializedList"][21]["Value"];
-    for (engine::Json& obstacle : level21["obstacles"]) {
+    // The first level with a pair of portals.
+    std::size_t withPortals = 0;
+    const auto hasPortals = [&](std::size_t i) {
+        for (const engine::Json& obstacle : levels["_serializedList"][i]["Value"]["obstacles"]) {
+            if (obstacle["obstacleId"] == 9) {
+                return true;
+            }
+        }
+        return false;
+    };
+    while (withPortals < levels["_serializedList"].size() && !hasPortals(withPortals)) {
+        ++withPortals;
+    }
+    ASSERT_LT(withPortals, levels["_serializedList"].size()) << "no shipped level has portals";
+    engine::Json& level = levels["_serializedList"][withPortals]["Value"];
+    for (engine::Json& obstacle : level["obstacles"]) {
         if (obstacle["obstacleId"] == 9) {
             obstacle["layoutPortal"]["portalId"] = 5; // not the orange template's id
         }
     }
-    level21["mergeObjects"][0]["position"]["x"] = 0.0; // in front of the launcher
-    level21["mergeObjects"][0]["position"]["z"] = -7.0;
+    level["mergeObjects"][0]["position"]["x"] = 0.0; // in front of the launcher
+    level["mergeObjects"][0]["position"]["z"] = -7.0;
     const Check c = runChecker(write("levels.json", levels.dump(2)));
     EXPECT_EQ(c.code, 1) << c.out;
-    EXPECT_NE(c.out.find("level 21: animal 0: at (0, 1, -7) stands in the launcher's gate\n"),
-              std::string::npos)
-        << c.out;
-    EXPECT_NE(
-        c.out.find("level 21: Obstacles/PortalOrange: portal id 5, but the template registers under 102\n"),
-        std::string::npos)
-        << c.out;
-    EXPECT_NE(
-        c.out.find("level 21: Obstacles/PortalBlue: linked to 102, which no other portal of the level has\n"),
-        std::string::npos)
-        << c.out;
+    const std::string name = "level " + std::to_string(withPortals) + ": ";
+    for (const std::string& line :
+         {name + "animal 0: at (0, 1, -7) stands in the launcher's gate\n",
+          name + "Obstacles/PortalOrange: portal id 5, but the template registers under 102\n",
+          name + "Obstacles/PortalBlue: linked to 102, which no other portal of the level has\n"}) {
+        EXPECT_NE(c.out.find(line), std::string::npos) << line << c.out;
+    }
     EXPECT_EQ(c.out.find("no problems"), std::string::npos);
 }
 
