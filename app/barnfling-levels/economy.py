@@ -19,9 +19,10 @@ than the plain ones.
 
 The table follows player K (default 0), one row per level; a summary line follows for every
 player 0 .. plays-1 and the figures of the worst of them. Exit code 1 when the economy misses a
-bar (see problems()): the median player needs the ad row at all, or more than a tenth of the
-players need it more than MAX_EGG_ADS times (a player who loses often lives on it, as the game
-means); a player waits more than WAIT_BAR levels for a farm item; eggs are plentiful (the median
+bar (see problems()): the median player needs the ad row more than MEDIAN_EGG_ADS times (eggs
+run short from the middle of the game, so the shop, the doubled coins and now and then the ad
+row keep a player going, but not level after level), or more than a tenth of the players need it
+more than MAX_EGG_ADS times (a player who loses often lives on it, as the game means); a player waits more than WAIT_BAR levels for a farm item; eggs are plentiful (the median
 player never buys eggs in the first half of the levels); coins pile up (the median player holds
 more than COIN_CAP after half the levels or more); wins pay too little (the median player earns
 fewer than COINS_PER_WIN coins a won level from level PAYING_FROM on, before any doubling, or
@@ -40,8 +41,9 @@ TIME_REWARD_DIVIDER = 10.0
 WISH_OFFERS = 3
 LOW_EGGS = 40
 WAIT_BAR = 3
-MAX_EGG_ADS = 2
-COIN_CAP = 60
+MEDIAN_EGG_ADS = 9
+MAX_EGG_ADS = 18
+COIN_CAP = 120
 COINS_PER_WIN = 3
 PAYING_FROM = 5
 
@@ -187,8 +189,9 @@ def problems(all_totals, level_count):
     """What the economy misses, one line each: over every player, and for the median one."""
     lines = []
     ads = sorted(t["eggAds"] for t in all_totals)
-    if statistics.median(ads) > 0:
-        lines.append(f"the median player needed the egg shop's ad row {statistics.median(ads):g} times")
+    if statistics.median(ads) > MEDIAN_EGG_ADS:
+        lines.append(f"the median player needed the egg shop's ad row {statistics.median(ads):g} times "
+                     f"(the bar is {MEDIAN_EGG_ADS})")
     many = sum(a > MAX_EGG_ADS for a in ads)
     if many > len(ads) / 10:
         lines.append(f"{many} of {len(ads)} players needed the egg shop's ad row more than {MAX_EGG_ADS} times "

@@ -112,9 +112,11 @@ class ProblemsTest(unittest.TestCase):
     def test_each_bar_is_named_when_missed_and_only_then(self):
         cases = [
             ([self.totals()] * 10, []),
-            ([self.totals(eggAds=1)] * 10, ["median player needed"]),
-            ([self.totals(eggAds=3)] * 1 + [self.totals()] * 9, []),  # one player in ten lives on ads
-            ([self.totals(eggAds=3)] * 2 + [self.totals()] * 8, ["2 of 10 players"]),
+            ([self.totals(eggAds=economy.MEDIAN_EGG_ADS)] * 10, []),
+            ([self.totals(eggAds=economy.MEDIAN_EGG_ADS + 1)] * 10, ["median player needed"]),
+            # One player in ten lives on ads.
+            ([self.totals(eggAds=economy.MAX_EGG_ADS + 1)] * 1 + [self.totals()] * 9, []),
+            ([self.totals(eggAds=economy.MAX_EGG_ADS + 1)] * 2 + [self.totals()] * 8, ["2 of 10 players"]),
             ([self.totals(longestWait=4)] + [self.totals()] * 9, ["waited 4 levels"]),
             ([self.totals(firstHalfShop=0)] * 10, ["eggs are plentiful"]),
             ([self.totals(richLevels=14)] * 10, []),
