@@ -446,6 +446,10 @@ def main():
     ap.add_argument("--work", default=os.path.join(ROOT, "build", "level-candidates"))
     ap.add_argument("--reuse", action="store_true", help="choose again from the plays of the last run")
     ap.add_argument("--daily-candidates", type=int, default=600)
+    ap.add_argument("--daily-only", action="store_true",
+                    help="compose and play only daily candidates into WORK, for --daily-from")
+    ap.add_argument("--daily-from", nargs="*", default=[], metavar="DIR",
+                    help="more daily candidates, played by an earlier --daily-only run")
     ap.add_argument("--levels", type=int, default=90)
     ap.add_argument("--daily", type=int, default=365)
     args = ap.parse_args()
@@ -454,6 +458,16 @@ def main():
     meta_path = os.path.join(args.work, "candidates-meta.json")
     plays_path = os.path.join(args.work, "plays.json")
     decades = (args.levels + 9) // 10
+    if args.daily_only:
+        rng = random.Random(args.seed)
+        cands = []
+        while len(cands) < args.daily_candidates:
+            got = compose(rng, rng.choice([3, 4, 5, 6]), rng.uniform(0.3, 0.8))
+            if got:
+                cands.append(got[0])
+        write_config(cand_path, cands)
+        run_tool(args.tool, cand_path, args.plays, args.seed, args.jobs, plays_path)
+        return
     if not args.reuse:
         rng = random.Random(args.seed)
         cands, meta = [], []
@@ -489,14 +503,20 @@ def main():
         i = entry["level"]
         scored[i] = [] if meta[i].get("bad") else figures(entry)
     chosen, used = pick_main(args.levels, cands, meta, scored)
-    daily = pick_daily(args.daily, cands, meta, scored, used)
+    pools = [(cands[i], daily_figures(e)) for e in entries for i in [e["level"]]
+             if i not in used and not meta[i].get("bad")]
+    for extra in args.daily_from:
+        with open(os.path.join(extra, "candidates.json")) as f:
+            more = [p["Value"] for p in json.load(f)["_serializedList"]]
+        with open(os.path.join(extra, "plays.json")) as f:
+            pools += [(more[e["level"]], daily_figures(e)) for e in json.load(f)["levels"]]
+    daily = pick_daily(args.daily, pools)
     out = os.path.join(ROOT, "content", "assets", "LevelConfigs")
     levels = teaching() + [with_limit(cands[i], f["limit"]) for i, f in chosen]
     write_config(os.path.join(out, "levels.json"), levels)
-    write_config(os.path.join(out, "daily.json"),
-                 [with_limit(mirrored(cands[i]) if f.get("mirrored") else cands[i], f["limit"]) for i, f in daily])
+    write_config(os.path.join(out, "daily.json"), [with_limit(lv, f["limit"]) for lv, f in daily])
     with open(os.path.join(args.work, "picks.json"), "w") as f:
-        json.dump({"main": chosen, "daily": daily}, f)
+        json.dump({"main": chosen, "daily": [f for _, f in daily]}, f)
     for slot, (i, s) in enumerate(chosen, start=5):
         print(f"level {slot}: candidate {i} {s['limit']} s person {s['person']:.0%} aiming {s['aiming']:.0%} "
               f"random {s['random']:.0%} {','.join(meta[i]['features'])}", file=sys.stderr)
@@ -553,20 +573,33 @@ def pick_main(count, cands, meta, scored):
     return chosen, used
 
 
-def pick_daily(count, cands, meta, scored, used):
-    """Daily levels: of the middle of the curve (the person wins 65 to 90 %), every one fair, luck
-    winning little. Each fitting candidate also gives its mirror image (x turned round), which
-    plays the same, so that the set holds twice the fitting candidates."""
-    pool = []
-    for i, figs in enumerate(scored):
-        if i in used:
-            continue
-        fit = [f for f in figs if f["aiming"] >= AIMING_MIN and 0.6 <= f["person"] <= 0.9 and f["random"] <= 0.6]
+DAILY_SPARE = 12  # seconds over the person's median win that a daily level leaves at least
+
+
+def daily_figures(entry):
+    """A candidate's figures as a daily level, under limits from DAILY_SPARE over the person's
+    median win up: a daily level may ask for a quicker hand than a main one."""
+    won = sorted(entry["person"]["winSeconds"])
+    if not won:
+        return []
+    first = max(SHORTEST, STEP * math.ceil((won[len(won) // 2] + DAILY_SPARE) / STEP))
+    return [{"limit": limit, "person": share(entry, "person", limit), "aiming": share(entry, "aiming", limit),
+             "random": share(entry, "random", limit)} for limit in range(first, LONG - 9, STEP)]
+
+
+def pick_daily(count, pools):
+    """Daily levels from pools of (level, figures) not used for the main levels: of the middle
+    of the curve (the person wins 65 to 88 %), every one fair, luck winning little. Each fitting
+    candidate also gives its mirror image (left and right changed), which plays the same, when
+    the set needs it. Returns [(level, figures)]."""
+    picked = []
+    for lv, figs in pools:
+        fit = [f for f in figs if f["aiming"] >= AIMING_MIN and 0.65 <= f["person"] <= 0.88 and f["random"] <= 0.6]
         if fit:
-            pool.append((i, min(fit, key=lambda f: (abs(f["person"] - 0.75), f["limit"]))))
-    pool.sort(key=lambda c: c[1]["random"])
-    picked = pool[:count]
-    picked += [(i, dict(f, mirrored=True)) for i, f in pool[:count - len(picked)]]
+            picked.append((lv, min(fit, key=lambda f: (abs(f["person"] - 0.76), -f["limit"]))))
+    picked.sort(key=lambda c: c[1]["random"])
+    picked = picked[:count]
+    picked += [(mirrored(lv), f) for lv, f in picked[:count - len(picked)]]
     if len(picked) < count:
         print(f"only {len(picked)} daily levels fit", file=sys.stderr)
     return picked
