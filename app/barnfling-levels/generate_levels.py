@@ -448,6 +448,8 @@ def main():
     ap.add_argument("--daily-candidates", type=int, default=600)
     ap.add_argument("--daily-only", action="store_true",
                     help="compose and play only daily candidates into WORK, for --daily-from")
+    ap.add_argument("--keep-main", action="store_true",
+                    help="keep the shipped levels.json; write only the daily set")
     ap.add_argument("--daily-from", nargs="*", default=[], metavar="DIR",
                     help="more daily candidates, played by an earlier --daily-only run")
     ap.add_argument("--levels", type=int, default=90)
@@ -502,7 +504,15 @@ def main():
     for entry in entries:
         i = entry["level"]
         scored[i] = [] if meta[i].get("bad") else figures(entry)
-    chosen, used = pick_main(args.levels, cands, meta, scored)
+    out = os.path.join(ROOT, "content", "assets", "LevelConfigs")
+    if args.keep_main:
+        # The shipped main levels stay as they are (hand edits included); the daily set takes
+        # none of them.
+        with open(os.path.join(out, "levels.json")) as f:
+            shipped = [layout(p["Value"]) for p in json.load(f)["_serializedList"]]
+        chosen, used = None, {i for i, c in enumerate(cands) if layout(c) in shipped}
+    else:
+        chosen, used = pick_main(args.levels, cands, meta, scored)
     pools = [(cands[i], daily_figures(e)) for e in entries for i in [e["level"]]
              if i not in used and not meta[i].get("bad")]
     for extra in args.daily_from:
@@ -511,16 +521,21 @@ def main():
         with open(os.path.join(extra, "plays.json")) as f:
             pools += [(more[e["level"]], daily_figures(e)) for e in json.load(f)["levels"]]
     daily = pick_daily(args.daily, pools)
-    out = os.path.join(ROOT, "content", "assets", "LevelConfigs")
-    levels = teaching() + [with_limit(cands[i], f["limit"]) for i, f in chosen]
-    write_config(os.path.join(out, "levels.json"), levels)
+    if chosen is not None:
+        levels = teaching() + [with_limit(cands[i], f["limit"]) for i, f in chosen]
+        write_config(os.path.join(out, "levels.json"), levels)
     write_config(os.path.join(out, "daily.json"), [with_limit(lv, f["limit"]) for lv, f in daily])
     with open(os.path.join(args.work, "picks.json"), "w") as f:
         json.dump({"main": chosen, "daily": [f for _, f in daily]}, f)
-    for slot, (i, s) in enumerate(chosen, start=5):
+    for slot, (i, s) in enumerate(chosen or [], start=5):
         print(f"level {slot}: candidate {i} {s['limit']} s person {s['person']:.0%} aiming {s['aiming']:.0%} "
               f"random {s['random']:.0%} {','.join(meta[i]['features'])}", file=sys.stderr)
-    print(f"{len(levels)} levels, {len(daily)} daily levels written", file=sys.stderr)
+    print(f"{len(chosen) + 5 if chosen else 'no'} main levels, {len(daily)} daily levels written", file=sys.stderr)
+
+
+def layout(lv):
+    """What a level places, whatever its time limit."""
+    return json.dumps([lv["mergeObjects"], lv["obstacles"], lv["levelParams"]["levelGoals"]], sort_keys=True)
 
 
 def with_limit(lv, limit):
