@@ -5,7 +5,8 @@ and daily.json (the daily set) from them.
 
     python3 app/barnfling-levels/generate_levels.py [--tool build/barnfling-levels]
         [--candidates N] [--plays P] [--seed S] [--jobs J] [--work DIR] [--reuse]
-        [--levels N] [--daily N]
+        [--levels N] [--daily N] [--daily-candidates N] [--keep-main] [--daily-from DIR ...]
+    python3 app/barnfling-levels/generate_levels.py --daily-only --work DIR2 [--seed S] ...
     xvfb-run -a build/barnfling-levels content/assets/LevelConfigs/levels.json --previews DIR
     python3 app/barnfling-levels/generate_levels.py --table PLAYS.json [PLAYS.json ...]
 
