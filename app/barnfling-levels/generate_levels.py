@@ -24,10 +24,21 @@ each player fares under any shorter limit. A candidate's limit is the one that l
 about COIN_SECONDS of play time to spare (the coins a win pays), and the candidate fits a slot of
 the curve when the person's wins fall in the slot's band (curve()), the aiming player wins nearly
 always (every level fair) and random kicks win little. The slots are filled in order from the
-fitting candidates, so that each ten levels bring in something new (NEW_IN_DECADE) and the ones
+fitting candidates, so that each ten levels bring in something new (DECADES) and the ones
 before stay mixed in. The choice is saved in WORK/picks.json; the previews drawn from the written
 file are what a person looks at before a set ships, and a level can be edited by hand in the
 written file afterwards (barnfling-levels proves it again).
+
+The daily set comes from the candidates the main levels left, and from more made by --daily-only
+runs (--daily-from): levels of the middle of the curve, each played like the main ones; a daily
+level may leave less time to spare (DAILY_SPARE). --keep-main writes the daily set alone and
+keeps the shipped main levels, hand edits included.
+
+How the shipped files were made: --candidates 70 --plays 20 --daily-candidates 300 --seed 1000
+(plays at seed 1000; the run's plays were stopped, and chosen from, once every main candidate and
+29 of its daily ones were played); then six levels whose person fell short at 50 plays of seed 1
+were replaced by hand with candidates measured the same way (levels 35, 65, 75, 82, 83, 86); then
+--daily-only --daily-candidates 700 --plays 12 --seed 2024 and --reuse --keep-main --daily-from.
 """
 import argparse
 import json
