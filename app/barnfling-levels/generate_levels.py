@@ -38,7 +38,9 @@ How the shipped files were made: --candidates 70 --plays 20 --daily-candidates 3
 (plays at seed 1000; the run's plays were stopped, and chosen from, once every main candidate and
 29 of its daily ones were played); then six levels whose person fell short at 50 plays of seed 1
 were replaced by hand with candidates measured the same way (levels 35, 65, 75, 82, 83, 86); then
---daily-only --daily-candidates 700 --plays 12 --seed 2024 and --reuse --keep-main --daily-from.
+--daily-only --daily-candidates 700 --plays 12 --seed 2024 and --reuse --keep-main --daily-from;
+last, seven daily levels that the person won fewer than 4 of 10 plays of seed 7 were replaced by
+hand with the next fitting candidates, proven the same way.
 """
 import argparse
 import json
