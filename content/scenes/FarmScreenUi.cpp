@@ -202,17 +202,17 @@ Ui::Wish::WishPanel& wishPanel(SceneObject& underlay) {
     return panel;
 }
 
-// Shown by the play button when the configuration has no level after the last one won. The farm
-// asks for more stars than the shipped levels pay (one a win), so the text promises no building
-// that the player may have no stars for.
+// Shown by the play button when the configuration has no level after the last one won. Every level
+// won once pays for the whole farm, so what is left to build is paid for; what comes next is the
+// daily level.
 Ui::Windows::Modal::AnimatedModalWindow& noMoreLevelsWindow(SceneObject& underlay) {
     SceneObject& window = kit::windowObject("NoMoreLevelsWindow", underlay);
     const glm::vec2 size{900.f, 800.f};
     SceneObject& body = kit::panel(window, size, "All levels done!");
     kit::icon(body, "star", {0.f, 180.f}, 170.f);
     kit::bodyText(body, "Message",
-                  "You have played every level there is. New levels are on their way, with the stars "
-                  "to build the rest of your farm!",
+                  "You have played every level there is! Your stars pay for the rest of your farm, "
+                  "and a new daily level waits every day.",
                   {0.f, -40.f}, {780.f, 240.f}, 46);
     auto& notice = window.addComponent<Ui::Windows::Modal::AnimatedModalWindow>();
     engine::Button& ok =
