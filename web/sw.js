@@ -1,7 +1,7 @@
 // Keeps a copy of the game so that it starts without a network. The network comes first while
 // there is one (a new build is picked up at once); the copy answers when there is none.
 const CACHE = 'barnfling';
-const FILES = ['./', 'index.html', 'barnfling.js', 'barnfling.wasm', 'barnfling.data', 'manifest.webmanifest',
+const FILES = ['./', 'index.html', 'page.js', 'barnfling.js', 'barnfling.wasm', 'barnfling.data', 'manifest.webmanifest',
                'icon-192.png', 'icon-512.png'];
 
 self.addEventListener('install', (event) => {
