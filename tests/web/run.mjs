@@ -195,6 +195,78 @@ test('first start by touches, a level won by a swipe, the progress kept over a r
   }
 });
 
+// The phones the game is tried on: a large Android phone and a small one.
+const PHONES = [
+  { name: '393x851', viewport: { width: 393, height: 851, deviceScaleFactor: 2.75, isMobile: true, hasTouch: true } },
+  { name: '360x640', viewport: { width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true } },
+];
+
+async function shoot(page, name) {
+  const dir = path.join(buildDir, 'test-web');
+  fs.mkdirSync(dir, { recursive: true });
+  const file = path.join(dir, name + '.png');
+  fs.writeFileSync(file, await page.screenshot({ type: 'png' }));
+  return file;
+}
+
+// A phone's keyboard sends no key events: it composes a word and commits it (CDP's IME calls and
+// Input.insertText are what Chromium's Android keyboard does). The first start, as a phone player
+// makes it by touch alone, with a picture of every step.
+test('a phone names its farm with its on-screen keyboard and opens level 1 by touch alone', async () => {
+  for (const phone of PHONES) {
+    // A fresh profile each: a first start.
+    const chromium = await launch();
+    try {
+      const page = await openGame(chromium.browser, baseUrl, [], { viewport: phone.viewport });
+      await page.evaluate(() => {
+        window.keysSeen = 0;
+        for (const t of ['keydown', 'keypress', 'keyup']) window.addEventListener(t, () => (window.keysSeen += 1), true);
+      });
+      await waitForLine(page, 'Scene loaded: Consent');
+      await sleep(600);
+      await shoot(page, `phone-${phone.name}-1-terms`);
+      await tapUntil(page, 'AcceptButton', 'Scene loaded: Scenes/Farm');
+      await poll(page, () => window.barnfling.textFieldAt(), null, 'no name field');
+      await sleep(600); // the prompt has slid in
+      await shoot(page, `phone-${phone.name}-2-name-prompt`);
+
+      // The tap lands on the page's own text box, which takes the focus (the keyboard opens).
+      await tap(page, await page.evaluate(() => window.barnfling.textFieldAt()));
+      const focused = await page.evaluate(() => document.activeElement?.tagName === 'INPUT' &&
+        document.activeElement.getAttribute('enterkeyhint'));
+      assert.equal(focused, 'done', 'the tap on the name field focused no text box with an Enter hint');
+      const cdp = await page.createCDPSession();
+      await cdp.send('Input.imeSetComposition', { text: 'Ann', selectionStart: 3, selectionEnd: 3 });
+      await cdp.send('Input.insertText', { text: 'Anna' });
+      await cdp.send('Input.insertText', { text: ' <Farm>' }); // markup the name does not take
+      assert.equal(await page.evaluate(() => window.keysSeen), 0, 'the keyboard was played with key events');
+      // The game shows what the box holds, cut by the name's rules, and the box follows the game.
+      await poll(page, () => document.activeElement.value === 'Anna Farm' || null, null,
+        'the box does not hold the name as the game took it', 10);
+      await sleep(300);
+      await shoot(page, `phone-${phone.name}-3-name-typed`);
+      await tapButton(page, 'SubmitButton');
+      const state = await poll(page, async () => {
+        const file = window.barnfling.dataDir + '/stats.dat';
+        return window.barnfling.fs.analyzePath(file).exists ? window.barnfling.fs.readFile(file, { encoding: 'utf8' }) : null;
+      }, null, 'no save after naming').then(decryptSave);
+      assert.equal(state.farmConfig.farmName, 'Anna Farm', JSON.stringify(state));
+      // The keyboard closes with the prompt.
+      await poll(page, () => document.activeElement?.tagName !== 'INPUT' || null, null, 'the keyboard stayed open', 10);
+      await sleep(1500);
+      await shoot(page, `phone-${phone.name}-4-farm`);
+      await tapUntil(page, 'PlayButton', 'Scene loaded: Scenes/Level');
+      await waitForLine(page, '[Event triggered]: Level is loaded!');
+      await sleep(1200);
+      await shoot(page, `phone-${phone.name}-5-level-1`);
+      assert.ok(!page.lines.some((l) => l.startsWith('[pageerror]') || /Content.Security.Policy/i.test(l)),
+        page.lines.join('\n'));
+    } finally {
+      await chromium.close();
+    }
+  }
+});
+
 test('flags in the query string: a script fetched from the page, the log on the console, the end of a run', async () => {
   const chromium = await launch();
   try {
