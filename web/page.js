@@ -99,10 +99,12 @@ if (!canDraw()) {
   document.body.appendChild(script);
 }
 
-// Sound may only start after a touch or a click: the first one wakes the audio up, and a phone
-// goes full screen where the browser allows it.
+// Sound may only start after a touch or a click: the first one wakes the audio up. The page does
+// not take the full screen by itself: in Chromium a page made full screen by a touch went on
+// getting touches but none of their moves, so no swipe turned the launcher (the installed app is
+// full screen from its manifest).
 (function () {
-  function firstTouch(e) {
+  function firstTouch() {
     window.removeEventListener('pointerdown', firstTouch, true);
     window.removeEventListener('keydown', firstTouch, true);
     const audio = Module.SDL2 && Module.SDL2.audioContext;
@@ -112,14 +114,6 @@ if (!canDraw()) {
         const c = AL.contexts[id];
         if (c && c.audioCtx && c.audioCtx.state === 'suspended') c.audioCtx.resume();
       }
-    }
-    // Not from a tap on the name's box: full screen there would close the keyboard it opens.
-    if (e && e.target && e.target.closest && e.target.closest('#text-field, #notice, .page-message')) return;
-    const standalone = window.matchMedia && window.matchMedia('(display-mode: standalone)').matches;
-    const phone = navigator.maxTouchPoints > 0 && !standalone;
-    const root = document.documentElement;
-    if (phone && root.requestFullscreen && !document.fullscreenElement) {
-      root.requestFullscreen({ navigationUI: 'hide' }).catch(function () {});
     }
   }
   window.addEventListener('pointerdown', firstTouch, true);

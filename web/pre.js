@@ -61,6 +61,9 @@
   // game counts device pixels from the bottom left); null when no such button is there.
   page.buttonAt = (name) => toPage(Module.ccall('barnfling_button_centre', 'number', ['string'], [name]));
   page.textFieldAt = () => toPage(Module.ccall('barnfling_text_field_centre', 'number', [], []));
+  // The launcher's yaw in degrees (NaN outside a level), and a level opened with eggs to kick.
+  page.launcherAngle = () => Module.ccall('barnfling_launcher_angle', 'number', [], []);
+  page.playLevel = (level) => Module.ccall('barnfling_play_level', null, ['number'], [level]);
   function toPage(pointer) {
     const at = pointer >> 2;
     const x = HEAPF32[at];

@@ -267,6 +267,77 @@ test('a phone names its farm with its on-screen keyboard and opens level 1 by to
   }
 });
 
+// One finger's swipe by CDP's touch events, `dx` CSS pixels sideways from `at`. A flick sends its
+// moves and the lift at once, so that at a low frame rate they come in one frame (where a swipe
+// used to turn the launcher not at all); a slow swipe waits a little between moves.
+async function cdpSwipe(cdp, at, dx, { flick }) {
+  const point = (x) => [{ x, y: at.y }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(at.x) });
+  const steps = 13;
+  const sends = [];
+  for (let i = 1; i <= steps; ++i) {
+    const move = cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(at.x + (dx * i) / steps) });
+    if (flick) sends.push(move);
+    else {
+      await move;
+      await sleep(25);
+    }
+  }
+  sends.push(cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }));
+  await Promise.all(sends);
+}
+
+// The turn of a swipe is the swipe's length as the player sees it: the same at every pixel ratio,
+// at full and at a throttled frame rate, in every level, slow or flicked. Each pixel ratio plays a
+// third of the first nine levels at each frame rate, so that every level is played at both.
+test('a swipe turns the launcher by its length at every pixel ratio, frame rate and level', async () => {
+  const dx = 40; // CSS pixels: a tenth of a phone's width
+  const turns = [];
+  for (const [k, ratio] of [1, 2, 2.75].entries()) {
+    const chromium = await launch();
+    try {
+      const page = await openGame(chromium.browser, baseUrl, ['--scene', 'Scenes/Level', '--seed', '5'], {
+        viewport: { width: 393, height: 851, deviceScaleFactor: ratio, isMobile: true, hasTouch: true },
+      });
+      await waitForLine(page, 'Scene loaded: Scenes/Level');
+      const cdp = await page.createCDPSession();
+      for (const throttle of [1, 4]) {
+        await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
+        for (const level of [k, k + 3, k + 6]) {
+          const from = page.lines.length;
+          await page.evaluate((l) => window.barnfling.playLevel(l), level);
+          await waitForLine(page, '[Event triggered]: Level is loaded!', 60, from);
+          await sleep(400 * throttle);
+          const fps = await page.evaluate(() => new Promise((resolve) => {
+            let n = 0;
+            const t0 = performance.now();
+            const tick = () => (++n === 10 ? resolve((10000 / (performance.now() - t0)).toFixed(0)) : requestAnimationFrame(tick));
+            requestAnimationFrame(tick);
+          }));
+          const at = { x: 393 / 2, y: 851 * 0.78 };
+          for (const [flick, sign] of [[true, 1], [false, -1]]) {
+            const before = await page.evaluate(() => window.barnfling.launcherAngle());
+            await cdpSwipe(cdp, at, sign * dx, { flick });
+            await sleep(250 * throttle);
+            const after = await page.evaluate(() => window.barnfling.launcherAngle());
+            turns.push({ ratio, throttle, level: level + 1, fps, flick, turn: sign * (after - before) });
+          }
+        }
+      }
+    } finally {
+      await chromium.close();
+    }
+  }
+  // The reference: the slow swipe at a pixel ratio of 1 and the full frame rate.
+  const reference = turns[1].turn;
+  console.log('# turns of a 40 px swipe: ' + turns.map((t) =>
+    `x${t.ratio}${t.throttle > 1 ? ' /' + t.throttle : ''} L${t.level} ${t.fps} fps ${t.flick ? 'flick' : 'slow'} ${t.turn.toFixed(2)}°`).join('; '));
+  assert.ok(reference > 5, `a ${dx} px swipe turned the launcher ${reference.toFixed(1)}°`);
+  const off = turns.filter((t) => Math.abs(t.turn - reference) > 0.1 * reference);
+  assert.deepEqual(off, [], `turns off by more than 10 % from ${reference.toFixed(2)}°:\n` +
+    off.map((t) => JSON.stringify(t)).join('\n'));
+});
+
 test('flags in the query string: a script fetched from the page, the log on the console, the end of a run', async () => {
   const chromium = await launch();
   try {
