@@ -29,6 +29,7 @@
   let again = false;
   const waiters = [];
   function persist() {
+    if (page.noStore) return;
     if (syncing) {
       again = true;
       return;
@@ -216,18 +217,35 @@
     ENV.SDL_VIDEODRIVER = 'emscripten';
     page.fs = FS;
     FS.mkdir(PERSIST);
-    FS.mount(IDBFS, {}, PERSIST);
-    addRunDependency('persist');
-    FS.syncfs(true, (err) => {
-      if (err) {
-        console.error('[error] cannot read the stored save: ' + err);
-        storageRefused();
-      }
+    let store = null;
+    try {
+      store = window.indexedDB || null;
+    } catch (e) {
+      store = null; // a browser that forbids it may throw on the mere look
+    }
+    const made = () => {
       for (const dir of [DATA_HOME, CONFIG_HOME]) {
         if (!FS.analyzePath(dir).exists) FS.mkdir(dir);
       }
-      removeRunDependency('persist');
-    });
+    };
+    if (!store) {
+      // Played in memory: the save goes with the tab.
+      console.error('[error] cannot store the save in the browser: no IndexedDB here');
+      page.noStore = true;
+      made();
+      storageRefused();
+    } else {
+      FS.mount(IDBFS, {}, PERSIST);
+      addRunDependency('persist');
+      FS.syncfs(true, (err) => {
+        if (err) {
+          console.error('[error] cannot read the stored save: ' + err);
+          storageRefused();
+        }
+        made();
+        removeRunDependency('persist');
+      });
+    }
     // Every whole-file write ends in a rename over the target: that is when the file is stored.
     const rename = FS.rename;
     FS.rename = function (from, to) {

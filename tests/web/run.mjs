@@ -338,6 +338,50 @@ test('a swipe turns the launcher by its length at every pixel ratio, frame rate 
     off.map((t) => JSON.stringify(t)).join('\n'));
 });
 
+// What the page says when the game cannot run as it should, in words a player reads on the page
+// itself: no WebGL 2, no JavaScript, no storage.
+test('without WebGL 2, JavaScript or storage the page says so in words', async () => {
+  const chromium = await launch();
+  try {
+    const noGl = await openGame(chromium.browser, baseUrl, [], {
+      beforeLoad: (p) => p.evaluateOnNewDocument(() => {
+        const getContext = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+          return type === 'webgl2' ? null : getContext.call(this, type, ...rest);
+        };
+      }),
+    });
+    const said = await poll(noGl, () => document.getElementById('page-message')?.innerText ?? null, null,
+      'no message without WebGL 2', 10);
+    assert.match(said, /cannot draw the game/);
+    assert.match(said, /Try an up-to-date/);
+    await shoot(noGl, 'no-webgl2');
+    assert.equal(await noGl.evaluate(() => typeof Module.calledRun), 'undefined', 'the game was started all the same');
+
+    const noJs = await chromium.browser.newPage();
+    await noJs.setJavaScriptEnabled(false);
+    await noJs.goto(baseUrl, { waitUntil: 'load' });
+    assert.match(await noJs.evaluate(() => document.body.innerText), /needs JavaScript[\s\S]*Turn JavaScript on/);
+
+    // A private window's IndexedDB refused: the game starts all the same, and says what is lost.
+    const noStore = await openGame(chromium.browser, baseUrl, [], {
+      beforeLoad: (p) => p.evaluateOnNewDocument(() => {
+        Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true });
+      }),
+    });
+    await waitForLine(noStore, 'Scene loaded: Consent');
+    const notice = await poll(noStore, () => {
+      const n = document.getElementById('notice');
+      return n && getComputedStyle(n).display !== 'none' ? n.innerText : null;
+    }, null, 'no notice that progress will not be kept', 10);
+    assert.match(notice, /progress will not be kept/);
+    await sleep(500);
+    await shoot(noStore, 'no-storage');
+  } finally {
+    await chromium.close();
+  }
+});
+
 test('flags in the query string: a script fetched from the page, the log on the console, the end of a run', async () => {
   const chromium = await launch();
   try {
