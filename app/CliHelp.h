@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace cli_help {
 
@@ -19,7 +22,22 @@ constexpr std::size_t COLUMNS = 80;
 // Where the descriptions start; a longer option name puts its description on the next line.
 constexpr std::size_t NAME_COLUMN = 28;
 
-// `text` broken at spaces into lines of at most `width` characters (a longer word stays whole).
+// `word` cut into pieces of at most `width` characters, after a '/' where it can be (a path, such
+// as a default folder inside a deep checkout), else anywhere.
+inline std::vector<std::string> cutWord(const std::string& word, std::size_t width) {
+    std::vector<std::string> pieces;
+    std::size_t i = 0;
+    while (word.size() - i > width) {
+        std::size_t cut = word.rfind('/', i + width - 1);
+        cut = cut == std::string::npos || cut < i ? i + width : cut + 1;
+        pieces.push_back(word.substr(i, cut - i));
+        i = cut;
+    }
+    pieces.push_back(word.substr(i));
+    return pieces;
+}
+
+// `text` broken at spaces into lines of at most `width` characters; a longer word is cut.
 inline std::string wrap(const std::string& text, std::size_t width) {
     std::string out;
     std::size_t line = 0;
@@ -31,15 +49,19 @@ inline std::string wrap(const std::string& text, std::size_t width) {
         if (word.empty()) {
             continue;
         }
-        if (line > 0 && line + 1 + word.size() > width) {
-            out += '\n';
-            line = 0;
-        } else if (line > 0) {
-            out += ' ';
-            ++line;
+        const std::vector<std::string> pieces = cutWord(word, width);
+        for (std::size_t p = 0; p < pieces.size(); ++p) {
+            const std::string& piece = pieces[p];
+            if (line > 0 && (p > 0 || line + 1 + piece.size() > width)) {
+                out += '\n';
+                line = 0;
+            } else if (line > 0) {
+                out += ' ';
+                ++line;
+            }
+            out += piece;
+            line += piece.size();
         }
-        out += word;
-        line += word.size();
     }
     return out;
 }
@@ -55,6 +77,21 @@ inline void fitHelp(CLI::App& app) {
         sub->description(wrap(sub->get_description(), COLUMNS - NAME_COLUMN));
         fitHelp(*sub);
     }
+}
+
+// A seed is a whole number that fits 64 bits, written out: CLI11 alone would wrap -1 and take
+// 1e23 or 2^64 as the largest seed, so that three different asks give one run.
+inline CLI::Validator seedRange() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            std::uint64_t value = 0;
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+            if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
+                return "expected a whole number from 0 to 18446744073709551615, got \"" + text + "\"";
+            }
+            return {};
+        },
+        "");
 }
 
 // Why a file cannot be written at `path` (it is a folder, its folder is missing or not

@@ -15,7 +15,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  libbullet-dev libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libgl-dev libgl1-mesa-dri libegl1
+  libbullet-dev libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core libgl-dev libgl1-mesa-dri libegl1
   libopenal-dev libstb-dev libglm-dev nlohmann-json3-dev libssl-dev openssl
   libcli11-dev
 )

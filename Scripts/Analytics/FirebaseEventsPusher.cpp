@@ -1,5 +1,6 @@
 #include "Scripts/Analytics/FirebaseEventsPusher.h"
 
+#include "Scripts/GameSystem/Daily/DailyLevel.h"
 #include "Scripts/GameSystem/Events/AdEventBus.h"
 #include "Scripts/GameSystem/Events/FarmEventBus.h"
 #include "Scripts/GameSystem/Events/LevelEventBus.h"
@@ -95,6 +96,7 @@ void FirebaseEventsPusher::initLevelEvents() {
         bus.onLevelGoalsComplete.connect(this, &FirebaseEventsPusher::processLevelGoalsComplete));
     subscriptions_.push_back(bus.onFoul.connect(this, &FirebaseEventsPusher::processFoul));
     subscriptions_.push_back(bus.onTimeUp.connect(this, &FirebaseEventsPusher::processTimeUp));
+    subscriptions_.push_back(bus.onTimeAdded.connect(this, &FirebaseEventsPusher::processTimeAdded));
     subscriptions_.push_back(bus.onOutOfEggs.connect(this, &FirebaseEventsPusher::processOutOfEggs));
 }
 
@@ -157,6 +159,13 @@ void FirebaseEventsPusher::logWithSdk(const std::string& eventStr) {
 }
 
 void FirebaseEventsPusher::sendLevelEvent(std::string_view eventId) {
+    // A daily level is told apart from the numbered one the player is at, by its own number.
+    const GameSystem::Daily::DailyLevel& daily = GameSystem::Daily::DailyLevel::getInstance();
+    if (daily.isPlaying()) {
+        sendCustomEvent(
+            EventIds::format(std::string(EventIds::DAILY_PREFIX) + std::string(eventId), daily.playingId()));
+        return;
+    }
     sendCustomEvent(EventIds::format(eventId, GameSystem::GameDataManager::getInstance().getCurrentLevel()));
 }
 
@@ -190,6 +199,10 @@ void FirebaseEventsPusher::processFoul() {
 
 void FirebaseEventsPusher::processTimeUp() {
     sendLevelEvent(EventIds::E_LEVEL_OUT_OF_TIME);
+}
+
+void FirebaseEventsPusher::processTimeAdded(float) {
+    sendLevelEvent(EventIds::E_LEVEL_MORE_TIME);
 }
 
 void FirebaseEventsPusher::processOutOfEggs() {

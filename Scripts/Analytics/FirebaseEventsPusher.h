@@ -37,6 +37,10 @@ public:
         static constexpr std::string_view E_LEVEL_FOUL = "level_foul_{0}";
         static constexpr std::string_view E_LEVEL_OUT_OF_EGGS = "level_out_of_eggs_{0}";
         static constexpr std::string_view E_LEVEL_OUT_OF_TIME = "level_out_of_time_{0}";
+        static constexpr std::string_view E_LEVEL_MORE_TIME = "level_more_time_{0}";
+        // Before a level event's name while a daily level is played ("daily_level_started_17"),
+        // whose {0} is then the daily level's number in its set.
+        static constexpr std::string_view DAILY_PREFIX = "daily_";
         static constexpr std::string_view E_AD_WATCHED = "ad_watched";
         static constexpr std::string_view E_AD_MILESTONE_REACHED = "ad_milestone_reached_{0}";
 
@@ -89,6 +93,7 @@ private:
     void processLevelGoalsComplete();
     void processFoul();
     void processTimeUp();
+    void processTimeAdded(float seconds);
     void processOutOfEggs();
     void processAdWatched();
     void processAdsWatchMilestone(int adsCount);

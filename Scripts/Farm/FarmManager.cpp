@@ -43,6 +43,7 @@ void FarmManager::start() {
 void FarmManager::loadFromConfig() {
     GameDataManager& data = GameDataManager::getInstance();
     applyToFarm(data.farmConfig());
+    settleSections();
     frameCurrentSection({});
     if (getFirstIncompleteSection() == entranceSection.get() && data.farmConfig().farmName.empty()) {
         if (namePrompt) {
@@ -56,6 +57,22 @@ void FarmManager::loadFromConfig() {
         }
     }
     FarmEventBus::getInstance().triggerFarmLoaded();
+}
+
+// A section with every item built but saved incomplete would stay current for good, with nothing
+// left to offer; one saved complete with an item missing would never offer it.
+void FarmManager::settleSections() {
+    bool changed = false;
+    for (FarmSection* section : getSections()) {
+        if (section->settleCompletion()) {
+            engine::log::info("Section " + section->sectionName +
+                              (section->isComplete ? " is complete" : " has items to build"));
+            changed = true;
+        }
+    }
+    if (changed) {
+        saveConfig();
+    }
 }
 
 void FarmManager::frameCurrentSection(std::function<void()> onBlendComplete) {
@@ -212,6 +229,26 @@ std::vector<FarmSectionItem*> FarmManager::getCurrentSectionAffordableItems(int 
         items.resize(static_cast<std::size_t>(limit));
     }
     return items;
+}
+
+std::vector<FarmSectionItem*> FarmManager::getCurrentSectionWishes(int limit, int stars) const {
+    const std::vector<FarmSectionItem*> all = getCurrentSectionAffordableItems(ALL_ITEMS);
+    const std::size_t places = static_cast<std::size_t>(std::max(limit, 0));
+    std::vector<FarmSectionItem*> chosen;
+    for (FarmSectionItem* item : all) { // the dearest first
+        if (item->costStars <= stars && chosen.size() < places) {
+            chosen.push_back(item);
+        }
+    }
+    for (auto it = all.rbegin(); it != all.rend() && chosen.size() < places; ++it) { // the cheapest first
+        if ((*it)->costStars > stars) {
+            chosen.push_back(*it);
+        }
+    }
+    std::stable_sort(chosen.begin(), chosen.end(), [](const FarmSectionItem* a, const FarmSectionItem* b) {
+        return a->costStars > b->costStars;
+    });
+    return chosen;
 }
 
 std::vector<FarmSection*> FarmManager::getSections() const {

@@ -58,6 +58,10 @@ public:
 
     FarmSection* getFirstIncompleteSection() const;
     std::vector<FarmSectionItem*> getCurrentSectionAffordableItems(int limit) const;
+    // What the wish panel offers a player holding `stars`: up to `limit` hidden items of the
+    // current section, those the stars pay for first (the dearest of them), the rest of the places
+    // taken by the cheapest beyond them; the most expensive first.
+    std::vector<FarmSectionItem*> getCurrentSectionWishes(int limit, int stars) const;
     std::vector<FarmSection*> getSections() const;
     FarmSection* getSectionByName(const std::string& sectionName) const;
     std::vector<FarmSectionItem*> getSectionItems() const;
@@ -89,6 +93,8 @@ private:
     void processSectionComplete(FarmSection& section);
     void processItemActivated(FarmSectionItem& item);
     void loadFromConfig();
+    // Sections whose completion the save records wrongly are set right (and saved) at load.
+    void settleSections();
     // The current section's camera, or the whole farm's once every section is complete.
     void frameCurrentSection(std::function<void()> onBlendComplete);
 

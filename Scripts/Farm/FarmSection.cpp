@@ -88,4 +88,12 @@ void FarmSection::applyConfig(const GameSystem::SectionConfig& config) {
     completionAnnounced_ = isComplete && isAllItemsActive();
 }
 
+bool FarmSection::settleCompletion() {
+    const bool complete = isAllItemsActive();
+    const bool changed = complete != isComplete;
+    isComplete = complete;
+    completionAnnounced_ = complete;
+    return changed;
+}
+
 } // namespace Farm

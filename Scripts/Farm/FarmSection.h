@@ -38,6 +38,10 @@ public:
     GameSystem::SectionConfig getSectionConfig() const;
     // Restores the saved state as it was saved: the completion is not re-checked.
     void applyConfig(const GameSystem::SectionConfig& config);
+    // After a restore: makes isComplete say what the items say (a save from before the farm
+    // gained or lost an item may disagree), quietly, as a completion announced long ago. True when
+    // it changed.
+    bool settleCompletion();
 
 protected:
     void start() override;

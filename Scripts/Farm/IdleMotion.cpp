@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/MeshRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Farm {
@@ -46,6 +47,12 @@ void IdleMotion::pose(float t, glm::vec3& offset, glm::quat& turn, float& bright
     }
 }
 
+void IdleMotion::hop(float height, float seconds) {
+    hopHeight_ = height;
+    hopSeconds_ = std::max(seconds, 0.05f);
+    hopLeft_ = hopSeconds_;
+}
+
 void IdleMotion::onEnable() {
     // The rest pose is taken at the first frame shown, after whoever made the object has placed it.
     resting_ = false;
@@ -77,7 +84,12 @@ void IdleMotion::update() {
         brightness = 1.f;
     } else {
         pose(engine::Time::time(), offset, turn, brightness);
+        if (hopLeft_ > 0.f) {
+            const float u = 1.f - hopLeft_ / hopSeconds_;
+            offset.y += hopHeight_ * std::sin(3.14159265f * u);
+        }
     }
+    hopLeft_ = std::max(0.f, hopLeft_ - engine::Time::deltaTime());
     applyPose(offset, turn, brightness);
 }
 

@@ -39,6 +39,10 @@ public:
 
     // The offset from rest at game time t, as update applies it (for tests and previews).
     void pose(float t, glm::vec3& offset, glm::quat& turn, float& brightness) const;
+    // A jump on the spot, on top of the motion: `height` units up and down in `seconds` (a tapped
+    // animal's answer). Still while the player asks for reduced motion.
+    void hop(float height = 0.6f, float seconds = 0.45f);
+    bool isHopping() const { return hopLeft_ > 0.f; }
 
 protected:
     void onEnable() override;
@@ -54,6 +58,9 @@ private:
     glm::quat restRotation_{1.f, 0.f, 0.f, 0.f};
     std::vector<engine::MeshRenderer*> shimmering_; // this object's own meshes (Shimmer only)
     std::vector<engine::Color> restColors_;
+    float hopHeight_ = 0.f;
+    float hopSeconds_ = 0.f;
+    float hopLeft_ = 0.f;
 };
 
 } // namespace Farm

@@ -1,5 +1,6 @@
 #include "Scripts/Farm/SectionCelebration.h"
 
+#include "Scripts/Farm/FarmManager.h"
 #include "Scripts/Farm/FarmSection.h"
 #include "Scripts/Farm/FarmSectionItem.h"
 #include "Scripts/GameSystem/Events/FarmEventBus.h"
@@ -37,16 +38,49 @@ void SectionCelebration::processSectionComplete(FarmSection& section) {
         return;
     }
     celebrated_.push_back(section.sectionName);
+    if (sectionRadius_ < 0.f) {
+        sectionRadius_ = burst->shapeRadius;
+    }
+    burst->shapeRadius = sectionRadius_;
     burst->transform().setPosition(section.transform().position() + glm::vec3(0.f, burstHeight, 0.f));
     burst->play();
     if (jingle) {
         source->playOneShot(jingle);
     }
-    message->setText(messageFor(section));
+    const FarmManager* manager = FarmManager::getInstance();
+    const bool farmFinished = manager && !manager->getFirstIncompleteSection();
+    showMessage(farmFinished ? farmFinishedText : messageFor(section),
+                farmFinished ? farmFinishedSeconds : messageSeconds);
+    if (farmFinished) {
+        startRoutine(GameSystem::executeAfterDelay(
+            wholeFarmDelay,
+            [self = engine::Ref<SectionCelebration>(this)] {
+                if (SectionCelebration* celebration = self.get()) {
+                    celebration->celebrateWholeFarm();
+                }
+            },
+            GameSystem::DelayClock::GameTime));
+    }
+}
+
+void SectionCelebration::celebrateWholeFarm() {
+    if (sectionRadius_ < 0.f) {
+        sectionRadius_ = burst->shapeRadius;
+    }
+    burst->transform().setPosition(farmMiddle);
+    burst->shapeRadius = wholeFarmRadius;
+    burst->play();
+    if (jingle) {
+        source->playOneShot(jingle);
+    }
+}
+
+void SectionCelebration::showMessage(const std::string& text, float seconds) {
+    message->setText(text);
     message->sceneObject().setActive(true);
     const int number = ++shown_;
     startRoutine(GameSystem::executeAfterDelay(
-        messageSeconds,
+        seconds,
         [self = engine::Ref<SectionCelebration>(this), number] {
             SectionCelebration* celebration = self.get();
             if (celebration && celebration->shown_ == number) {

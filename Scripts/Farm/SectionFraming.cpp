@@ -40,41 +40,50 @@ bool boundsOf(const engine::SceneObject& o, engine::Bounds& box) {
 
 void SectionFraming::collect() {
     watched_.clear();
-    for (const engine::Ref<engine::SceneObject>& extra : alsoFramed) {
+    const auto watchObject = [&](const engine::Ref<engine::SceneObject>& extra, Role role) {
         if (const engine::SceneObject* o = extra.get()) {
             Watched w;
             w.item = extra;
-            w.always = true;
+            w.role = role;
             if (boundsOf(*o, w.rest)) {
                 watched_.push_back(w);
             }
         }
+    };
+    for (const engine::Ref<engine::SceneObject>& extra : alsoFramed) {
+        watchObject(extra, Role::Always);
     }
-    for (const auto& [from, ofSection] : {std::pair{section.get(), true}, std::pair{previous.get(), false}}) {
+    for (const engine::Ref<engine::SceneObject>& extra : framedAtStart) {
+        watchObject(extra, Role::AtStart);
+    }
+    const auto watchSection = [&](const FarmSection* from, Role role) {
         if (!from) {
-            continue; // no previous section
+            return; // no previous section
         }
         for (FarmSectionItem* item : from->getItems()) {
             Watched w;
             w.item = item->sceneObject().ref();
-            w.ofSection = ofSection;
+            w.role = role;
             if (!boundsOf(item->sceneObject(), w.rest)) {
                 w.rest = engine::Bounds(item->transform().position(), glm::vec3(0.f));
             }
             watched_.push_back(w);
         }
+    };
+    watchSection(section.get(), Role::OfSection);
+    watchSection(previous.get(), Role::Previous);
+    for (const engine::Ref<FarmSection>& other : alsoSections) {
+        watchSection(other.get(), Role::Always);
     }
     collected_ = true;
 }
 
-// Which items are built, as a number that changes whenever the set does (one bit an item).
-int SectionFraming::builtSignature() const {
-    int signature = 0;
-    for (std::size_t i = 0; i < watched_.size() && i < 30; ++i) {
-        const engine::SceneObject* item = watched_[i].item.get();
-        if (item && item->activeSelf()) {
-            signature |= 1 << i;
-        }
+// Which items are built, as a number that changes whenever the set does.
+std::size_t SectionFraming::builtSignature() const {
+    std::size_t signature = 1469598103934665603ull;
+    for (const Watched& w : watched_) {
+        const engine::SceneObject* item = w.item.get();
+        signature = (signature ^ static_cast<std::size_t>(item && item->activeSelf())) * 1099511628211ull;
     }
     return signature;
 }
@@ -96,11 +105,14 @@ engine::Bounds SectionFraming::framedBox() const {
     int built = 0;
     for (const Watched& w : watched_) {
         const engine::SceneObject* item = w.item.get();
-        built += w.ofSection && item && item->activeSelf();
+        built += w.role == Role::OfSection && item && item->activeSelf();
     }
     for (const Watched& w : watched_) {
         const engine::SceneObject* item = w.item.get();
-        if (item && item->activeSelf() && (w.ofSection || w.always || built < fewItems)) {
+        const bool counts = w.role == Role::OfSection || w.role == Role::Always ||
+                            (w.role == Role::AtStart && built < startItems) ||
+                            (w.role == Role::Previous && built < fewItems);
+        if (item && item->activeSelf() && counts) {
             box.encapsulate(w.rest.min());
             box.encapsulate(w.rest.max());
         }
@@ -158,6 +170,7 @@ void SectionFraming::frameNow() {
         collect();
     }
     signature_ = builtSignature();
+    framed_ = true;
     aspect_ = aspect();
     goal_ = framingPosition(framedBox(), aspect_);
     transform().setPosition(goal_);
@@ -167,10 +180,11 @@ void SectionFraming::update() {
     if (!collected_) {
         collect();
     }
-    const int signature = builtSignature();
+    const std::size_t signature = builtSignature();
     const float screenAspect = aspect();
-    if (signature != signature_ || std::fabs(screenAspect - aspect_) > 1e-4f) {
+    if (signature != signature_ || std::fabs(screenAspect - aspect_) > 1e-4f || !framed_) {
         signature_ = signature;
+        framed_ = true;
         aspect_ = screenAspect;
         goal_ = framingPosition(framedBox(), aspect_);
     }

@@ -26,6 +26,12 @@ public:
     engine::Ref<FarmSection> previous;
     // Shown with the section whenever they are active (the entrance's name sign).
     std::vector<engine::Ref<engine::SceneObject>> alsoFramed;
+    // Shown with the section while it has fewer than startItems built (the farm's name sign, so
+    // that a new section opens on the way from the farm's name to it).
+    std::vector<engine::Ref<engine::SceneObject>> framedAtStart;
+    int startItems = 3;
+    // Whole sections whose built items are always shown too (the whole farm's view).
+    std::vector<engine::Ref<FarmSection>> alsoSections;
     // Around the section's centre: always framed, where its next items will stand.
     float coreRadius = 2.2f;
     // Below this many built items in the section, the previous section's are framed too.
@@ -50,20 +56,21 @@ protected:
     void requiredWires(engine::Wiring& wiring) const override { wiring.need("section", section); }
 
 private:
+    enum class Role { OfSection, Always, AtStart, Previous };
     struct Watched {
         engine::Ref<engine::SceneObject> item;
         engine::Bounds rest; // the item's world box as placed, before any motion
-        bool ofSection = false;
-        bool always = false;
+        Role role = Role::Previous;
     };
     void collect();
-    int builtSignature() const;
+    std::size_t builtSignature() const;
     float aspect() const;
     float verticalFov() const;
 
     std::vector<Watched> watched_;
     bool collected_ = false;
-    int signature_ = -1;
+    std::size_t signature_ = 0;
+    bool framed_ = false;
     float aspect_ = 0.f;
     glm::vec3 goal_{0.f};
 };

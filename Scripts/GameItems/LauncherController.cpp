@@ -76,6 +76,18 @@ void LauncherController::disable() {
     sceneObject().setActive(false);
 }
 
+void LauncherController::enable() {
+    if (canKick && sceneObject().activeSelf()) {
+        return;
+    }
+    canKick = true;
+    sceneObject().setActive(true);
+    // A spawn that was due went with the launcher's routines when it was switched off.
+    if (!spawnedObject) {
+        spawnNewObject();
+    }
+}
+
 float LauncherController::aimAngle(float prevAngle, float swipeX, float sensitivity) {
     return std::clamp(prevAngle + swipeX * sensitivity, -MAX_ANGLE, MAX_ANGLE);
 }

@@ -67,6 +67,9 @@ public:
 
     // Switches the launcher off for good: no more kicks, aiming or spawns.
     void disable();
+    // Switches a disabled launcher on again (the level goes on after more time): the animal that
+    // waited stays, or the next one comes at once.
+    void enable();
     // More than MAX_OBJECTS_AT_GATE animals at the gate (the waiting one never counts).
     bool needsCleanup();
     // When the gate needs cleaning, takes the animals at the gate out of play at the end of the

@@ -41,6 +41,11 @@ GameDataStructure GameDataStructure::fromJson(const engine::Json& json, std::str
         state.farmConfig = FarmConfig::fromJson(*farm, Utils::memberContext(context, "farmConfig"));
     }
     Utils::readMember(json, "availableLevel", context, state.availableLevel);
+    if (state.availableLevel < 0) {
+        // Levels count from 0 and only go up: no play leads below it, so the file was altered.
+        throw engine::JsonError(Utils::memberContext(context, "availableLevel") + ": " +
+                                std::to_string(state.availableLevel) + " is not a level (levels start at 0)");
+    }
     Utils::readMember(json, "adsWatched", context, state.adsWatched);
     checkFarmName(state.farmName.value(), Utils::memberContext(context, "farmName.m_value"));
     checkFarmName(state.farmName.defaultValue(), Utils::memberContext(context, "farmName.m_defaultValue"));

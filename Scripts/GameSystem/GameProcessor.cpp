@@ -2,6 +2,7 @@
 
 #include "Scripts/GameItems/LauncherController.h"
 #include "Scripts/GameItems/MergeObject.h"
+#include "Scripts/GameSystem/Daily/DailyLevel.h"
 #include "Scripts/GameSystem/Events/LevelEventBus.h"
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/GameSystem/Level/LevelManager.h"
@@ -35,6 +36,7 @@ void GameProcessor::awake() {
     listen(bus.onObjectMerged, &GameProcessor::processObjectMerged);
     listen(bus.onLevelGoalsComplete, &GameProcessor::processLevelGoalsComplete);
     listen(bus.onTimeUp, &GameProcessor::processTimeUp);
+    listen(bus.onTimeAdded, &GameProcessor::processTimeAdded);
     listen(bus.onFoul, &GameProcessor::processFoul);
     listen(engine::world().quitting, &GameProcessor::processQuit);
 }
@@ -105,6 +107,15 @@ void GameProcessor::processTimeUp() {
     launcherController->disable();
 }
 
+// Time bought after a time-up: the lost level is played on from where it stopped.
+void GameProcessor::processTimeAdded(float) {
+    if (levelWon_ || !levelLost_) {
+        return;
+    }
+    levelLost_ = false;
+    launcherController->enable();
+}
+
 void GameProcessor::processLevelGoalsComplete() {
     if (levelWon_ || levelLost_) {
         return;
@@ -125,8 +136,15 @@ void GameProcessor::processLevelGoalsComplete() {
         timer->stop();
     }
     const int coins = static_cast<int>(timeLeft / Level::RewardManager::TIME_REWARD_DIVIDER);
-    Level::RewardManager::getInstance().createLastReward(1, coins > 0 ? coins : 0, 0);
-    GameDataManager::getInstance().enableNextLevel();
+    Daily::DailyLevel& daily = Daily::DailyLevel::getInstance();
+    if (daily.isPlaying()) {
+        // No star and no level advance: the farm keeps the numbered levels' pace.
+        const Daily::DailyLevel::Payment paid = daily.processWin(coins);
+        Level::RewardManager::getInstance().createLastReward(0, paid.coins, paid.eggs);
+    } else {
+        Level::RewardManager::getInstance().createLastReward(1, coins > 0 ? coins : 0, 0);
+        GameDataManager::getInstance().enableNextLevel();
+    }
 
     MethodSequence sequence;
     engine::Ref<GameProcessor> self(this);

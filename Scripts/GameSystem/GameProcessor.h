@@ -74,6 +74,7 @@ private:
     void processObjectMerged(MergeObjectLevel previous, MergeObjectLevel next);
     void processLevelGoalsComplete();
     void processTimeUp();
+    void processTimeAdded(float seconds);
     void processFoul();
     void processQuit();
     SequencePlayer& ownSequencePlayer();

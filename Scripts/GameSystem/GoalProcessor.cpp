@@ -23,10 +23,15 @@ void GoalProcessor::awake() {
     goalChecker = std::make_unique<GoalChecker>(params);
     listen(LevelEventBus::getInstance().onObjectMerged, &GoalProcessor::registerMerge);
     listen(LevelEventBus::getInstance().onTimeUp, &GoalProcessor::processTimeUp);
+    listen(LevelEventBus::getInstance().onTimeAdded, &GoalProcessor::processTimeAdded);
 }
 
 void GoalProcessor::processTimeUp() {
     timeIsUp_ = true;
+}
+
+void GoalProcessor::processTimeAdded(float) {
+    timeIsUp_ = false;
 }
 
 void GoalProcessor::registerMerge(MergeObjectLevel previous, MergeObjectLevel next) {

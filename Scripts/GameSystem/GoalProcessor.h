@@ -27,6 +27,7 @@ protected:
 private:
     void registerMerge(MergeObjectLevel previous, MergeObjectLevel next);
     void processTimeUp();
+    void processTimeAdded(float seconds);
 
     std::unique_ptr<GoalChecker> goalChecker;
     bool timeIsUp_ = false;

@@ -11,6 +11,7 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 namespace content {
@@ -38,6 +39,7 @@ int templatePortalId(ObstacleObjects kind) {
 // Sane ranges of a layout's numbers: a designer's typo, not a design, lies beyond them.
 constexpr float MAX_ANGLE = 360.f;
 constexpr float MAX_ANIMAL_SCALE = 3.f;
+static_assert(MIN_ANIMAL_SCALE > 0.f && MIN_ANIMAL_SCALE < 1.f);
 constexpr float MAX_OBSTACLE_SCALE = 12.f;
 // Obstacles may lean into the fences, not stand beyond them.
 constexpr float OBSTACLE_MARGIN = 1.f;
@@ -149,7 +151,7 @@ void checkLevel(int number, const GameSystem::Level::Level& level, std::vector<s
         }
         if (!checkVec(record.position, -1e4f, 1e4f, animal, "position", problems) ||
             !checkVec(record.rotation, -MAX_ANGLE, MAX_ANGLE, animal, "rotation", problems) ||
-            !checkVec(record.scale, 1e-3f, MAX_ANIMAL_SCALE, animal, "scale", problems)) {
+            !checkVec(record.scale, MIN_ANIMAL_SCALE, MAX_ANIMAL_SCALE, animal, "scale", problems)) {
             continue;
         }
         const float r = animalTraits(record.mergeObjectId).radius * std::max(record.scale.x, record.scale.z);
@@ -165,18 +167,21 @@ void checkLevel(int number, const GameSystem::Level::Level& level, std::vector<s
         if (glm::distance(p, pf::LAUNCHER_POSITION) < pf::CLEANING_RANGE + r) {
             problems.push_back(animal + "at " + vec(p) + " stands in the launcher's gate");
         }
+        // The first overlap of each is named: a heap of animals on one spot is one line an animal,
+        // not one a pair.
         const glm::vec2 q = field::planar(p);
-        for (const Placed& other : placed) {
-            if (glm::distance(q, other.at) < r + other.radius) {
-                problems.push_back(animal + "at " + vec(p) + " overlaps animal " +
-                                   std::to_string(other.index));
-            }
+        const auto other = std::find_if(placed.begin(), placed.end(), [&](const Placed& o) {
+            return glm::distance(q, o.at) < r + o.radius;
+        });
+        if (other != placed.end()) {
+            problems.push_back(animal + "at " + vec(p) + " overlaps animal " + std::to_string(other->index));
         }
-        for (const auto& [index, f] : footprints) {
-            if (f.distanceTo(q) < r) {
-                problems.push_back(animal + "at " + vec(p) + " overlaps obstacle " + std::to_string(index) +
-                                   " (" + obstacleObjectsName(level.obstacles[index].obstacleId) + ")");
-            }
+        const auto hit = std::find_if(footprints.begin(), footprints.end(), [&](const auto& footprint) {
+            return footprint.second.distanceTo(q) < r;
+        });
+        if (hit != footprints.end()) {
+            problems.push_back(animal + "at " + vec(p) + " overlaps obstacle " + std::to_string(hit->first) +
+                               " (" + obstacleObjectsName(level.obstacles[hit->first].obstacleId) + ")");
         }
         placed.push_back({i, q, r});
     }
@@ -235,7 +240,16 @@ std::vector<std::string> checkLevels(const GameSystem::Level::LevelManager::Leve
             problems.push_back("level " + std::to_string(number) +
                                ": a negative level number is never played");
         }
-        checkLevel(number, level, problems);
+        std::vector<std::string> found;
+        checkLevel(number, level, found);
+        // A level broken all over is told by its first lines; the rest would bury the other levels.
+        const std::size_t shown = std::min(found.size(), MAX_PROBLEMS_PER_LEVEL);
+        problems.insert(problems.end(), std::make_move_iterator(found.begin()),
+                        std::make_move_iterator(found.begin() + static_cast<std::ptrdiff_t>(shown)));
+        if (found.size() > shown) {
+            problems.push_back("level " + std::to_string(number) + ": " +
+                               std::to_string(found.size() - shown) + " more problems");
+        }
     }
     return problems;
 }

@@ -2,10 +2,19 @@
 
 #include "Scripts/GameSystem/Level/LevelManager.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace content {
+
+// The smallest an animal may be scaled: smaller than half its size it is hard to see and to hit.
+// With it the level field holds fewer animals than a level may list (a test holds the two
+// together).
+inline constexpr float MIN_ANIMAL_SCALE = 0.5f;
+
+// A level's lines beyond this many are counted in one last line ("level N: K more problems").
+inline constexpr std::size_t MAX_PROBLEMS_PER_LEVEL = 20;
 
 // What makes a level configuration unplayable in the shipped level scene, beyond what reading it
 // refuses already: gaps in the level numbers; goals that cannot be counted or met (two of a kind,

@@ -11,9 +11,9 @@ until one is won. Every play costs the eggs it spent, a lost one too, and pays n
 pays 1 star and the time left / 10 in coins. The rules are the game's: a new game holds 100 eggs
 and 50 coins; the first farm visit brings the gate into being (its eggs paid); when the last egg
 is gone in a level the egg shop sells 24 eggs for 20 coins, and without the coins its ad row
-gives eggs (12 counted, the least it gives); after each win the wish panel offers the current
-section's three dearest items still to build and the player buys the dearest one the stars pay
-for. The win window's ad doubles the coins; the player watches it when it helps: the eggs held
+gives eggs (12 counted, the least it gives); after each win the wish panel offers three of the
+current section's items still to build, the dearest the stars pay for first, and the player buys
+the dearest one the stars pay for. The win window's ad doubles the coins; the player watches it when it helps: the eggs held
 and those the coins buy come to fewer than LOW_EGGS, and the doubled coins buy one more shop row
 than the plain ones.
 
@@ -107,18 +107,22 @@ class Farm:
         section, items = self.sections[0]
         self.build(section, items[0], wallet)
 
-    def offered(self):
-        """The wish panel's items: the current section's dearest items still to build."""
+    def offered(self, stars):
+        """The wish panel's items for `stars`: of the current section's items still to build, the
+        dearest the stars pay for first, the places left to the cheapest beyond them."""
         for name, items in self.sections:
             left = [i for i in items if (name, i[0]) not in self.built]
             if left:
-                return name, sorted(left, key=lambda i: -i[1])[:WISH_OFFERS]
+                dearest = sorted(left, key=lambda i: -i[1])
+                chosen = [i for i in dearest if i[1] <= stars][:WISH_OFFERS]
+                chosen += [i for i in reversed(dearest) if i[1] > stars][:WISH_OFFERS - len(chosen)]
+                return name, sorted(chosen, key=lambda i: -i[1])
         return None, []
 
     def wish(self, wallet):
         """After a win: the dearest offered item the stars pay for, or None when nothing is
         affordable (or nothing is left)."""
-        section, offered = self.offered()
+        section, offered = self.offered(wallet.stars)
         for item in offered:
             if item[1] <= wallet.stars:
                 self.build(section, item, wallet)

@@ -1,6 +1,6 @@
 // barnfling-levels: checks a level configuration before it ships.
 //
-//   barnfling-levels [FILE] [--plays N [--seed S] [--jobs J] [--level L ...] [--json OUT]] [--previews DIR]
+//   barnfling-levels [FILE] [--plays N [--seed S] [--jobs J] [--level L ...]] [--json OUT] [--previews DIR]
 //
 // Reads FILE (default: the game's packaged "LevelConfigs/levels") as the game reads it, then
 // looks for what would make a level unplayable in the level scene (see LevelCheck.h): one line
@@ -13,11 +13,14 @@
 // one per core); each is seeded by its index, so the table is the same on any number. On a
 // terminal a progress bar shows the level, the plays done and the time taken; otherwise each row
 // is one plain line. --json OUT writes the same table for tools, with every play's outcome, eggs
-// spent and time left in play order besides. A level below a bar (see
-// missedBars) is named on a line of its own, and the exit code is 1.
+// spent and time left in play order besides, and the check's problems (without --plays, those
+// alone). A level below a bar (see missedBars) is named on a line of its own, and the exit code
+// is 1; so is an output that cannot be written (standard output, the table), with the reason.
 // --previews DIR draws a PNG of every level with the game's renderer (see Previews.h).
-// A file that cannot be read or is no level configuration, no display for the previews, or a
-// wrong command line: one line on standard error and exit code 2. Nothing of the user's own game
+// A level the reader refuses (a number no float holds, more animals than the field holds): one
+// line on standard error and exit code 1. A file that cannot be read or is no level
+// configuration, no display for the previews, or a wrong command line: one line on standard
+// error and exit code 2. Nothing of the user's own game
 // (save file, settings) is touched: plays use folders of their own.
 #include "app/CliHelp.h"
 #include "app/barnfling-levels/LevelCheck.h"
@@ -38,10 +41,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <stdexcept>
@@ -465,6 +470,48 @@ std::vector<LevelRow> play(const LevelManager::Levels& levels, const std::string
     return rows;
 }
 
+// Whether `text` is a level configuration at all (a JSON dictionary of levels), whatever its
+// levels hold: one whose level the reader refuses is a configuration with a problem, as one the
+// check finds, not a wrong file.
+bool isConfiguration(const std::string& text) {
+    try {
+        const engine::Json json = engine::parseJson(text, "levels");
+        return json.is_object() && json.contains("_serializedList") && json["_serializedList"].is_array();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// The JSON table (to its file, or to the real standard output when it is "-"), and whatever
+// standard output holds still. False, with the reason on standard error, when one of them
+// cannot be written.
+bool writeOutputs(const std::string& jsonFile, int realStdout, const engine::Json& table) {
+    bool written = true;
+    const auto failed = [&](const std::string& what, int err) {
+        std::fprintf(stderr, "barnfling-levels: cannot write %s: %s\n", what.c_str(), std::strerror(err));
+        written = false;
+    };
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        failed("standard output", errno);
+    }
+    if (realStdout >= 0) {
+        ::dup2(realStdout, STDOUT_FILENO);
+        std::clearerr(stdout);
+        std::printf("%s\n", table.dump(2).c_str());
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            failed("the table to standard output", errno);
+        }
+    } else if (!jsonFile.empty()) {
+        try {
+            engine::files::writeExport(jsonFile, table.dump(2) + "\n");
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "barnfling-levels: %s\n", oneLine(e.what()).c_str());
+            written = false;
+        }
+    }
+    return written;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -481,7 +528,7 @@ int main(int argc, char** argv) {
                    "Play every level this many times (0 to 1000) with each of the three players")
         ->check(CLI::Range(0, 1000).description(""))
         ->type_name("N");
-    app.add_option("--seed", seed, "Seed of the plays")->type_name("S");
+    app.add_option("--seed", seed, "Seed of the plays")->check(cli_help::seedRange())->type_name("S");
     int workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     app.add_option("--jobs", workers, "Processes that make the plays (1 to 256; default: one per core)")
         ->check(CLI::Range(1, 256).description(""))
@@ -494,8 +541,8 @@ int main(int argc, char** argv) {
     app.add_option("--level", only, "Play only these levels (repeat the option, or give several)")
         ->type_name("L");
     app.add_option("--json", jsonFile,
-                   "Also write the table of the plays to this file as JSON; - for standard output (the "
-                   "table's rows then go to standard error)")
+                   "Also write the problems and the table of the plays to this file as JSON; - for "
+                   "standard output (the table's rows then go to standard error)")
         ->type_name("OUT");
     app.get_option("file")->type_name("FILE");
     cli_help::fitHelp(app);
@@ -519,7 +566,7 @@ int main(int argc, char** argv) {
             LevelManager::parseConfig(text, file.empty() ? LevelManager::LEVEL_CONFIG_RESOURCE_PATH : file);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "barnfling-levels: %s\n", oneLine(e.what()).c_str());
-        return 2;
+        return isConfiguration(text) ? 1 : 2;
     }
 
     // What the command line asks for is checked before anything is played or drawn.
@@ -577,6 +624,9 @@ int main(int argc, char** argv) {
         }
     }
     bool belowBar = false;
+    engine::Json table = engine::Json::object();
+    table["problems"] = problems;
+    table["levels"] = engine::Json::array();
     if (plays > 0) {
         std::vector<LevelRow> rows;
         try {
@@ -585,8 +635,6 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "barnfling-levels: a play failed: %s\n", oneLine(e.what()).c_str());
             return 2;
         }
-        engine::Json table = engine::Json::object();
-        table["levels"] = engine::Json::array();
         for (const LevelRow& row : rows) {
             for (const std::string& line : missedBars(row)) {
                 std::printf("%s\n", line.c_str());
@@ -600,19 +648,11 @@ int main(int argc, char** argv) {
             entry["person"] = statsJson(row.person);
             table["levels"].push_back(entry);
         }
-        if (realStdout >= 0) {
-            std::fflush(stdout);
-            ::dup2(realStdout, STDOUT_FILENO);
-            std::printf("%s\n", table.dump(2).c_str());
-            std::fflush(stdout);
-        } else if (!jsonFile.empty()) {
-            try {
-                engine::files::writeExport(jsonFile, table.dump(2) + "\n");
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "barnfling-levels: %s\n", oneLine(e.what()).c_str());
-                return 2;
-            }
-        }
+    }
+    // An output that cannot be written fails the run with the reason, as a level with a problem
+    // does: a table or a line lost is never a success.
+    if (!writeOutputs(jsonFile, realStdout, table)) {
+        return 1;
     }
     return problems.empty() && !belowBar ? 0 : 1;
 }

@@ -2,12 +2,16 @@
 
 #include "app/barnfling-levels/LevelCheck.h"
 
+#include "Scripts/GameSystem/Daily/DailyLevel.h"
+#include "Scripts/GameSystem/Daily/DailyProgress.h"
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/GameSystem/Level/LevelManager.h"
 
 #include "engine/app/AppStart.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/Resources.h"
+#include "engine/ui/TextLayout.h"
 
 #include <unistd.h>
 
@@ -17,6 +21,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -70,26 +75,39 @@ engine::StartupError unreadableSave(const std::string& savePath, const std::stri
         [savePath] { putAside(savePath, "unreadable"); }, "Start a new game");
 }
 
+// A save the game may not open is no damaged save: the progress in it is whole, so no new game
+// is offered over it; what the player can do is give the permission back.
+engine::StartupError notPermitted(const std::string& path, const std::string& detail,
+                                  const std::string& what = "The saved game") {
+    engine::log::error(what + " " + path + " cannot be opened: " + technicalDetail(path, detail));
+    return engine::StartupError(
+        what + " cannot be opened: this user has no permission to read it. Your progress is still in "
+        "it and nothing has been changed. Give your user permission to read and write " +
+        path + " (its owner can, with chmod u+rw), or start the game as the user it belongs to.");
+}
+
+// The daily level's progress is kept beside the save and read as it is; what it holds is worth
+// less (a streak of days), so the way on starts the streak again and keeps the save as it is.
+engine::StartupError unreadableDailyProgress(const std::string& dailyPath, const std::string& why,
+                                             const std::string& detail) {
+    engine::log::error("The daily level's progress " + dailyPath +
+                       " cannot be read: " + technicalDetail(dailyPath, detail));
+    const std::filesystem::path path(dailyPath);
+    return engine::StartupError(
+        "The daily level's progress cannot be read: " + why +
+            ", so your daily streak cannot be loaded. Nothing is lost: if you quit, the file stays as it is. "
+            "\"Start a new streak\" keeps your game and farm, starts the daily streak again and keeps the "
+            "file beside the new one as " +
+            path.filename().string() + ".unreadable-(date and time). It is in " +
+            path.parent_path().string() + ".",
+        [dailyPath] { putAside(dailyPath, "unreadable", "The daily progress"); }, "Start a new streak");
+}
+
 } // namespace
 
-std::string putAside(const std::string& path, const std::string& why) {
-    // "stats.dat.unreadable-20261223-142500", and "-2", "-3"... should that be taken already.
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const std::string base = path + "." + why + "-" + stamp;
-    std::string aside = base;
-    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(aside)); ++n) {
-        aside = base + "-" + std::to_string(n);
-    }
-    std::error_code ec;
-    std::filesystem::rename(path, aside, ec);
-    if (ec) {
-        throw engine::FileError("cannot move " + path + " aside: " + ec.message());
-    }
-    engine::log::info("The saved game was put aside as " + aside);
+std::string putAside(const std::string& path, const std::string& why, const std::string& what) {
+    const std::string aside = engine::files::putAside(path, why).string();
+    engine::log::info(what + " was put aside as " + aside);
     return aside;
 }
 
@@ -99,13 +117,31 @@ void checkStart(bool levelSceneFirst) {
     try {
         saved = GameDataManager::readSaveFile(savePath);
     } catch (const engine::FileError& e) {
-        // A folder, a FIFO or a huge file in its place, or one the game may not open.
+        if (e.code() == std::errc::permission_denied || e.code() == std::errc::operation_not_permitted) {
+            throw notPermitted(savePath, e.what());
+        }
+        // A folder, a FIFO or a huge file in its place.
         throw unreadableSave(savePath,
                              e.code() ? "the file cannot be opened (" + e.code().message() + ")"
                                       : std::string("what is there is not a save file"),
                              e.what());
     } catch (const std::exception& e) {
         throw unreadableSave(savePath, "the file is damaged", e.what());
+    }
+
+    const std::string dailyPath = GameSystem::Daily::DailyProgress::filePath();
+    try {
+        GameSystem::Daily::DailyProgress::readFile(dailyPath);
+    } catch (const engine::FileError& e) {
+        if (e.code() == std::errc::permission_denied || e.code() == std::errc::operation_not_permitted) {
+            throw notPermitted(dailyPath, e.what(), "The daily level's progress");
+        }
+        throw unreadableDailyProgress(dailyPath,
+                                      e.code() ? "the file cannot be opened (" + e.code().message() + ")"
+                                               : std::string("what is there is not a progress file"),
+                                      e.what());
+    } catch (const std::exception& e) {
+        throw unreadableDailyProgress(dailyPath, "the file is damaged", e.what());
     }
 
     LevelManager::Levels levels;
@@ -115,6 +151,17 @@ void checkStart(bool levelSceneFirst) {
         throw engine::StartupError("The level configuration " +
                                    std::string(LevelManager::LEVEL_CONFIG_RESOURCE_PATH) +
                                    " cannot be read (" + e.what() + ").");
+    }
+    // The daily set is read when the farm shows its button; a broken one is said here, once.
+    if (const std::optional<std::string> daily =
+            engine::Resources::tryLoadText(GameSystem::Daily::DailyLevel::DAILY_CONFIG_RESOURCE_PATH)) {
+        try {
+            LevelManager::parseConfig(*daily, GameSystem::Daily::DailyLevel::DAILY_CONFIG_RESOURCE_PATH);
+        } catch (const std::exception& e) {
+            throw engine::StartupError("The daily levels " +
+                                       std::string(GameSystem::Daily::DailyLevel::DAILY_CONFIG_RESOURCE_PATH) +
+                                       " cannot be read (" + e.what() + ").");
+        }
     }
     if (!levelSceneFirst) {
         // The farm starts without a level; its play button deals with a save past the last one.
@@ -127,7 +174,19 @@ void checkStart(bool levelSceneFirst) {
                                    levelRange(levels) + ").");
     }
     const std::string prefix = "level " + std::to_string(current) + ": ";
-    for (const std::string& problem : content::checkLevels(levels)) {
+    // The current level alone: only its problems stop the start, and a later level is checked at
+    // the first start that finds it current.
+    LevelManager::Levels one;
+    one.add(current, levels.at(current));
+    std::vector<std::string> problems;
+    try {
+        problems = content::checkLevels(one);
+    } catch (const std::exception& e) {
+        // Whatever stops the check (memory) stops the start too: an unchecked level is never played.
+        throw engine::StartupError("Level " + std::to_string(current) +
+                                   " of the level configuration cannot be checked (" + e.what() + ").");
+    }
+    for (const std::string& problem : problems) {
         if (problem.compare(0, prefix.size(), prefix) == 0) {
             throw engine::StartupError(
                 "Level " + std::to_string(current) +
@@ -189,4 +248,20 @@ void checkDataFolder() {
 
 void registerDataFolderCheck() {
     engine::AppStart::add(engine::AppStartPhase::BeforeFirstScene, "checkDataFolder", &checkDataFolder);
+}
+
+void checkFonts() {
+    if (!engine::fonts::available()) {
+        throw engine::StartupError(
+            "No font for the game's text: DejaVu Sans is neither among the system's fonts (through "
+            "fontconfig) nor in " +
+            engine::Resources::assetsDir() +
+            "/fonts. Install your system's DejaVu fonts (fonts-dejavu-core on Debian and Ubuntu, "
+            "dejavu-sans-fonts on Fedora, ttf-dejavu on Arch).");
+    }
+    engine::log::info("Text font: " + engine::fonts::path(false));
+}
+
+void registerFontCheck() {
+    engine::AppStart::add(engine::AppStartPhase::BeforeFirstScene, "checkFonts", &checkFonts);
 }

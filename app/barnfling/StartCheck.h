@@ -14,7 +14,9 @@ void checkStart(bool levelSceneFirst);
 
 // Moves the file (or whatever is there) to `path` + "." + why + "-" + the local date and time,
 // never over another file; returns the new path. engine::FileError when it cannot be moved.
-std::string putAside(const std::string& path, const std::string& why);
+// `what` names the file in the log line ("The saved game").
+std::string putAside(const std::string& path, const std::string& why,
+                     const std::string& what = "The saved game");
 
 // The data folder: it must be there (or be made), be writable, and be used by no other copy of
 // the game, whose saves would undo this one's. The lock it takes is held until the process ends
@@ -28,3 +30,8 @@ void registerDataFolderCheck();
 
 // The lock file in the data folder.
 inline constexpr const char* DATA_FOLDER_LOCK = "barnfling.lock";
+
+// The font of every label: without it the game would show screens with no words at all, so a
+// start without it stops with the reason (engine::StartupError). Logs the font it found.
+void checkFonts();
+void registerFontCheck();

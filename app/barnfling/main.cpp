@@ -9,6 +9,7 @@
 
 #include "engine/app/AppRunner.h"
 #include "engine/app/AppStart.h"
+#include "engine/core/Calendar.h"
 #include "engine/core/World.h"
 #include "engine/platform/Resources.h"
 #include "engine/platform/SettingsStore.h"
@@ -19,6 +20,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace {
@@ -47,8 +49,9 @@ int main(int argc, char** argv) {
     const std::string farmScene(SceneNames::FARM);
     const std::string levelScene(SceneNames::LEVEL);
     options.preferredScenes = {farmScene, levelScene};
-    // Of the data folder a run reads only the save; a recording keeps nothing else of it.
-    options.recordedDataFiles = {"stats.dat"};
+    // Of the data folder a run reads only the save and the daily level's progress; a recording
+    // keeps nothing else of it.
+    options.recordedDataFiles = {"stats.dat", "daily.dat"};
     engine::Network::setEnvironmentVariable("BARNFLING_NETWORK");
     std::string size;
     std::string network;
@@ -56,6 +59,7 @@ int main(int argc, char** argv) {
     std::string analytics;
     engine::ServiceSettings services;
     bool demoTouches = false;
+    std::string date;
 
     CLI::App app{"Barnfling: kick animals into the playfield, merge them, grow your farm.", "barnfling"};
     app.set_version_flag("--version", std::string("barnfling ") + VERSION);
@@ -66,7 +70,7 @@ int main(int argc, char** argv) {
                    "Folder of the save file (default $XDG_DATA_HOME/barnfling)");
     app.add_option("--config-dir", options.configDir,
                    "Folder of the settings (default $XDG_CONFIG_HOME/barnfling)");
-    app.add_option("--seed", options.seed, "Seed of the random source");
+    app.add_option("--seed", options.seed, "Seed of the random source")->check(cli_help::seedRange());
     app.add_option("--seconds", options.seconds, "Seconds to run at 1/60 s per frame, then exit");
     app.add_option("--record", options.recordFile,
                    "Write what this run does (touches, mouse, keys and time steps per frame) to FILE, "
@@ -100,6 +104,8 @@ int main(int argc, char** argv) {
                    "Analytics: ok, missing (its dependency check fails) or failing (every event fails); "
                    "default the stored setting \"analytics\", else ok");
 
+    app.add_option("--date", date, "Today's date, YYYY-MM-DD, for the daily level (default the local date)");
+
     cli_help::fitHelp(app);
 
     try {
@@ -111,6 +117,13 @@ int main(int argc, char** argv) {
                     throw engine::UsageError(*why);
                 }
             }
+        }
+        if (!date.empty()) {
+            const std::optional<engine::CalendarDate> today = engine::CalendarDate::parse(date);
+            if (!today) {
+                throw engine::UsageError("--date: expected a date YYYY-MM-DD, got \"" + date + "\"");
+            }
+            engine::calendar::setToday(today);
         }
         if (!size.empty()) {
             std::tie(options.width, options.height) = engine::parseScreenSize(size);
@@ -150,6 +163,8 @@ int main(int argc, char** argv) {
                               services.apply(engine::SettingsStore::instance());
                               engine::UrlOpener::instance().setLaunchEnabled(!headless);
                           });
+    // A game without words is no game: the font first.
+    registerFontCheck();
     // Before anything reads or writes the data folder: one game per folder.
     registerDataFolderCheck();
     // The start-up's splash: answers already in (the analytics' dependency check) come before the

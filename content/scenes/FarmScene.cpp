@@ -9,6 +9,7 @@
 #include "Scripts/Effects/Sounds/BgMusicSource.h"
 #include "Scripts/Effects/Sounds/SoundSource.h"
 #include "Scripts/Farm/CameraManager.h"
+#include "Scripts/Farm/FarmCameraControl.h"
 #include "Scripts/Farm/FarmManager.h"
 #include "Scripts/Farm/FarmSection.h"
 #include "Scripts/Farm/FarmSectionItem.h"
@@ -72,10 +73,11 @@ struct SectionPlan {
     float distance = 14.f;
 };
 
-// The sections in the order the player builds them. Prices stay at one to three stars (one won
-// level each), so the next item is never more than three levels away; the eggs an item pays
-// are a thank-you, a level's kicks or two, so that eggs stay worth having and the egg shop is
-// needed now and then.
+// The sections in the order the player builds them. Prices stay at one or two stars (one won
+// level each), so the next item is never more than two levels away, and the whole farm costs a
+// little less than the levels pay (one star a win), so a player who wins each level once finishes
+// it whatever the order of the builds. The eggs an item pays are a thank-you, a level's kicks or
+// two, so that eggs stay worth having and the egg shop is needed now and then.
 const std::vector<SectionPlan>& farmLayout() {
     static const std::vector<SectionPlan> layout{
         {"Entrance",
@@ -122,12 +124,41 @@ const std::vector<SectionPlan>& farmLayout() {
           {"AppleTree", 1, 1, {-2.9f, 0.f, 2.2f}}}},
         {"CowBarn",
          {0.f, 0.f, 19.f},
-         {{"Barn", 3, 4, {0.f, 0.f, 1.f}},
+         {{"Barn", 2, 3, {0.f, 0.f, 1.f}},
           {"Cow", 2, 3, {-0.6f, 0.f, -2.f}},
-          {"Silo", 3, 4, {2.9f, 0.f, 1.8f}},
+          {"Silo", 2, 3, {2.9f, 0.f, 1.8f}},
           {"Well", 2, 3, {2.2f, 0.f, -2.f}},
           {"Tractor", 2, 3, {-2.6f, 0.f, -1.6f}, 30.f},
-          {"Windmill", 3, 4, {-3.f, 0.f, 2.2f}, 15.f}},
+          {"Windmill", 2, 3, {-3.f, 0.f, 2.2f}, 15.f}},
+         {0.f, 1.f, 0.3f},
+         17.f},
+        {"Meadow",
+         {-8.f, 0.f, 30.f},
+         {{"Beehives", 2, 3, {1.6f, 0.f, 1.5f}, -10.f},
+          {"Lambs", 2, 3, {0.2f, 0.f, -0.8f}},
+          {"Sunflowers", 1, 1, {-1.9f, 0.f, -1.6f}},
+          {"PearTree", 2, 3, {-2.f, 0.f, 1.6f}},
+          {"PlumTree", 2, 3, {0.1f, 0.f, 2.4f}},
+          {"Bench", 1, 1, {2.2f, 0.f, -1.5f}, -20.f},
+          {"Birdhouse", 1, 1, {-0.9f, 0.f, 0.4f}}}},
+        {"Garden",
+         {8.f, 0.f, 30.f},
+         {{"VegetableBeds", 2, 3, {-0.6f, 0.f, -0.6f}},
+          {"Greenhouse", 2, 3, {1.6f, 0.f, 1.7f}},
+          {"GardenShed", 2, 3, {-2.2f, 0.f, 1.8f}, 10.f},
+          {"Rooster", 2, 3, {2.4f, 0.f, -1.2f}},
+          {"Geese", 1, 1, {0.8f, 0.f, -2.3f}},
+          {"Pumpkins", 1, 1, {-2.6f, 0.f, -1.6f}},
+          {"WheelBarrow", 1, 1, {0.f, 0.f, 1.f}, 35.f}}},
+        {"Farmhouse",
+         {0.f, 0.f, 41.f},
+         {{"Farmhouse", 2, 3, {0.f, 0.f, 1.5f}},
+          {"Calf", 2, 3, {-1.6f, 0.f, -1.8f}},
+          {"TreeSwing", 2, 3, {-3.6f, 0.f, 1.f}},
+          {"Kids", 2, 3, {1.5f, 0.f, -2.f}},
+          {"PicnicTable", 1, 1, {3.5f, 0.f, -0.6f}, -15.f},
+          {"Flagpole", 1, 1, {3.4f, 0.f, 2.4f}},
+          {"WashingLine", 1, 1, {-0.2f, 0.f, -0.9f}}},
          {0.f, 1.f, 0.3f},
          17.f},
     };
@@ -214,29 +245,34 @@ void patch(SceneObject& ground, Color c, glm::vec3 at, glm::vec3 size, float yaw
 }
 
 void scenery(SceneObject& ground) {
-    addLook(ground, MeshKind::Box, GRASS, {0.f, -0.5f, 4.f}, {80.f, 1.f, 80.f}, {}, 0.f);
+    addLook(ground, MeshKind::Box, GRASS, {0.f, -0.5f, 4.f}, {110.f, 1.f, 150.f}, {}, 0.f);
     // Lighter meadow patches and the sandy paths between the sections.
     for (glm::vec3 at : {glm::vec3(-8.f, 0.005f, -3.f), glm::vec3(8.f, 0.005f, -3.f),
                          glm::vec3(-8.f, 0.005f, 9.f), glm::vec3(8.f, 0.005f, 9.f)}) {
         patch(ground, GRASS_LIGHT, at, {7.5f, 0.005f, 7.f});
     }
     patch(ground, GRASS_LIGHT, {0.f, 0.005f, 19.f}, {12.f, 0.005f, 9.f});
-    addLook(ground, MeshKind::Box, PATH, {0.f, 0.01f, 2.f}, {2.2f, 0.02f, 30.f}, {}, 0.f);
+    for (glm::vec3 at : {glm::vec3(-8.f, 0.005f, 30.f), glm::vec3(8.f, 0.005f, 30.f)}) {
+        patch(ground, GRASS_LIGHT, at, {7.5f, 0.005f, 7.f});
+    }
+    patch(ground, GRASS_LIGHT, {0.f, 0.005f, 41.f}, {12.f, 0.005f, 9.f});
+    addLook(ground, MeshKind::Box, PATH, {0.f, 0.01f, 12.5f}, {2.2f, 0.02f, 51.f}, {}, 0.f);
     addLook(ground, MeshKind::Box, PATH, {0.f, 0.012f, -3.f}, {10.f, 0.02f, 1.6f}, {}, 0.f);
     addLook(ground, MeshKind::Box, PATH, {0.f, 0.012f, 9.f}, {10.f, 0.02f, 1.6f}, {}, 0.f);
+    addLook(ground, MeshKind::Box, PATH, {0.f, 0.012f, 30.f}, {10.f, 0.02f, 1.6f}, {}, 0.f);
     addLook(ground, MeshKind::Cylinder, PATH, {0.f, 0.014f, 3.f}, {5.f, 0.01f, 5.f}, {}, 0.f);
 
     // A wood and hills around the farm, so its edges never show bare ground.
     const Color hill{0.42f, 0.68f, 0.3f};
     for (int i = 0; i < 9; ++i) {
         const float x = -32.f + 8.f * static_cast<float>(i);
-        addLook(ground, MeshKind::Sphere, hill, {x, -2.f, 34.f + 3.f * static_cast<float>(i % 3)},
+        addLook(ground, MeshKind::Sphere, hill, {x, -2.f, 55.f + 3.f * static_cast<float>(i % 3)},
                 {16.f, 9.f, 10.f}, {}, 0.f);
     }
     const Color leaves[] = {{0.28f, 0.58f, 0.24f}, {0.24f, 0.52f, 0.22f}, {0.34f, 0.64f, 0.28f}};
     const Color trunk{0.45f, 0.29f, 0.16f};
     int n = 0;
-    for (float z = -22.f; z <= 30.f; z += 4.f) {
+    for (float z = -22.f; z <= 50.f; z += 4.f) {
         for (float side : {-1.f, 1.f}) {
             const float x = side * (15.f + 2.5f * static_cast<float>((n * 7) % 3));
             const float s = 1.f + 0.25f * static_cast<float>((n * 5) % 3);
@@ -320,6 +356,9 @@ void buildFarmScene(engine::Scene&) {
     scenery(ground);
 
     engine::CameraBrain& brain = renderingCamera();
+    // After the brain on the same object: the player's look around goes on top of its framing.
+    brain.sceneObject().addComponent<Farm::FarmCameraControl>().brain =
+        engine::Ref<engine::CameraBrain>(&brain);
     SceneObject& cameraRig = object("Cameras");
     auto& cameraManager = cameraRig.addComponent<Farm::CameraManager>();
     cameraManager.cameraBrain = engine::Ref<engine::CameraBrain>(&brain);
@@ -350,13 +389,23 @@ void buildFarmScene(engine::Scene&) {
     manager.entranceSection = engine::Ref<Farm::FarmSection>(entrance);
     manager.gate = engine::Ref<Farm::FarmSectionItem>(entrance->getItemByName("Gate"));
     manager.farmNameText = engine::Ref<engine::WorldText>(&nameSign(farm));
-    // The name reads in the entrance's picture, whatever the window's shape.
-    entrance->sectionCamera->getComponent<Farm::SectionFraming>()->alsoFramed.push_back(
-        farm.find("FarmNameSign")->ref());
+    // The name reads in the entrance's picture, whatever the window's shape, and at the start of
+    // every later section, on the way from it to the new section.
+    const engine::Ref<SceneObject> sign = farm.find("FarmNameSign")->ref();
+    for (const engine::Ref<Farm::FarmSection>& section : manager.sectionSequence) {
+        auto* framing = section->sectionCamera->getComponent<Farm::SectionFraming>();
+        (section.get() == entrance ? framing->alsoFramed : framing->framedAtStart).push_back(sign);
+    }
     manager.farmCompleteSign = farmCompleteSign(farm).ref();
     // The whole farm from high above its entrance, the gate clear of the farm screen's buttons: where
     // a new game starts and a finished farm rests.
     engine::VirtualCamera& overview = virtualCamera("FarmCamera", cameraRig, {0.f, 43.f, -27.f}, 58.f, 50.f);
+    // It frames every built item and the name, whatever the window's shape.
+    auto& wholeFarm = overview.sceneObject().addComponent<Farm::SectionFraming>();
+    wholeFarm.section = manager.sectionSequence.back();
+    wholeFarm.alsoSections.assign(manager.sectionSequence.begin(), manager.sectionSequence.end() - 1);
+    wholeFarm.alsoFramed.push_back(sign);
+    wholeFarm.alsoFramed.push_back(manager.farmCompleteSign);
     manager.farmCompleteCamera = engine::Ref<engine::VirtualCamera>(&overview);
     manager.gameStartCamera = engine::Ref<engine::VirtualCamera>(&overview);
 

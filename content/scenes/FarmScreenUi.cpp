@@ -5,8 +5,10 @@
 #include "content/windows/Windows.h"
 
 #include "Scripts/Farm/FarmManager.h"
+#include "Scripts/Farm/NextTargetLabel.h"
 #include "Scripts/Ui/DefaultButton.h"
 #include "Scripts/Ui/FarmUi/BuildButton.h"
+#include "Scripts/Ui/FarmUi/DailyButton.h"
 #include "Scripts/Ui/FarmUi/PlayButton.h"
 #include "Scripts/Ui/FarmUi/StatsPanel.h"
 #include "Scripts/Ui/SoundToggleButton.h"
@@ -235,6 +237,18 @@ engine::Text& buildFarmScreenUi(Farm::FarmManager& manager) {
     engine::RectTransform* eggCounter = nullptr;
     Ui::FarmUi::StatsPanel& stats = statsBar(safe, eggCounter);
     soundButton(safe);
+    // What the stars are for, under the counters; a holder keeps it awake while the line is hidden.
+    SceneObject& target = object("NextTarget", &safe);
+    rect(target, {0.5f, 1.f}, {0.5f, 1.f}, {-60.f, -185.f}, {900.f, 84.f});
+    SceneObject& targetLine = object("Line", &target);
+    targetLine.addComponent<engine::RectTransform>().stretch();
+    plate(targetLine, engine::ImageShape::RoundedRect, engine::Color(0.36f, 0.22f, 0.1f, 0.6f), false)
+        .cornerRadius = 42.f;
+    SceneObject& targetText = object("Text", &targetLine);
+    targetText.addComponent<engine::RectTransform>().stretch({24.f, 0.f}, {-24.f, 0.f});
+    auto& nextTarget = target.addComponent<Farm::NextTargetLabel>();
+    nextTarget.label = engine::Ref<engine::Text>(&label(targetText, 44, engine::TextAnchor::MiddleCenter));
+    nextTarget.line = targetLine.ref();
 
     SceneObject& underlay = kit::buildWindowLayer("FarmWindows");
     Ui::Windows::EggShop::EggShopWindow& eggShop = kit::buildEggShopWindow(underlay, eggCounter);
@@ -259,6 +273,19 @@ engine::Text& buildFarmScreenUi(Farm::FarmManager& manager) {
     play.onClick.subscribe(&playButton, &Ui::FarmUi::PlayButton::PlayLevel);
     // Enter plays, unless a window or the name prompt lies over the button.
     play.sceneObject().addComponent<Ui::DefaultButton>();
+
+    // Beside the play button, pinned like it; its streak line above it.
+    SceneObject& dailyHolder = object("DailyButtonHolder", &safe);
+    rect(dailyHolder, {0.5f, 0.5f}, {0.5f, 0.5f}, {430.f, -745.f}, {180.f, 290.f});
+    engine::Button& daily = kit::bigButton(dailyHolder, "DailyButton", "Daily", nullptr, kit::BUTTON_BLUE,
+                                           {0.f, -55.f}, {180.f, 180.f});
+    SceneObject& streak = object("DailyStreak", &dailyHolder);
+    rect(streak, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 95.f}, {220.f, 100.f});
+    auto& dailyButton = dailyHolder.addComponent<Ui::FarmUi::DailyButton>();
+    dailyButton.button = daily.sceneObject().ref();
+    dailyButton.streakLabel = engine::Ref<engine::Text>(&label(streak, 38, engine::TextAnchor::MiddleCenter));
+    dailyButton.eggShop = engine::Ref<Ui::Windows::Modal::AnimatedModalWindow>(&eggShop);
+    daily.onClick.subscribe(&dailyButton, &Ui::FarmUi::DailyButton::playDaily);
 
     SceneObject& message = object("SectionMessage", &safe);
     rect(message, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 560.f}, {1000.f, 130.f});

@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/render/MeshRenderer.h"
 
+#include "Scripts/Farm/FarmAnimal.h"
 #include "Scripts/Farm/IdleMotion.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -101,7 +102,8 @@ void fence(SceneObject& o, glm::vec3 at, float length, float yaw = 0.f, Color c 
     }
 }
 
-void tree(SceneObject& o, glm::vec3 at, float size, Color leaf, bool fruit = false) {
+void tree(SceneObject& o, glm::vec3 at, float size, Color leaf, bool fruit = false,
+          Color fruitColor = Color(0.9f, 0.15f, 0.12f)) {
     addLook(o, MeshKind::Cylinder, WOOD_DARK, at + glm::vec3(0.f, 0.6f * size, 0.f),
             {0.3f * size, 0.6f * size, 0.3f * size});
     addLook(o, MeshKind::Sphere, leaf, at + glm::vec3(0.f, 1.6f * size, 0.f), glm::vec3(1.5f * size), {},
@@ -111,7 +113,7 @@ void tree(SceneObject& o, glm::vec3 at, float size, Color leaf, bool fruit = fal
     addLook(o, MeshKind::Sphere, leaf, at + glm::vec3(-0.4f * size, 1.35f * size, -0.25f * size),
             glm::vec3(1.05f * size), {}, 0.1f);
     if (fruit) {
-        const Color apple{0.9f, 0.15f, 0.12f};
+        const Color apple = fruitColor;
         for (glm::vec3 p : {glm::vec3(0.5f, 1.7f, -0.45f), glm::vec3(-0.6f, 1.4f, -0.45f),
                             glm::vec3(0.1f, 2.1f, -0.55f), glm::vec3(0.7f, 1.2f, 0.3f)}) {
             addLook(o, MeshKind::Sphere, apple, at + p * size, glm::vec3(0.2f * size), {}, 0.6f);
@@ -159,6 +161,11 @@ void animal(SceneObject& o, MergeObjectLevel kind, float size, glm::vec3 at = gl
         copy.meshScale = look->meshScale * size;
     }
     engine::destroy(scratch);
+}
+
+// A built animal that answers a tap with a hop and its call.
+void answers(SceneObject& o, const char* call) {
+    o.addComponent<Farm::FarmAnimal>().call = sound(call);
 }
 
 using Builder = std::function<void(SceneObject&)>;
@@ -244,6 +251,7 @@ std::vector<std::pair<const char*, Builder>> farmItems() {
          [](SceneObject& o) {
              animal(o, MergeObjectLevel::chicken, 1.05f, {}, 200.f);
              motion(o, Motion::Wander, 0.35f, 0.12f);
+             answers(o, "chicken_cluck");
          }},
         {"Chicks",
          [](SceneObject& o) {
@@ -251,6 +259,7 @@ std::vector<std::pair<const char*, Builder>> farmItems() {
              animal(o, MergeObjectLevel::hatchling, 1.2f, {0.35f, 0.f, 0.2f}, 210.f);
              animal(o, MergeObjectLevel::egg, 1.2f, {0.f, 0.f, -0.4f});
              motion(o, Motion::Bob, 0.12f, 1.1f, 0.3f);
+             answers(o, "hatchling_peep");
          }},
         {"Feeder", [](SceneObject& o) { trough(o, {}, HAY); }},
         {"HayBales",
@@ -296,6 +305,7 @@ std::vector<std::pair<const char*, Builder>> farmItems() {
              animal(o, MergeObjectLevel::goose, 0.95f, {}, 150.f);
              // Afloat: a slow rock on the water.
              motion(o, Motion::Sway, 4.f, 0.35f, 0.f, {1.f, 0.f, 0.2f});
+             answers(o, "goose_honk");
          }},
         {"GooseHouse",
          [](SceneObject& o) {
@@ -327,11 +337,13 @@ std::vector<std::pair<const char*, Builder>> farmItems() {
          [](SceneObject& o) {
              animal(o, MergeObjectLevel::goat, 0.9f, {}, 200.f);
              motion(o, Motion::Wander, 0.4f, 0.09f, 0.2f);
+             answers(o, "goat_bleat");
          }},
         {"Sheep",
          [](SceneObject& o) {
              animal(o, MergeObjectLevel::sheep, 0.85f, {}, 150.f);
              motion(o, Motion::Wander, 0.35f, 0.07f, 0.65f);
+             answers(o, "sheep_baa");
          }},
         {"HayRack",
          [](SceneObject& o) {
@@ -372,12 +384,14 @@ std::vector<std::pair<const char*, Builder>> farmItems() {
          [](SceneObject& o) {
              animal(o, MergeObjectLevel::pig, 0.95f, {}, 200.f);
              motion(o, Motion::Bob, 0.08f, 0.6f, 0.1f);
+             answers(o, "pig_oink");
          }},
         {"Piglets",
          [](SceneObject& o) {
              animal(o, MergeObjectLevel::pig, 0.6f, {-0.4f, 0.f, 0.f}, 170.f);
              animal(o, MergeObjectLevel::pig, 0.6f, {0.4f, 0.f, 0.3f}, 220.f);
              motion(o, Motion::Wander, 0.3f, 0.15f, 0.5f);
+             answers(o, "pig_oink");
          }},
         {"AppleTree",
          [](SceneObject& o) {
@@ -432,6 +446,7 @@ std::vector<std::pair<const char*, Builder>> farmItems() {
          [](SceneObject& o) {
              animal(o, MergeObjectLevel::cow, 0.75f, {}, 200.f);
              motion(o, Motion::Wander, 0.3f, 0.06f, 0.4f);
+             answers(o, "cow_moo");
          }},
         {"Well",
          [](SceneObject& o) {
@@ -460,6 +475,219 @@ std::vector<std::pair<const char*, Builder>> farmItems() {
              addLook(o, MeshKind::Cylinder, IRON, {0.3f, 1.2f, 0.7f}, {0.12f, 0.3f, 0.12f});
              // The engine ticking over.
              motion(o, Motion::Bob, 0.025f, 6.f);
+         }},
+        // --- Meadow ---
+        {"Beehives",
+         [](SceneObject& o) {
+             for (float x : {-0.55f, 0.55f}) {
+                 addLook(o, MeshKind::Box, WHITE, {x, 0.55f, 0.f}, {0.8f, 0.5f, 0.7f});
+                 addLook(o, MeshKind::Box, HAY, {x, 1.05f, 0.f}, {0.8f, 0.5f, 0.7f});
+                 addLook(o, MeshKind::Box, ROOF_GREY, {x, 1.36f, 0.f}, {0.95f, 0.1f, 0.85f});
+                 post(o, {x, 0.f, 0.f}, 0.3f, 0.5f, WOOD_DARK);
+             }
+             // The bees, on a swarm of their own that bobs.
+             SceneObject& bees = object("Bees", &o);
+             for (glm::vec3 p : {glm::vec3(-0.3f, 1.7f, -0.2f), glm::vec3(0.4f, 1.9f, 0.1f),
+                                 glm::vec3(0.1f, 1.6f, -0.5f), glm::vec3(0.7f, 1.65f, -0.3f)}) {
+                 addLook(bees, MeshKind::Sphere, Color(1.f, 0.82f, 0.1f), p, glm::vec3(0.12f), {}, 0.5f);
+             }
+             motion(bees, Motion::Bob, 0.18f, 1.4f);
+         }},
+        {"Lambs",
+         [](SceneObject& o) {
+             animal(o, MergeObjectLevel::sheep, 0.55f, {-0.45f, 0.f, 0.f}, 170.f);
+             animal(o, MergeObjectLevel::sheep, 0.5f, {0.45f, 0.f, 0.3f}, 220.f);
+             motion(o, Motion::Wander, 0.35f, 0.14f, 0.3f);
+             answers(o, "sheep_baa");
+         }},
+        {"Sunflowers",
+         [](SceneObject& o) {
+             for (int i = 0; i < 5; ++i) {
+                 const float x = -0.8f + 0.4f * static_cast<float>(i);
+                 const float h = 1.3f + 0.2f * static_cast<float>(i % 2);
+                 const float z = (i % 2 ? 0.15f : -0.15f);
+                 addLook(o, MeshKind::Cylinder, LEAF_DARK, {x, h * 0.5f, z}, {0.07f, h * 0.5f, 0.07f});
+                 addLook(o, MeshKind::Cylinder, Color(1.f, 0.8f, 0.1f), {x, h, z - 0.05f},
+                         {0.5f, 0.04f, 0.5f}, {-60.f, 0.f, 0.f}, 0.3f);
+                 addLook(o, MeshKind::Cylinder, WOOD_DARK, {x, h + 0.02f, z - 0.09f}, {0.22f, 0.05f, 0.22f},
+                         {-60.f, 0.f, 0.f});
+             }
+             motion(o, Motion::Sway, 2.5f, 0.3f, 0.5f);
+         }},
+        {"PearTree",
+         [](SceneObject& o) {
+             tree(o, {}, 1.f, LEAF, true, Color(0.85f, 0.85f, 0.25f));
+             motion(o, Motion::Sway, 2.f, 0.24f, 0.1f);
+         }},
+        {"PlumTree",
+         [](SceneObject& o) {
+             tree(o, {}, 0.95f, LEAF_DARK, true, Color(0.5f, 0.2f, 0.6f));
+             motion(o, Motion::Sway, 2.f, 0.21f, 0.6f);
+         }},
+        {"Bench",
+         [](SceneObject& o) {
+             addLook(o, MeshKind::Box, WOOD, {0.f, 0.45f, 0.f}, {1.6f, 0.1f, 0.45f});
+             addLook(o, MeshKind::Box, WOOD, {0.f, 0.8f, 0.2f}, {1.6f, 0.35f, 0.08f});
+             for (float x : {-0.7f, 0.7f}) {
+                 post(o, {x, 0.f, -0.15f}, 0.45f, 0.1f, WOOD_DARK);
+                 post(o, {x, 0.f, 0.2f}, 0.95f, 0.1f, WOOD_DARK);
+             }
+         }},
+        {"Birdhouse",
+         [](SceneObject& o) {
+             post(o, {}, 1.5f, 0.12f, WOOD_DARK);
+             addLook(o, MeshKind::Box, ROOF_BLUE, {0.f, 1.75f, 0.f}, {0.5f, 0.5f, 0.45f});
+             roof(o, BARN_RED, 2.f, 0.5f, 0.45f, ROOF_BLUE);
+             addLook(o, MeshKind::Cylinder, WOOD_DARK, {0.f, 1.8f, -0.23f}, {0.16f, 0.02f, 0.16f},
+                     {90.f, 0.f, 0.f});
+         }},
+        // --- Garden ---
+        {"VegetableBeds",
+         [](SceneObject& o) {
+             for (float z : {-0.55f, 0.55f}) {
+                 addLook(o, MeshKind::Box, SOIL, {0.f, 0.12f, z}, {2.6f, 0.24f, 0.8f});
+                 for (int i = 0; i < 6; ++i) {
+                     const float x = -1.05f + 0.42f * static_cast<float>(i);
+                     if (z < 0.f) {
+                         addLook(o, MeshKind::Sphere, Color(0.45f, 0.75f, 0.3f), {x, 0.35f, z},
+                                 glm::vec3(0.3f), {}, 0.2f);
+                     } else {
+                         addLook(o, MeshKind::Capsule, Color(1.f, 0.55f, 0.1f), {x, 0.3f, z},
+                                 {0.12f, 0.14f, 0.12f});
+                         addLook(o, MeshKind::Sphere, LEAF, {x, 0.48f, z}, {0.18f, 0.14f, 0.18f});
+                     }
+                 }
+             }
+         }},
+        {"Greenhouse",
+         [](SceneObject& o) {
+             const Color glass{0.75f, 0.9f, 0.95f};
+             addLook(o, MeshKind::Box, glass, {0.f, 0.6f, 0.f}, {2.f, 1.2f, 1.4f}, {}, 0.9f);
+             roof(o, glass, 1.2f, 2.f, 1.4f, glass);
+             for (float x : {-1.f, 0.f, 1.f}) {
+                 post(o, {x, 0.f, -0.71f}, 1.2f, 0.06f, WHITE);
+             }
+             addLook(o, MeshKind::Sphere, LEAF, {-0.4f, 0.5f, -0.2f}, glm::vec3(0.5f));
+             addLook(o, MeshKind::Sphere, Color(0.9f, 0.2f, 0.15f), {0.4f, 0.5f, -0.2f}, glm::vec3(0.35f), {},
+                     0.5f);
+         }},
+        {"GardenShed",
+         [](SceneObject& o) {
+             addLook(o, MeshKind::Box, WOOD, {0.f, 0.7f, 0.f}, {1.6f, 1.4f, 1.3f});
+             roof(o, ROOF_GREEN, 1.4f, 1.6f, 1.3f, WOOD);
+             addLook(o, MeshKind::Box, WOOD_DARK, {0.f, 0.55f, -0.66f}, {0.6f, 1.1f, 0.04f});
+             addLook(o, MeshKind::Box, Color(0.7f, 0.85f, 0.95f), {0.55f, 0.9f, -0.66f}, {0.3f, 0.3f, 0.04f});
+         }},
+        {"Rooster",
+         [](SceneObject& o) {
+             addLook(o, MeshKind::Box, WOOD_DARK, {0.f, 0.3f, 0.f}, {0.7f, 0.6f, 0.7f});
+             animal(o, MergeObjectLevel::chicken, 1.15f, {0.f, 0.6f, 0.f}, 190.f);
+             motion(o, Motion::Bob, 0.06f, 0.8f, 0.2f);
+             answers(o, "chicken_cluck");
+         }},
+        {"Geese",
+         [](SceneObject& o) {
+             animal(o, MergeObjectLevel::goose, 0.75f, {-0.4f, 0.f, 0.f}, 120.f);
+             animal(o, MergeObjectLevel::goose, 0.7f, {0.45f, 0.f, 0.3f}, 160.f);
+             motion(o, Motion::Wander, 0.4f, 0.08f, 0.8f);
+             answers(o, "goose_honk");
+         }},
+        {"Pumpkins",
+         [](SceneObject& o) {
+             const Color orange{0.95f, 0.5f, 0.1f};
+             for (glm::vec3 p : {glm::vec3(0.f), glm::vec3(0.6f, 0.f, 0.35f), glm::vec3(-0.55f, 0.f, 0.3f)}) {
+                 addLook(o, MeshKind::Sphere, orange, p + glm::vec3(0.f, 0.25f, 0.f), {0.6f, 0.45f, 0.6f}, {},
+                         0.4f);
+                 addLook(o, MeshKind::Cylinder, LEAF_DARK, p + glm::vec3(0.f, 0.52f, 0.f),
+                         {0.06f, 0.08f, 0.06f});
+             }
+         }},
+        {"WheelBarrow",
+         [](SceneObject& o) {
+             addLook(o, MeshKind::Box, ROOF_GREEN, {0.f, 0.55f, 0.f}, {0.7f, 0.3f, 1.f}, {}, 0.4f);
+             addLook(o, MeshKind::Cylinder, Color(0.15f, 0.15f, 0.17f), {0.f, 0.25f, -0.55f},
+                     {0.45f, 0.08f, 0.45f}, {0.f, 0.f, 90.f});
+             for (float x : {-0.25f, 0.25f}) {
+                 addLook(o, MeshKind::Box, WOOD_DARK, {x, 0.5f, 0.75f}, {0.06f, 0.06f, 0.7f});
+             }
+             addLook(o, MeshKind::Sphere, SOIL, {0.f, 0.7f, 0.f}, {0.55f, 0.2f, 0.8f});
+         }},
+        // --- Farmhouse ---
+        {"Farmhouse",
+         [](SceneObject& o) {
+             addLook(o, MeshKind::Box, WHITE, {0.f, 1.3f, 0.f}, {4.2f, 2.6f, 2.6f}, {}, 0.1f);
+             roof(o, BARN_RED, 2.6f, 4.2f, 2.6f, WHITE);
+             const Color pane{0.6f, 0.8f, 0.95f};
+             for (float x : {-1.3f, 1.3f}) {
+                 addLook(o, MeshKind::Box, pane, {x, 1.6f, -1.31f}, {0.7f, 0.7f, 0.04f}, {}, 0.8f);
+                 addLook(o, MeshKind::Box, ROOF_BLUE, {x - 0.5f, 1.6f, -1.32f}, {0.2f, 0.75f, 0.04f});
+                 addLook(o, MeshKind::Box, ROOF_BLUE, {x + 0.5f, 1.6f, -1.32f}, {0.2f, 0.75f, 0.04f});
+             }
+             addLook(o, MeshKind::Box, WOOD_DARK, {0.f, 0.75f, -1.31f}, {0.8f, 1.5f, 0.04f});
+             addLook(o, MeshKind::Box, STONE, {1.4f, 3.6f, 0.3f}, {0.45f, 1.2f, 0.45f});
+             addLook(o, MeshKind::Box, WOOD_LIGHT, {0.f, 0.1f, -1.7f}, {1.6f, 0.2f, 0.8f});
+         }},
+        {"Calf",
+         [](SceneObject& o) {
+             animal(o, MergeObjectLevel::cow, 0.55f, {}, 190.f);
+             motion(o, Motion::Wander, 0.35f, 0.1f, 0.2f);
+             answers(o, "cow_moo");
+         }},
+        {"TreeSwing",
+         [](SceneObject& o) {
+             tree(o, {}, 1.15f, LEAF);
+             addLook(o, MeshKind::Box, WOOD_DARK, {0.f, 2.3f, -0.7f}, {1.6f, 0.14f, 0.14f});
+             // The swing on a hinge of its own, which swings.
+             SceneObject& swing = object("Swing", &o);
+             swing.transform().setLocalPosition({0.f, 2.3f, -0.7f});
+             for (float x : {-0.35f, 0.35f}) {
+                 addLook(swing, MeshKind::Box, WOOD_LIGHT, {x, -0.8f, 0.f}, {0.03f, 1.6f, 0.03f});
+             }
+             addLook(swing, MeshKind::Box, BARN_RED, {0.f, -1.6f, 0.f}, {0.8f, 0.08f, 0.3f});
+             motion(swing, Motion::Sway, 12.f, 0.35f, 0.f, {1.f, 0.f, 0.f});
+         }},
+        {"Kids",
+         [](SceneObject& o) {
+             animal(o, MergeObjectLevel::goat, 0.55f, {-0.4f, 0.f, 0.f}, 200.f);
+             animal(o, MergeObjectLevel::goat, 0.5f, {0.4f, 0.f, 0.25f}, 150.f);
+             motion(o, Motion::Wander, 0.3f, 0.16f, 0.6f);
+             answers(o, "goat_bleat");
+         }},
+        {"PicnicTable",
+         [](SceneObject& o) {
+             addLook(o, MeshKind::Box, WOOD, {0.f, 0.75f, 0.f}, {1.6f, 0.1f, 0.8f});
+             addLook(o, MeshKind::Box, BARN_RED, {0.f, 0.81f, 0.f}, {1.3f, 0.02f, 0.6f});
+             for (float z : {-0.65f, 0.65f}) {
+                 addLook(o, MeshKind::Box, WOOD, {0.f, 0.42f, z}, {1.6f, 0.08f, 0.3f});
+             }
+             for (float x : {-0.65f, 0.65f}) {
+                 addLook(o, MeshKind::Box, WOOD_DARK, {x, 0.38f, 0.f}, {0.1f, 0.75f, 1.5f});
+             }
+             addLook(o, MeshKind::Sphere, Color(0.9f, 0.2f, 0.15f), {0.3f, 0.9f, 0.1f}, glm::vec3(0.16f), {},
+                     0.6f);
+         }},
+        {"Flagpole",
+         [](SceneObject& o) {
+             post(o, {}, 3.6f, 0.1f, WHITE);
+             SceneObject& flag = object("Flag", &o);
+             flag.transform().setLocalPosition({0.f, 3.3f, 0.f});
+             addLook(flag, MeshKind::Box, BARN_RED, {0.5f, 0.f, 0.f}, {0.95f, 0.55f, 0.03f});
+             addLook(flag, MeshKind::Box, HAY, {0.5f, 0.f, -0.02f}, {0.95f, 0.15f, 0.03f});
+             motion(flag, Motion::Sway, 8.f, 0.5f, 0.f, {0.f, 1.f, 0.f});
+         }},
+        {"WashingLine",
+         [](SceneObject& o) {
+             post(o, {-1.2f, 0.f, 0.f}, 1.5f, 0.1f, WOOD_DARK);
+             post(o, {1.2f, 0.f, 0.f}, 1.5f, 0.1f, WOOD_DARK);
+             addLook(o, MeshKind::Box, WHITE, {0.f, 1.45f, 0.f}, {2.4f, 0.02f, 0.02f});
+             SceneObject& washing = object("Washing", &o);
+             washing.transform().setLocalPosition({0.f, 1.45f, 0.f});
+             const Color cloth[] = {ROOF_BLUE, Color(0.95f, 0.6f, 0.7f), HAY, WHITE};
+             for (int i = 0; i < 4; ++i) {
+                 addLook(washing, MeshKind::Box, cloth[i],
+                         {-0.85f + 0.57f * static_cast<float>(i), -0.3f, 0.f}, {0.42f, 0.55f, 0.02f});
+             }
+             motion(washing, Motion::Sway, 6.f, 0.4f, 0.3f, {1.f, 0.f, 0.f});
          }},
     };
 }

@@ -39,6 +39,7 @@ template <class W> engine::Ref<AnimatedModalWindow> refTo(W& window) {
 // A reward that flies in: a big icon with its count beside it, and the particles that burst from
 // the icon when the count is shown.
 struct RewardRow {
+    engine::SceneObject* row = nullptr;
     engine::Text* count = nullptr;
     Ui::Animators::RewardAnimator* animator = nullptr;
 };
@@ -73,17 +74,25 @@ RewardRow rewardRow(engine::SceneObject& parent, const char* name, const char* i
     animator.particleEmitter = engine::Ref<engine::UiParticleEmitter>(&emitter);
     animator.uiRewardSource =
         engine::Ref<engine::RectTransform>(symbol.getComponent<engine::RectTransform>());
-    return {&count, &animator};
+    return {&row, &count, &animator};
 }
 
 Ui::Windows::WinWindow& buildWinWindow(engine::SceneObject& underlay) {
     engine::SceneObject& window = windowObject("WinWindow", underlay);
     engine::SceneObject& body = panel(window, {900.f, 1100.f}, "Level complete!");
-    bodyText(body, "Message", "Well done!", {0.f, 330.f}, {800.f, 80.f}, 56);
+    engine::Text& message = bodyText(body, "Message", "Well done!", {0.f, 330.f}, {820.f, 80.f}, 56);
     const RewardRow stars = rewardRow(body, "Stars", "star", {0.f, 160.f});
+    // A daily level pays eggs where a numbered one pays its star.
+    const RewardRow eggs = rewardRow(body, "Eggs", "egg", {0.f, 160.f});
+    eggs.row->setActive(false);
     const RewardRow coins = rewardRow(body, "Coins", "coin", {0.f, -40.f});
 
     auto& win = window.addComponent<Ui::Windows::WinWindow>();
+    win.messageLabel = engine::Ref<engine::Text>(&message);
+    win.starsRow = stars.row->ref();
+    win.eggsRow = eggs.row->ref();
+    win.eggsLabel = engine::Ref<engine::Text>(eggs.count);
+    win.eggsRewardAnimator = engine::Ref<Ui::Animators::RewardAnimator>(eggs.animator);
     win.starsLabel = engine::Ref<engine::Text>(stars.count);
     win.coinsLabel = engine::Ref<engine::Text>(coins.count);
     win.starsRewardAnimator = engine::Ref<Ui::Animators::RewardAnimator>(stars.animator);
@@ -180,16 +189,21 @@ Ui::Windows::OutOfEggsDialog& buildOutOfEggsDialog(engine::SceneObject& underlay
 
 Ui::Windows::OutOfTimeDialog& buildOutOfTimeDialog(engine::SceneObject& underlay) {
     engine::SceneObject& window = windowObject("OutOfTimeDialog", underlay);
-    engine::SceneObject& body = panel(window, {900.f, 900.f}, "Time is up!");
-    bodyText(body, "Message", "The goals were not met\nin time.", {0.f, 250.f}, {800.f, 160.f}, 52);
-    badge(body, "clock", {0.f, 50.f}, 220.f);
+    engine::SceneObject& body = panel(window, {900.f, 1080.f}, "Time is up!");
+    bodyText(body, "Message", "The goals were not met\nin time.", {0.f, 340.f}, {800.f, 160.f}, 52);
+    badge(body, "clock", {0.f, 160.f}, 200.f);
 
     auto& dialog = window.addComponent<Ui::Windows::OutOfTimeDialog>();
+    // The ad first: the level goes on from where it stopped, which a retry cannot offer.
+    engine::Button& moreTime = bigButton(body, "MoreTimeButton", "+15 s", "play", BUTTON_BLUE, {0.f, -40.f});
+    moreTime.onClick.subscribe(&dialog, &Ui::Windows::OutOfTimeDialog::moreTimeAfterAd);
+    moreTime.sceneObject().addComponent<Ui::Windows::AdButton>();
+    dialog.moreTimeButton = moreTime.sceneObject().ref();
     engine::Button& retry =
-        bigButton(body, "RetryButton", "Retry", "arrow_right", BUTTON_GREEN, {0.f, -150.f});
+        bigButton(body, "RetryButton", "Retry", "arrow_right", BUTTON_GREEN, {0.f, -220.f});
     retry.onClick.subscribe(&dialog, &Ui::Windows::OutOfTimeDialog::retryLevel);
     retry.sceneObject().addComponent<Ui::DefaultButton>(); // Enter
-    engine::Button& farm = bigButton(body, "FarmButton", "Farm", "arrow_left", BUTTON_ORANGE, {0.f, -330.f});
+    engine::Button& farm = bigButton(body, "FarmButton", "Farm", "arrow_left", BUTTON_ORANGE, {0.f, -400.f});
     farm.onClick.subscribe(&dialog, &Ui::Windows::OutOfTimeDialog::goToFarm);
     return dialog;
 }

@@ -1,5 +1,7 @@
 #include "engine/app/AppRunner.h"
 
+#include "engine/core/Calendar.h"
+
 #include "engine/app/AppStart.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/core/Log.h"
@@ -14,13 +16,22 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include <unistd.h>
+#ifndef __EMSCRIPTEN__
+#include <semaphore.h>
+#endif
 
 namespace engine {
 namespace {
@@ -30,15 +41,37 @@ std::atomic<bool> stopRequested{false};
 // The start ended at a StartupError that has been reported.
 struct StartupStopped {};
 
+#ifndef __EMSCRIPTEN__
+// Posted by the stop handler (sem_post is one of the few calls a handler may make) and by the
+// end of the run, for the stop watchdog below.
+sem_t stopPosted;
+#endif
+
 extern "C" void onStopSignal(int) {
     stopRequested.store(true);
+#ifndef __EMSCRIPTEN__
+    sem_post(&stopPosted);
+#endif
 }
 
 // Installs the stop handlers for the length of a run and puts the old ones back.
+//
+// A stop is taken between frames, so that the game ends as its ways out do. A frame that never
+// ends (a layout that physics cannot settle, a disk that does not answer) would keep the game from
+// it for good: a watchdog then ends the process STOP_GRACE seconds after the signal, with the
+// reason on standard error. Saves are whole-file replacements, so none is left torn.
 class StopSignals {
 public:
+#ifndef __EMSCRIPTEN__
+    static constexpr int STOP_GRACE = 10;
+#endif
+
     StopSignals() {
         stopRequested.store(false);
+#ifndef __EMSCRIPTEN__
+        sem_init(&stopPosted, 0, 0);
+        watchdog_ = std::thread([this] { watch(); });
+#endif
         struct sigaction action {};
         action.sa_handler = onStopSignal;
         sigemptyset(&action.sa_mask);
@@ -48,11 +81,41 @@ public:
     ~StopSignals() {
         sigaction(SIGINT, &oldInt_, nullptr);
         sigaction(SIGTERM, &oldTerm_, nullptr);
+#ifndef __EMSCRIPTEN__
+        {
+            std::lock_guard lock(mutex_);
+            ended_ = true;
+        }
+        endedChanged_.notify_all();
+        sem_post(&stopPosted);
+        watchdog_.join();
+        sem_destroy(&stopPosted);
+#endif
     }
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
 
 private:
+#ifndef __EMSCRIPTEN__
+    void watch() {
+        while (sem_wait(&stopPosted) != 0 && errno == EINTR) {
+        }
+        std::unique_lock lock(mutex_);
+        if (ended_ ||
+            endedChanged_.wait_for(lock, std::chrono::seconds(STOP_GRACE), [this] { return ended_; })) {
+            return;
+        }
+        const char line[] = "stopped by a signal: the game did not come to an end within 10 s\n";
+        static_assert(STOP_GRACE == 10, "the line above names the grace");
+        [[maybe_unused]] const auto written = ::write(STDERR_FILENO, line, sizeof line - 1);
+        std::_Exit(1);
+    }
+
+    std::thread watchdog_;
+    std::mutex mutex_;
+    std::condition_variable endedChanged_;
+    bool ended_ = false;
+#endif
     struct sigaction oldInt_ {};
     struct sigaction oldTerm_ {};
 };
@@ -125,6 +188,8 @@ std::string chooseFirstScene(const std::string& requested, const std::vector<std
 }
 
 void AppRunner::setUp(std::vector<ScriptEvent>& script, std::string& firstScene) {
+    // What replays killed before their end left in the temporary folder.
+    ReplayFolders::removeAbandoned(options_.programName);
     if (!options_.headless && !frontendFactory_) {
         throw UsageError("this build has no window; run it with --headless");
     }
@@ -230,6 +295,9 @@ void AppRunner::setUpReplay(std::string& firstScene) {
     }
     firstScene = replay_->scene;
     options_.seed = replay_->seed;
+    if (!replay_->date.empty()) {
+        calendar::setToday(CalendarDate::parse(replay_->date));
+    }
     options_.width = replay_->width;
     options_.height = replay_->height;
     // The recorded save and settings, in folders of the replay's own.
@@ -278,6 +346,13 @@ private:
     bool startFailed_ = false;
     bool firstFrame_ = true;
     std::chrono::steady_clock::time_point frameStart_;
+
+    // An end with exit code 1 says why where the player reads it, not only in the log (which goes
+    // to standard output and the log file).
+    void failed(const std::string& message) {
+        log::error(message);
+        std::fprintf(stderr, "%s: %s\n", options_.programName.c_str(), oneLine(message).c_str());
+    }
 };
 
 constexpr float FRAME_DELTA = AppRunner::FRAME_DELTA;
@@ -287,6 +362,7 @@ bool Session::start(const std::string& firstScene) {
     if (!options_.recordFile.empty()) {
         record_.build = currentBuild();
         record_.seed = *options_.seed;
+        record_.date = calendar::today().toString();
         record_.scene = firstScene;
         record_.width = options_.width;
         record_.height = options_.height;
@@ -346,7 +422,7 @@ bool Session::start(const std::string& firstScene) {
         startFailed_ = true;
         return false;
     } catch (const std::exception& e) {
-        log::error(options_.programName + " stopped: " + e.what());
+        failed(std::string("stopped: ") + e.what());
         code_ = 1;
         return false;
     }
@@ -382,7 +458,7 @@ bool Session::frame() {
     try {
         world().tick(delta);
     } catch (const std::exception& e) {
-        log::error(options_.programName + " stopped: " + e.what());
+        failed(std::string("stopped: ") + e.what());
         code_ = 1;
         return false;
     }
@@ -399,7 +475,7 @@ int Session::finish() {
         try {
             world().quit();
         } catch (const std::exception& e) {
-            log::error(std::string("cannot end the game: ") + e.what());
+            failed(std::string("cannot end the game: ") + e.what());
             code = 1;
         }
     }
@@ -419,7 +495,7 @@ int Session::finish() {
             frontend_->saveScreenshot(options_.screenshotFile);
             log::info("Screenshot saved to " + options_.screenshotFile);
         } catch (const std::exception& e) {
-            log::error(std::string("cannot save the screenshot: ") + e.what());
+            failed(std::string("cannot save the screenshot: ") + e.what());
             code = 1;
         }
     }
@@ -431,7 +507,7 @@ int Session::finish() {
             record_.write(options_.recordFile);
             log::info("Replay written to " + options_.recordFile);
         } catch (const std::exception& e) {
-            log::error(std::string("cannot write the replay: ") + e.what());
+            failed(std::string("cannot write the replay: ") + e.what());
             code = 1;
         }
     }
@@ -441,7 +517,12 @@ int Session::finish() {
     try {
         SettingsStore::flushInstance();
     } catch (const std::exception& e) {
-        log::error(std::string("cannot save the settings: ") + e.what());
+        failed(std::string("cannot save the settings: ") + e.what());
+        code = 1;
+    }
+    // The log on standard output is an output like any other: lost lines fail the run.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "%s: cannot write the log to standard output\n", options_.programName.c_str());
         code = 1;
     }
     return code;

@@ -1,5 +1,7 @@
 #include "engine/app/Replay.h"
 
+#include "engine/core/Calendar.h"
+
 #include "engine/platform/Crypto.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Json.h"
@@ -11,6 +13,9 @@
 #include <fstream>
 #include <limits>
 #include <system_error>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace engine {
 
@@ -152,6 +157,9 @@ std::string Replay::toText() const {
     json["replay"] = FORMAT;
     json["build"] = build;
     json["seed"] = seed;
+    if (!date.empty()) {
+        json["date"] = date;
+    }
     json["scene"] = scene;
     json["screen"] = Json::array({width, height});
     json["dataFiles"] = filesToJson(dataFiles);
@@ -203,6 +211,12 @@ Replay Replay::parse(std::string_view text, const std::string& source, const std
                               build + "), which may play it differently");
         }
         replay.seed = integerAt<std::uint64_t>(jsonMember(json, "seed", "replay"), "seed");
+        if (json.contains("date")) {
+            replay.date = jsonAs<std::string>(json["date"], "date");
+            if (!CalendarDate::parse(replay.date)) {
+                throw ReplayError("its date " + Json(replay.date).dump() + " is no day YYYY-MM-DD");
+            }
+        }
         replay.scene = jsonAs<std::string>(jsonMember(json, "scene", "replay"), "scene");
         const Json& screen = arrayAt(jsonMember(json, "screen", "replay"), "screen", 2, 2);
         replay.width = integerAt<int>(screen[0], "screen width");
@@ -259,19 +273,63 @@ Replay Replay::read(const std::filesystem::path& path, const std::string& build)
     return parse(text, path.string(), build);
 }
 
+namespace {
+
+std::filesystem::path temporaryFolder() {
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
+    return ec ? std::filesystem::path("/tmp") : dir;
+}
+
+std::string replayPrefix(const std::string& programName) {
+    return programName + "-replay-";
+}
+
+} // namespace
+
+int ReplayFolders::removeAbandoned(const std::string& programName) {
+    const std::string prefix = replayPrefix(programName);
+    int removed = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(temporaryFolder(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::filesystem::path dir = it->path();
+        const std::string name = dir.filename().string();
+        struct stat st {};
+        // mkdtemp's six characters; a real folder (not a link to one) of this user.
+        if (name.size() != prefix.size() + 6 || name.rfind(prefix, 0) != 0 ||
+            ::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+            continue;
+        }
+        const std::filesystem::path lockPath = dir / LOCK_NAME;
+        struct stat lockStat {};
+        if (::lstat(lockPath.c_str(), &lockStat) != 0 || !S_ISREG(lockStat.st_mode)) {
+            continue;
+        }
+        try {
+            if (!files::FileLock::tryAcquire(lockPath).held()) {
+                continue; // its run goes on
+            }
+        } catch (const FileError&) {
+            continue;
+        }
+        std::error_code removeError;
+        std::filesystem::remove_all(dir, removeError);
+        removed += removeError ? 0 : 1;
+    }
+    return removed;
+}
+
 ReplayFolders::ReplayFolders(const Replay& replay, const std::string& programName) {
-    const std::filesystem::path tmp = [] {
-        std::error_code ec;
-        std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
-        return ec ? std::filesystem::path("/tmp") : dir;
-    }();
-    std::string pattern = (tmp / (programName + "-replay-XXXXXX")).string();
+    const std::filesystem::path tmp = temporaryFolder();
+    std::string pattern = (tmp / (replayPrefix(programName) + "XXXXXX")).string();
     if (!::mkdtemp(pattern.data())) {
         throw ReplayError("cannot make a folder for the replay's save in " + tmp.string() + ": " +
                           std::error_code(errno, std::generic_category()).message());
     }
     root_ = pattern;
     try {
+        lock_ = files::FileLock::tryAcquire(std::filesystem::path(root_) / LOCK_NAME);
         for (const auto& [dir, files] :
              {std::pair{dataDir(), &replay.dataFiles}, std::pair{configDir(), &replay.configFiles}}) {
             std::filesystem::create_directory(dir);
@@ -291,6 +349,7 @@ ReplayFolders::~ReplayFolders() {
 
 void ReplayFolders::remove() {
     if (!root_.empty()) {
+        lock_.release();
         removeTree(root_);
         root_.clear();
     }

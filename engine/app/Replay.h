@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/platform/Files.h"
 #include "engine/platform/Input.h"
 
 #include <cstdint>
@@ -37,6 +38,9 @@ struct Replay {
 
     std::string build;
     std::uint64_t seed = 0;
+    // The day the run took for today ("YYYY-MM-DD"), so that a replay on another day plays the same
+    // daily level; empty in a replay that did not record one.
+    std::string date;
     std::string scene;
     int width = 0;
     int height = 0;
@@ -76,10 +80,22 @@ std::map<std::string, std::string> filesNamed(const std::filesystem::path& dir,
 // The folders a replay is played in, so that the player's own are left alone: a new folder below
 // the temporary directory, with "data" and "config" holding the replay's recorded files. Removed,
 // with whatever the run added, when this object goes, whichever way the run ends.
+//
+// While the run goes on its folder holds the lock LOCK_NAME, which the system drops with the
+// process: a folder whose lock is free belongs to a run that was killed, and removeAbandoned
+// takes it away.
 class ReplayFolders {
 public:
+    static constexpr const char* LOCK_NAME = "replay.lock";
+
     // ReplayError when the folders cannot be made or filled (what was made is removed again).
     ReplayFolders(const Replay& replay, const std::string& programName);
+
+    // Removes the replay folders of `programName` in the temporary directory that this user owns
+    // and no running replay holds; returns how many. Folders of another user, and anything that
+    // is not a folder made as these are, are left alone; a folder that cannot be removed is
+    // skipped.
+    static int removeAbandoned(const std::string& programName);
     ~ReplayFolders();
     ReplayFolders(const ReplayFolders&) = delete;
     ReplayFolders& operator=(const ReplayFolders&) = delete;
@@ -91,6 +107,7 @@ public:
 private:
     void remove();
     std::string root_;
+    files::FileLock lock_;
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
@@ -203,7 +204,9 @@ std::string readText(const std::filesystem::path& path, std::uintmax_t maxBytes)
     // What is there is judged on the open descriptor, so nothing can be swapped in between.
     files::Fd fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) {
-        throw FileError("cannot read " + name + ": " + reason(errno));
+        // With its code: a file the user may not open is told apart from a damaged one.
+        const int err = errno;
+        throw FileError("cannot read " + name + ": " + reason(err), codeOf(err));
     }
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) {
@@ -359,11 +362,47 @@ mode_t currentUmask() {
 void writeExport(const std::filesystem::path& path, std::string_view data) {
     const std::filesystem::path target = resolvedLinks(path);
     struct stat old {};
-    const bool existed = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    // Through the links as the system follows them: /dev/stdout leads to a pipe that has no name.
+    const bool found = ::stat(path.c_str(), &old) == 0;
+    if (found && !S_ISREG(old.st_mode) && !S_ISDIR(old.st_mode)) {
+        // A device or a pipe (/dev/stdout, a FIFO a tool reads) is written into, never replaced by
+        // a file of the same name (which, for root, would take /dev/full's place).
+        files::Fd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+        if (fd.get() < 0) {
+            const int err = errno;
+            throw FileError("cannot write " + path.string() + ": " + reason(err), codeOf(err));
+        }
+        writeAllOrThrow(fd.get(), data.data(), data.size(), path.string());
+        if (fd.close() != 0) {
+            const int err = errno;
+            throw FileError("cannot write " + path.string() + ": " + reason(err), codeOf(err));
+        }
+        return;
+    }
+    const bool existed = found && S_ISREG(old.st_mode);
     writeAtomic(path, data);
     if (!existed && ::chmod(target.c_str(), 0666 & ~currentUmask()) != 0) {
         throw FileError("cannot write " + target.string() + ": " + reason(errno));
     }
+}
+
+std::filesystem::path putAside(const std::filesystem::path& path, std::string_view why) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = path.string() + "." + std::string(why) + "-" + stamp;
+    std::string aside = base;
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n) {
+        aside = base + "-" + std::to_string(n);
+    }
+    std::filesystem::rename(path, aside, ec);
+    if (ec) {
+        throw FileError("cannot move " + path.string() + " aside: " + ec.message(), ec);
+    }
+    return aside;
 }
 
 void setWriteHook(std::function<void(WriteStage)> hook) {

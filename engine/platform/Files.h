@@ -66,8 +66,14 @@ void writeAtomic(const std::filesystem::path& path, std::string_view data);
 // writeAtomic for a file made for the user to take elsewhere (a JSON table, a picture, a
 // recording): a new file gets the permissions the user's umask gives (0666 & ~umask), as files
 // that other programs write do, where writeAtomic keeps new files private (the save, the
-// settings). A replaced file keeps its bits either way.
+// settings). A replaced file keeps its bits either way. A device or a pipe at `path` is written
+// into rather than replaced.
 void writeExport(const std::filesystem::path& path, std::string_view data);
+
+// Moves the file (or whatever is there) to `path` + "." + why + "-" + the local date and time
+// ("settings.json.unreadable-20261223-142500", then "-2", "-3"... should that be taken), never
+// over another file; returns the new path. FileError when it cannot be moved.
+std::filesystem::path putAside(const std::filesystem::path& path, std::string_view why);
 
 // Removes the temporary files that interrupted writeAtomic calls (a process killed mid-write) left
 // next to `path` (next to the file it points to, for a link): only regular files named as

@@ -43,6 +43,7 @@ void SettingsStore::flushInstance() {
 void SettingsStore::load() {
     values_.clear();
     dirty_ = false;
+    unreadable_ = false;
     // What a flush killed midway left behind; the file itself is whole either way.
     files::removeStaleTemporaries(file_);
     std::error_code ec;
@@ -77,6 +78,7 @@ void SettingsStore::load() {
     } catch (const std::exception& e) {
         log::error("settings file " + file_.string() +
                    " cannot be used, starting with defaults: " + e.what());
+        unreadable_ = true;
     }
 }
 
@@ -152,6 +154,16 @@ void SettingsStore::flush() {
                 }
             },
             entry.second);
+    }
+    if (unreadable_) {
+        // The player's settings are not written over: the file goes aside whole, for a look or
+        // to be put back, before the new one takes its place.
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(file_, ec))) {
+            log::info("The settings file that could not be read was kept as " +
+                      files::putAside(file_, "unreadable").string());
+        }
+        unreadable_ = false;
     }
     // Invalid UTF-8 in a text is written as U+FFFD rather than failing the whole flush.
     files::writeAtomic(file_, root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n");

@@ -14,7 +14,8 @@ namespace engine {
 // the value, and reading it as another type gives the default.
 //
 // A settings file that cannot be read or understood logs one error line and the store starts
-// empty; the damaged file stays on disk until a flush writes new content over it. Loading also
+// empty; the damaged file stays as it is until a flush, which first moves it aside whole
+// (settings.json.unreadable-DATE-TIME) and then writes the new one. Loading also
 // removes the temporary files of flushes that were killed midway.
 class SettingsStore {
 public:
@@ -58,6 +59,8 @@ private:
     std::filesystem::path file_;
     std::map<std::string, Value, std::less<>> values_;
     bool dirty_ = false;
+    // The file there could not be used: kept aside at the next flush.
+    bool unreadable_ = false;
 };
 
 } // namespace engine

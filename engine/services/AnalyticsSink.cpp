@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,18 +67,40 @@ off_t wholeLinesLength(int fd, off_t size, const std::string& path) {
 // left (killed mid-write, or out of disk before this undo existed) is cut off before anything is
 // added after it. Opened without waiting, so a FIFO put in the file's place is refused rather than
 // stalling the game until some reader comes.
-void appendWholeLine(const std::string& path, const std::string& line) {
-    files::Fd fd(::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666));
-    if (fd.get() < 0) {
+//
+// What the player did is the player's alone: the file is private (0600, also one an older version
+// made readable to all). Past MAX_FILE_SIZE it is renamed to ROTATED_NAME, in place of the one
+// before, and a new file begins, so that the two never take more than twice the bound.
+void openForAppend(const std::string& path, std::optional<files::Fd>& fd, struct stat& st) {
+    fd.emplace(::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600));
+    if (fd->get() < 0) {
         throw FileError("cannot open " + path + ": " + std::strerror(errno));
     }
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) {
+    if (::fstat(fd->get(), &st) != 0) {
         throw appendError(path, errno);
     }
     if (!S_ISREG(st.st_mode)) {
         throw FileError("cannot write " + path + ": not a regular file");
     }
+    if ((st.st_mode & 07777) != 0600 && ::fchmod(fd->get(), 0600) != 0) {
+        throw appendError(path, errno);
+    }
+}
+
+void appendWholeLine(const std::string& path, const std::string& line) {
+    struct stat st {};
+    std::optional<files::Fd> file;
+    openForAppend(path, file, st);
+    if (st.st_size > 0 &&
+        static_cast<std::uintmax_t>(st.st_size) + line.size() > AnalyticsSink::MAX_FILE_SIZE) {
+        file.reset();
+        const std::string rotated = path + AnalyticsSink::ROTATED_SUFFIX;
+        if (::rename(path.c_str(), rotated.c_str()) != 0) {
+            throw FileError("cannot move " + path + " to " + rotated + ": " + std::strerror(errno));
+        }
+        openForAppend(path, file, st);
+    }
+    files::Fd& fd = *file;
     off_t size = st.st_size;
     if (size > 0) {
         const off_t whole = wholeLinesLength(fd.get(), size, path);

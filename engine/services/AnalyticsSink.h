@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -35,6 +36,10 @@ struct AnalyticsApp {
 class AnalyticsSink {
 public:
     static constexpr const char* FILE_NAME = "analytics.jsonl";
+    // Past this size the file becomes FILE_NAME + ROTATED_SUFFIX (the one before goes) and a new
+    // one begins.
+    static constexpr std::uintmax_t MAX_FILE_SIZE = 1024 * 1024;
+    static constexpr const char* ROTATED_SUFFIX = ".1";
     using DependencyCallback = std::function<void(DependencyStatus)>;
 
     static AnalyticsSink& instance();

@@ -1,11 +1,15 @@
 #include "engine/ui/TextLayout.h"
 
 #include <SDL2/SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
+#include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <list>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -16,17 +20,55 @@ namespace engine {
 namespace fonts {
 namespace {
 
-const char* const SYSTEM_FONT_DIR = "/usr/share/fonts/truetype/dejavu";
+#ifndef __EMSCRIPTEN__
+// The system's own copy of a face, as fontconfig knows it wherever the system keeps its fonts
+// (Debian, Fedora, Arch and Flatpak runtimes all put DejaVu elsewhere). Only the face asked for:
+// fontconfig answers any font when it has not that one, and the layout is measured with DejaVu.
+std::string systemFont(const char* family, bool bold) {
+    if (!FcInit()) {
+        return {};
+    }
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcPatternAddInteger(pattern, FC_WIDTH, FC_WIDTH_NORMAL);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    std::string path;
+    FcChar8* foundFamily = nullptr;
+    FcChar8* file = nullptr;
+    int weight = 0;
+    if (match && FcPatternGetString(match, FC_FAMILY, 0, &foundFamily) == FcResultMatch &&
+        FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+        FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch &&
+        std::string_view(reinterpret_cast<const char*>(foundFamily)) == family &&
+        (weight >= FC_WEIGHT_BOLD) == bold) {
+        path = reinterpret_cast<const char*>(file);
+    }
+    if (match) {
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return path;
+}
+#endif
 
-std::string findFont(const char* file) {
-    for (const std::string& dir : {std::string(SYSTEM_FONT_DIR), Resources::assetsDir() + "/fonts"}) {
-        const std::string path = dir + "/" + file;
+// Through fontconfig, then the copy in the game's own resources.
+std::string findFont(const char* file, [[maybe_unused]] bool bold) {
+#ifndef __EMSCRIPTEN__
+    if (std::string path = systemFont("DejaVu Sans", bold); !path.empty()) {
         std::error_code ec;
         if (std::filesystem::is_regular_file(path, ec)) {
             return path;
         }
     }
-    return {};
+#endif
+    const std::string path = Resources::assetsDir() + "/fonts/" + file;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec) ? path : std::string();
 }
 
 // Opened once for the process: fonts are small and every window and test uses the same ones.
@@ -46,8 +88,8 @@ struct Library {
     std::unordered_map<int, std::list<OpenFont>::iterator> byKey;
 
     Library() {
-        regular = findFont("DejaVuSans.ttf");
-        bold = findFont("DejaVuSans-Bold.ttf");
+        regular = findFont("DejaVuSans.ttf", false);
+        bold = findFont("DejaVuSans-Bold.ttf", true);
         if (bold.empty()) {
             bold = regular;
         }

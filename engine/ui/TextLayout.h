@@ -13,7 +13,8 @@ namespace engine {
 
 enum class TextAnchor;
 
-// The UI's font, DejaVu Sans (the system's fonts-dejavu-core, or content/assets/fonts), opened
+// The UI's font, DejaVu Sans (the system's, found through fontconfig, else the game's own copy in
+// the resources' fonts/ folder), opened
 // with SDL2_ttf at each pixel size. Headless runs measure with it too, so that a hit test on a
 // link gives the same answer with and without a window; without the font, text is measured
 // with a plain average advance.

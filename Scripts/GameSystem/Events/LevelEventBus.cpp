@@ -48,6 +48,11 @@ void LevelEventBus::triggerTimeUp() {
     onTimeUp.raise();
 }
 
+void LevelEventBus::triggerTimeAdded(float seconds) {
+    engine::log::info("[Event triggered]: Time added!");
+    onTimeAdded.raise(seconds);
+}
+
 void LevelEventBus::triggerLevelStarted() {
     engine::log::info("[Event triggered]: Level is loaded!");
     onLevelStarted.raise();

@@ -29,6 +29,9 @@ public:
     BusEvent<LevelEventBus, MergeObjectLevel, Counter> onCounterUpdate;
     // Raised by LevelTimer; heard by GameProcessor, LevelTimer, WindowManager, FirebaseEventsPusher
     BusEvent<LevelEventBus> onTimeUp;
+    // Raised by OutOfTimeDialog after a rewarded ad, with the seconds given: the lost level goes
+    // on. Heard by LevelTimer, GameProcessor, GoalProcessor, FirebaseEventsPusher
+    BusEvent<LevelEventBus, float> onTimeAdded;
     // Raised by LevelManager, once the layout is placed; heard by FirebaseEventsPusher
     BusEvent<LevelEventBus> onLevelStarted;
     // Its callers pass the egg count after the eggs were added.
@@ -44,6 +47,7 @@ public:
     void triggerLevelWin();
     void triggerCounterUpdate(MergeObjectLevel level, Counter counter);
     void triggerTimeUp();
+    void triggerTimeAdded(float seconds);
     void triggerLevelStarted();
     void triggerEggsAcquired(int qty);
 

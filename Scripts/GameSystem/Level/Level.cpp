@@ -17,9 +17,14 @@ template <class Record> engine::Json listToJson(const std::vector<Record>& recor
 }
 
 template <class Record>
-std::vector<Record> listFromJson(const engine::Json& json, std::string_view key, std::string_view context) {
+std::vector<Record> listFromJson(const engine::Json& json, std::string_view key, std::string_view context,
+                                 std::size_t most, const char* what) {
     const engine::Json& list = json::arrayMember(json, key, context);
     const std::string where = json::at(context, key);
+    if (list.size() > most) {
+        throw engine::JsonError(where + ": " + std::to_string(list.size()) + " " + what +
+                                ", more than the field can hold (at most " + std::to_string(most) + ")");
+    }
     std::vector<Record> records;
     records.reserve(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -40,8 +45,9 @@ engine::Json Level::toJson() const {
 
 Level Level::fromJson(const engine::Json& json, std::string_view context) {
     Level level;
-    level.mergeObjects = listFromJson<LayoutMergeObject>(json, "mergeObjects", context);
-    level.obstacles = listFromJson<LayoutObstacle>(json, "obstacles", context);
+    level.mergeObjects =
+        listFromJson<LayoutMergeObject>(json, "mergeObjects", context, MAX_MERGE_OBJECTS, "animals");
+    level.obstacles = listFromJson<LayoutObstacle>(json, "obstacles", context, MAX_OBSTACLES, "obstacles");
     level.levelParams = LevelParams::fromJson(engine::jsonMember(json, "levelParams", context),
                                               json::at(context, "levelParams"));
     return level;

@@ -6,6 +6,7 @@
 
 #include "engine/platform/Json.h"
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +14,13 @@ namespace GameSystem::Level {
 
 // One level of the configuration: its layout and its goals.
 struct Level {
+    // More animals, or more obstacles, than a field can hold: the level field is covered by a few
+    // hundred of its smallest animals packed as tightly as circles go. A longer list is a damaged
+    // or runaway file, refused before any of its records is read, so that reading, checking and
+    // placing a level stay within a bound however big the file.
+    static constexpr std::size_t MAX_MERGE_OBJECTS = 500;
+    static constexpr std::size_t MAX_OBSTACLES = 500;
+
     // In placing order.
     std::vector<LayoutMergeObject> mergeObjects;
     std::vector<LayoutObstacle> obstacles;

@@ -3,6 +3,7 @@
 #include "Scripts/GameItems/MergeObject.h"
 #include "Scripts/GameItems/Obstacle.h"
 #include "Scripts/GameItems/Portal.h"
+#include "Scripts/GameSystem/Daily/DailyLevel.h"
 #include "Scripts/GameSystem/Events/LevelEventBus.h"
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/GameSystem/Level/RewardManager.h"
@@ -32,6 +33,9 @@ LevelManager& LevelManager::requireInstance() {
 }
 
 const Level& LevelManager::getCurrentLevel() const {
+    if (const Level* daily = Daily::DailyLevel::getInstance().playingLevel()) {
+        return *daily;
+    }
     const int number = GameDataManager::getInstance().stats.availableLevel;
     const Level* level = levels.tryGet(number);
     if (!level) {

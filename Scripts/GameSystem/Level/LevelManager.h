@@ -43,8 +43,9 @@ public:
     // why). For the parts of the level that cannot go on without it.
     static LevelManager& requireInstance();
 
-    // The entry under availableLevel; std::out_of_range when there is none (after the last
-    // configured level, for instance). The reference lasts until the next loadConfig.
+    // The entry under availableLevel (the day's daily level while one is played); std::out_of_range
+    // when there is none (after the last configured level, for instance). The reference lasts
+    // until the next loadConfig.
     const Level& getCurrentLevel() const;
     // Replaces `levels` with the resource's; a missing or empty resource is logged and the levels
     // held so far stay. A resource that is no valid configuration throws engine::JsonError.

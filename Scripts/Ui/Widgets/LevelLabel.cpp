@@ -1,5 +1,6 @@
 #include "Scripts/Ui/Widgets/LevelLabel.h"
 
+#include "Scripts/GameSystem/Daily/DailyLevel.h"
 #include "Scripts/GameSystem/GameDataManager.h"
 
 #include "engine/core/Log.h"
@@ -16,7 +17,9 @@ void LevelLabel::awake() {
         engine::log::error("LevelLabel on " + sceneObject().name() + " has no text label.");
         return;
     }
-    label->setText(levelTitle(GameSystem::GameDataManager::getInstance().stats.availableLevel));
+    label->setText(GameSystem::Daily::DailyLevel::getInstance().isPlaying()
+                       ? std::string(DAILY_TITLE)
+                       : levelTitle(GameSystem::GameDataManager::getInstance().stats.availableLevel));
 }
 
 std::string LevelLabel::levelTitle(int levelNumber) {

@@ -12,6 +12,8 @@ public:
     // What a player reads for a level: counted from 1, while the save, the level file, the log
     // and the analytics count from 0 ("Level 1" for level number 0).
     static std::string levelTitle(int levelNumber);
+    // The title while the day's daily level is played.
+    static constexpr const char* DAILY_TITLE = "Daily level";
 
 protected:
     void awake() override;

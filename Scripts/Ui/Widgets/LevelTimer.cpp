@@ -5,6 +5,7 @@
 
 #include "engine/core/Time.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -42,6 +43,17 @@ void LevelTimer::awake() {
         updateLabel();
     }
     listen(LevelEventBus::getInstance().onTimeUp, &LevelTimer::stop);
+    listen(LevelEventBus::getInstance().onTimeAdded, &LevelTimer::processTimeAdded);
+}
+
+void LevelTimer::processTimeAdded(float seconds) {
+    if (!hasLimit_ || seconds <= 0.f) {
+        return;
+    }
+    // From nothing left: the step that ran out may have gone a little below zero.
+    levelTimeLeft.setValue(std::max(levelTimeLeft.value(), 0.f) + seconds);
+    start();
+    updateLabel();
 }
 
 void LevelTimer::onDestroy() {

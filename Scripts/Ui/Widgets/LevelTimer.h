@@ -41,6 +41,7 @@ protected:
 
 private:
     void updateLabel();
+    void processTimeAdded(float seconds);
     void processTimeLeftChanged(Aspects::Aspect<float>& aspect, float oldValue, float newValue);
 
     bool isEnabled = false;

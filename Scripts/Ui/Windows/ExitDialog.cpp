@@ -1,5 +1,6 @@
 #include "Scripts/Ui/Windows/ExitDialog.h"
 
+#include "Scripts/GameSystem/Daily/DailyLevel.h"
 #include "Scripts/GameSystem/GameProcessor.h"
 #include "Scripts/GameSystem/GameSceneManager.h"
 
@@ -17,6 +18,7 @@ void ExitDialog::show() {
 
 void ExitDialog::exitToMainMenu() {
     hide();
+    GameSystem::Daily::DailyLevel::getInstance().end();
     // Every window of the level goes with it: the farm starts unpaused.
     GameSystem::GameSceneManager::getInstance().resumeGame();
     GameSystem::GameSceneManager::getInstance().loadFarmScene();

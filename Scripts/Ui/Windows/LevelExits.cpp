@@ -1,5 +1,6 @@
 #include "Scripts/Ui/Windows/LevelExits.h"
 
+#include "Scripts/GameSystem/Daily/DailyLevel.h"
 #include "Scripts/GameSystem/GameDataManager.h"
 #include "Scripts/GameSystem/GameSceneManager.h"
 #include "Scripts/Ui/Windows/Modal/AnimatedModalWindow.h"
@@ -25,6 +26,7 @@ void replayLevel(Modal::AnimatedModalWindow& from) {
 
 void leaveToFarm(Modal::AnimatedModalWindow& from) {
     from.hide();
+    GameSystem::Daily::DailyLevel::getInstance().end();
     // Every window of the level goes with it: the farm starts unpaused.
     GameSystem::GameSceneManager::getInstance().resumeGame();
     GameSystem::GameDataManager::getInstance().saveState();

@@ -2,6 +2,7 @@
 
 #include "Scripts/Ads/AdPlayer.h"
 #include "Scripts/Aspects/IntAspect.h"
+#include "Scripts/GameSystem/Daily/DailyLevel.h"
 #include "Scripts/GameSystem/Level/RewardManager.h"
 #include "Scripts/GameSystem/MethodSequence.h"
 #include "Scripts/GameSystem/SequencePlayer.h"
@@ -21,6 +22,13 @@ void WinWindow::awake() {
     processLastReward();
 }
 
+std::string WinWindow::dailyMessage(int streak, bool paid) {
+    if (!paid) {
+        return "Paid today already. New tomorrow!";
+    }
+    return streak > 1 ? "Daily streak: " + std::to_string(streak) + " days!" : "Daily level done!";
+}
+
 void WinWindow::processLastReward() {
     const std::shared_ptr<Reward> reward = RewardManager::getInstance().getLastReward();
     // Offered once the coins are counted in, and only for coins: until then the label holds no
@@ -34,22 +42,30 @@ void WinWindow::processLastReward() {
     // as a reward of nothing.
     starsLabel->setText("");
     coinsLabel->setText("");
+    eggsLabel->setText("");
+    GameSystem::Daily::DailyLevel& daily = GameSystem::Daily::DailyLevel::getInstance();
+    const bool isDaily = daily.isPlaying();
+    starsRow->setActive(!isDaily);
+    eggsRow->setActive(isDaily);
+    if (isDaily) {
+        messageLabel->setText(dailyMessage(daily.streak(), reward->eggs > 0));
+    }
     // The values of the moment the window opened: the labels must not show a doubling that
     // happens while the window closes.
-    const int stars = reward->stars;
+    const int first = isDaily ? reward->eggs : reward->stars;
     const int coins = reward->coins;
     engine::Ref<WinWindow> self(this);
     GameSystem::MethodSequence sequence;
     sequence.addMethod(
         0.3f, 0.5f,
-        [self, stars] {
+        [self, first, isDaily] {
             if (WinWindow* w = self.get()) {
-                w->starsRewardAnimator->play(stars);
+                (isDaily ? w->eggsRewardAnimator : w->starsRewardAnimator)->play(first);
             }
         },
-        [self, stars] {
+        [self, first, isDaily] {
             if (WinWindow* w = self.get()) {
-                w->starsLabel->setText(std::to_string(stars));
+                (isDaily ? w->eggsLabel : w->starsLabel)->setText(std::to_string(first));
             }
         });
     sequence.addMethod(
@@ -86,13 +102,49 @@ void WinWindow::continueDoubleCoins() {
     }
     engine::Ref<WinWindow> self(this);
     Ads::AdPlayer::current().showRewardedAd([self, shown] {
+        const int doubled = Aspects::saturatingAdd(shown, shown);
         if (const std::shared_ptr<Reward> reward = RewardManager::getInstance().getLastReward()) {
-            reward->coins = Aspects::saturatingAdd(shown, shown);
+            reward->coins = doubled;
         }
         if (WinWindow* w = self.get()) {
+            w->countInDoubledCoins(doubled);
+        }
+    });
+}
+
+void WinWindow::countInDoubledCoins(int doubled) {
+    doubleCoinsButton->setActive(false);
+    GameSystem::SequencePlayer* player = sequencePlayer.get();
+    if (!player) {
+        continuePlay();
+        return;
+    }
+    // The player sees what the ad paid for, the second lot of coins flying in onto the first,
+    // before the farm takes the window's place. Continue still leaves at once.
+    engine::Ref<WinWindow> self(this);
+    const int added = doubled - shownCoins_;
+    GameSystem::MethodSequence sequence;
+    sequence.addMethod(
+        0.2f, DOUBLED_COINS_SHOWN_SECONDS,
+        [self, added] {
+            if (WinWindow* w = self.get()) {
+                w->coinsRewardAnimator->play(added);
+            }
+        },
+        [self, doubled] {
+            if (WinWindow* w = self.get()) {
+                w->coinsLabel->setText(std::to_string(doubled));
+                w->messageLabel->setText(COINS_DOUBLED_MESSAGE);
+                w->shownCoins_ = doubled;
+            }
+        });
+    sequence.addMethod(0.f, 0.f, [self] {
+        WinWindow* w = self.get();
+        if (w && w->isWindowActive()) {
             w->continuePlay();
         }
     });
+    player->playSequence(sequence);
 }
 
 } // namespace Ui::Windows

@@ -6,6 +6,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Graphic.h"
 
+#include <string>
+
 namespace GameSystem {
 class SequencePlayer;
 }
@@ -28,6 +30,20 @@ public:
     engine::Ref<engine::SceneObject> continueButton;
     // Offered once the coins are shown, and only when there are coins to double.
     engine::Ref<engine::SceneObject> doubleCoinsButton;
+    // A daily level pays no star: its eggs row takes the stars row's place, and the message says
+    // how the streak stands.
+    engine::Ref<engine::Text> messageLabel;
+    engine::Ref<engine::SceneObject> starsRow;
+    engine::Ref<engine::SceneObject> eggsRow;
+    engine::Ref<engine::Text> eggsLabel;
+    engine::Ref<Animators::RewardAnimator> eggsRewardAnimator;
+
+    static constexpr const char* COINS_DOUBLED_MESSAGE = "Coins doubled!";
+    // How long the doubled coins stay in view before the farm.
+    static constexpr float DOUBLED_COINS_SHOWN_SECONDS = 1.2f;
+
+    // The message of a daily win: the streak it made, or that the day was paid already.
+    static std::string dailyMessage(int streak, bool paid);
 
     // Saves and loads the farm (bound to the continue button).
     void continuePlay();
@@ -45,10 +61,17 @@ protected:
         wiring.need("coinsRewardAnimator", coinsRewardAnimator);
         wiring.need("starsRewardAnimator", starsRewardAnimator);
         wiring.need("doubleCoinsButton", doubleCoinsButton);
+        wiring.need("messageLabel", messageLabel);
+        wiring.need("starsRow", starsRow);
+        wiring.need("eggsRow", eggsRow);
+        wiring.need("eggsLabel", eggsLabel);
+        wiring.need("eggsRewardAnimator", eggsRewardAnimator);
     }
 
 private:
     void processLastReward();
+    // Counts the coins an ad doubled into the label, then goes on to the farm.
+    void countInDoubledCoins(int doubled);
 
     engine::Ref<GameSystem::SequencePlayer> sequencePlayer;
     // The coins the label shows; -1 until they are counted in.

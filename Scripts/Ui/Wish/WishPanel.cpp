@@ -2,9 +2,14 @@
 
 #include "Scripts/Farm/FarmManager.h"
 #include "Scripts/Farm/FarmSectionItem.h"
+#include "Scripts/GameSystem/GameDataManager.h"
+#include "Scripts/GameSystem/Level/RewardManager.h"
 #include "Scripts/Ui/Wish/WishButton.h"
 
 #include "engine/core/World.h"
+
+#include <algorithm>
+#include <climits>
 
 namespace Ui::Wish {
 
@@ -14,7 +19,13 @@ void WishPanel::show() {
     Farm::FarmManager* manager = Farm::FarmManager::getInstance();
     engine::SceneObject* container = wishButtonContainer.get();
     if (manager && wishButtonPrefab) {
-        for (Farm::FarmSectionItem* item : manager->getCurrentSectionAffordableItems(MAX_WISHES)) {
+        // After a won level the panel opens just before the won star is added: it counts.
+        long long stars = GameSystem::GameDataManager::getInstance().stars().value();
+        if (const auto reward = GameSystem::Level::RewardManager::getInstance().getLastReward()) {
+            stars += reward->stars;
+        }
+        for (Farm::FarmSectionItem* item : manager->getCurrentSectionWishes(
+                 MAX_WISHES, static_cast<int>(std::clamp<long long>(stars, INT_MIN, INT_MAX)))) {
             engine::SceneObject& copy = engine::instantiate(*wishButtonPrefab, container);
             if (auto* button = copy.getComponent<WishButton>()) {
                 button->setItem(*item);

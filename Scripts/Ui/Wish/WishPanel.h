@@ -12,7 +12,9 @@
 namespace Ui::Wish {
 
 // The window the farm opens after a won level: up to three items of the current section to bring
-// into being next, the most expensive first, whatever the player can afford.
+// into being next, the most expensive first. Whatever the stars pay for comes first, so the build
+// button (lit while the stars pay for an item) never opens a panel of items out of reach; places
+// left go to the cheapest of the rest, the next within reach.
 class WishPanel : public Windows::Modal::AnimatedModalWindow {
 public:
     static constexpr int MAX_WISHES = 3;

@@ -92,6 +92,12 @@ TEST_F(AppCli, UsageErrorsGiveOneLineAndExitCodeTwo) {
         {"--headless --seconds 1 --record " + (dir_ / "no-such-folder" / "run.replay").string(),
          "no-such-folder"},
         {"--headless --seconds 1 --record " + dir_.string(), "not a file name"},
+        // Not wrapped to 2^64 - 1 nor cut at the exponent: three asks, three refusals.
+        {"--headless --seconds 1 --seed -1", "--seed: expected a whole number"},
+        {"--headless --seconds 1 --seed 18446744073709551616", "got \"18446744073709551616\""},
+        {"--headless --seconds 1 --seed 1e23", "got \"1e23\""},
+        {"--headless --seconds 1 --date 2027-02-30", "--date: expected a date YYYY-MM-DD"},
+        {"--headless --seconds 1 --date 5.3.2027", "--date: expected a date YYYY-MM-DD"},
     };
     for (const Case& c : cases) {
         const Result r = runGame(c.args + dirs_);
@@ -99,6 +105,24 @@ TEST_F(AppCli, UsageErrorsGiveOneLineAndExitCodeTwo) {
         EXPECT_EQ(r.lines(), 1u) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
     }
+}
+
+// An output that cannot be written at the run's end is exit code 1 with the reason on standard
+// error, which the log on standard output alone would not tell; and a device named as the output
+// is written into, never replaced.
+TEST_F(AppCli, AnOutputLostAtTheEndFailsTheRunWithTheReason) {
+    const Result record = runGame("--headless --seconds 1 --record /dev/full" + dirs_, "");
+    EXPECT_EQ(record.code, 1) << record.output;
+    EXPECT_NE(record.output.find(
+                  "barnfling: cannot write the replay: cannot write /dev/full: No space left on device\n"),
+              std::string::npos)
+        << record.output;
+    EXPECT_EQ(std::filesystem::status("/dev/full").type(), std::filesystem::file_type::character);
+
+    const testing_support::CommandRun log = testing_support::runCommand(
+        std::string(BARNFLING_BINARY_DIR) + "/barnfling --headless --seconds 1" + dirs_ + " 2>&1 >/dev/full");
+    EXPECT_EQ(log.code, 1) << log.output;
+    EXPECT_EQ(log.output, "barnfling: cannot write the log to standard output\n");
 }
 
 TEST_F(AppCli, HelpAndVersion) {
@@ -151,6 +175,23 @@ TEST_F(AppCli, EveryProgramHasAVersionAndAHelpWithin80Columns) {
             EXPECT_NE(all.find(word), std::string::npos) << p.name << " lists " << word << "\n" << all;
         }
     }
+    // Installed under a deep folder, the game names its resources' folder as the default of
+    // --assets: a path of 150 characters, still within the 80 columns.
+    const std::filesystem::path deep = dir_ / std::string(60, 'd') / std::string(60, 'e');
+    std::filesystem::create_directories(deep / "bin");
+    std::filesystem::create_directories(deep / "share" / "games" / "barnfling");
+    std::filesystem::copy_file(std::string(BARNFLING_BINARY_DIR) + "/barnfling", deep / "bin" / "barnfling");
+    const testing_support::CommandRun help =
+        testing_support::runCommand((deep / "bin" / "barnfling").string() + " --help 2>&1");
+    EXPECT_EQ(help.code, 0) << help.output;
+    std::string joined;
+    for (const std::string& line : help.lines) {
+        EXPECT_LE(line.size(), 80u) << line;
+        joined +=
+            line.substr(line.find_first_not_of(' ') == std::string::npos ? 0 : line.find_first_not_of(' '));
+    }
+    EXPECT_NE(joined.find((deep / "share" / "games" / "barnfling").string()), std::string::npos)
+        << help.output;
 }
 
 // Files made for the user to take elsewhere (here a recording) follow the umask; the save file

@@ -21,6 +21,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using testing_support::readAll;
@@ -149,6 +150,29 @@ TEST(AppStart, UnusableFilesStopTheStartWithOneLineAndAreLeftAsTheyWere) {
         {"deeply nested level configuration",
          [](const TestDir& d) { editLevels(d, [](std::string) { return nested(100000); }); },
          "nested more than 64 deep"},
+        {"a save at a level before the first",
+         [](const TestDir& d) { writeSave(d, encrypted(stateJson(-1))); },
+         "availableLevel: -1 is not a level", true},
+        {"a level of more animals than the field holds",
+         [](const TestDir& d) {
+             editLevels(d, [](std::string t) {
+                 // 20,000 eggs (3.4 MB) in one heap.
+                 const auto at = t.find("\"mergeObjects\": [") + 17;
+                 const std::string egg =
+                     R"({"position": {"x": 0.0, "y": 1.0, "z": 0.0}, "rotation": {"x": 0.0, )"
+                     R"("y": 0.0, "z": 0.0}, "scale": {"x": 1.0, "y": 1.0, "z": 1.0}, )"
+                     R"("mergeObjectId": 0, "isDeployed": true}, )";
+                 std::string heap;
+                 for (int i = 0; i < 20000; ++i) {
+                     heap += egg;
+                 }
+                 if (t[t.find_first_not_of(" \n", at)] == ']') {
+                     heap.resize(heap.size() - 2); // no comma before an empty list's end
+                 }
+                 return t.insert(at, heap);
+             });
+         },
+         "animals, more than the field can hold (at most 500)"},
         {"unknown kind in the current level",
          [](const TestDir& d) {
              editLevels(d, [](std::string t) {
@@ -157,6 +181,9 @@ TEST(AppStart, UnusableFilesStopTheStartWithOneLineAndAreLeftAsTheyWere) {
              });
          },
          "unknown animal kind 42"},
+        {"broken daily levels",
+         [](const TestDir& d) { writeAll(d.path() / "assets/LevelConfigs/daily.json", "{\"_serializedList\": ["); },
+         "The daily levels LevelConfigs/daily cannot be read"},
     };
     for (const BadStart& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,6 +289,75 @@ TEST(AppStart, AWindowedRunWithADamagedSaveStopsTooWithoutDrawingAFrame) {
     EXPECT_EQ(readAll(dir.file("data/stats.dat")), "damaged");
 }
 
+// A save the player's user may not read is whole, not damaged: it is said so, with what to do,
+// and no new game is offered over it. (Root reads any file: it plays the part of a user who may
+// not.)
+TEST(AppStart, ASaveThisUserMayNotReadIsNotCalledDamagedNorReplaced) {
+    TestDir dir;
+    fs::create_directories(dir.file("data"));
+    fs::create_directories(dir.file("config"));
+    const std::string save = encrypted(stateJson(1));
+    writeSave(dir, save);
+    std::string as;
+    if (::geteuid() == 0) {
+        for (const std::string& folder : {dir.path().string(), dir.file("data"), dir.file("config")}) {
+            fs::permissions(folder, fs::perms::all);
+        }
+        fs::permissions(dir.file("data/stats.dat"), fs::perms::owner_read | fs::perms::owner_write);
+        as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    } else {
+        fs::permissions(dir.file("data/stats.dat"), fs::perms::none);
+    }
+    const std::string command = as + std::string(BARNFLING_BINARY_DIR) + "/barnfling --headless --seconds 1" +
+                                " --data-dir " + dir.file("data") + " --config-dir " + dir.file("config") +
+                                " >" + dir.file("out.txt") + " 2>" + dir.file("err.txt");
+    const int status = std::system(command.c_str());
+    fs::permissions(dir.file("data/stats.dat"), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+    const std::string errors = readAll(dir.file("err.txt"));
+    EXPECT_EQ(errors.rfind(
+                  "barnfling: The saved game cannot be opened: this user has no permission to read it.", 0),
+              0u)
+        << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_EQ(errors.find("damaged"), std::string::npos) << errors;
+    EXPECT_EQ(readAll(dir.file("data/stats.dat")), save);
+}
+
+// The text's font wherever the system keeps it, else the game's own copy: with the system's
+// fonts hidden from fontconfig the game still has words; without either it does not start.
+TEST(AppStart, TheFontComesFromTheSystemOrTheGamesOwnCopyAndNoFontStopsTheStart) {
+    TestDir dir;
+    writeAll(dir.file("fonts.conf"), "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                                     "<fontconfig><cachedir>" +
+                                         dir.file("fc-cache") + "</cachedir></fontconfig>\n");
+    fs::copy(SOURCE_ASSETS, dir.file("assets"), fs::copy_options::recursive);
+    const std::string hidden = "FONTCONFIG_FILE=" + dir.file("fonts.conf") + " ";
+    const auto run = [&](const std::string& env, const fs::path& assets) {
+        const std::string command = "env " + env + std::string(BARNFLING_BINARY_DIR) +
+                                    "/barnfling --headless --seconds 1 --data-dir " + dir.file("data") +
+                                    " --config-dir " + dir.file("config") + " --assets " + assets.string() +
+                                    " >" + dir.file("out.txt") + " 2>" + dir.file("err.txt");
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(run(hidden, dir.path() / "assets"), 0) << readAll(dir.file("err.txt"));
+    EXPECT_NE(readAll(dir.file("out.txt")).find("Text font: " + dir.file("assets/fonts/DejaVuSans.ttf")),
+              std::string::npos)
+        << readAll(dir.file("out.txt"));
+
+    fs::remove_all(dir.file("assets/fonts"));
+    EXPECT_EQ(run(hidden, dir.path() / "assets"), 1);
+    const std::string errors = readAll(dir.file("err.txt"));
+    EXPECT_EQ(
+        errors.rfind("barnfling: No font for the game's text: DejaVu Sans is neither among the system's "
+                     "fonts",
+                     0),
+        0u)
+        << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+}
+
 TEST(AppStart, TheFarmStartsWithASavePastTheLastLevel) {
     // Only a level run needs the current level; on the farm the play button deals with it.
     TestDir dir;
@@ -297,6 +393,48 @@ TEST(AppStart, StartingANewGameOverADamagedSavePutsItAsideWhole) {
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept, (std::vector<std::string>{"damaged", "damaged again"}));
     EXPECT_EQ(readAll(second), "damaged again");
+    engine::paths::setDataDir("");
+}
+
+// The daily level's progress beside the save is checked as the save is: damaged, the start stops
+// with the reason and a way on that starts the streak again, keeps the save as it is and puts
+// the damaged file aside whole; the game then starts. The run says so too.
+TEST(AppStart, ADamagedDailyProgressStopsTheStartWithANewStreakAsTheWayOn) {
+    TestDir dir;
+    engine::paths::setDataDir(dir.file("data"));
+    fs::create_directories(dir.file("data"));
+    const std::string save = GameSystem::GameDataManager::saveFilePath();
+    writeAll(save, encrypted(stateJson(0)));
+    const std::string daily = dir.file("data/daily.dat");
+    for (const std::string& damaged :
+         {std::string("damaged"), encrypted("{\"lastPaidDate\": \"2027-02-30\", \"streak\": 1}")}) {
+        writeAll(daily, damaged);
+        const GameRun r = runGame(dir, SOURCE_ASSETS);
+        EXPECT_EQ(r.code, 1) << r.errors;
+        EXPECT_NE(r.errors.find("barnfling: The daily level's progress cannot be read: the file is damaged"),
+                  std::string::npos)
+            << r.errors;
+        EXPECT_EQ(readAll(daily), damaged);
+    }
+    try {
+        checkStart(false);
+        ADD_FAILURE() << "a damaged daily progress passed";
+    } catch (const engine::StartupError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("Nothing is lost"), std::string::npos) << message;
+        EXPECT_NE(message.find("daily.dat.unreadable-"), std::string::npos) << message;
+        EXPECT_EQ(e.startAfreshLabel(), "Start a new streak");
+        ASSERT_TRUE(e.startAfresh());
+        e.startAfresh()();
+    }
+    EXPECT_FALSE(fs::exists(daily));
+    EXPECT_EQ(readAll(save), encrypted(stateJson(0))) << "the save is kept as it is";
+    EXPECT_NO_THROW(checkStart(false));
+    std::size_t aside = 0;
+    for (const auto& entry : fs::directory_iterator(dir.file("data"))) {
+        aside += entry.path().filename().string().rfind("daily.dat.unreadable-", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(aside, 1u);
     engine::paths::setDataDir("");
 }
 

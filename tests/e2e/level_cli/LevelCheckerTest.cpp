@@ -90,11 +90,14 @@ TEST_F(LevelChecker, ProblemsAreListedOnePerLineWithExitCodeOne) {
     EXPECT_EQ(c.out.find("no problems"), std::string::npos);
 }
 
+// A level the reader refuses is a problem of the configuration (exit code 1, as the check's
+// own); a file that is no configuration at all is a wrong file (exit code 2). One line each.
 TEST_F(LevelChecker, AFileThatIsNoConfigurationGivesOneLineAndExitCodeTwo) {
     engine::Json ghost = shipped();
     ghost["_serializedList"][2]["Value"]["mergeObjects"][0]["rotation"]["y"] = 1e39;
     const Check c = runChecker(write("ghost.json", ghost.dump(2)));
-    EXPECT_EQ(c.code, 2) << c.out;
+    EXPECT_EQ(c.code, 1) << c.out;
+    EXPECT_EQ(std::count(c.out.begin(), c.out.end(), '\n'), 1) << c.out;
     EXPECT_NE(c.out.find("mergeObjects[0].rotation.y: 1e+39 is not a finite number\n"), std::string::npos)
         << c.out;
     for (const std::string& args :
@@ -106,6 +109,45 @@ TEST_F(LevelChecker, AFileThatIsNoConfigurationGivesOneLineAndExitCodeTwo) {
         EXPECT_EQ(std::count(c.out.begin(), c.out.end(), '\n'), 1) << args << "\n" << c.out;
         EXPECT_EQ(c.out.rfind("barnfling-levels: ", 0), 0u) << c.out;
     }
+}
+
+// A level of more animals than the field holds (20,000 eggs, 3.4 MB) is refused as it is read,
+// in a moment and in a line, however many of them overlap.
+TEST_F(LevelChecker, ALevelOfMoreAnimalsThanTheFieldHoldsIsRefusedInALine) {
+    engine::Json levels = shipped();
+    engine::Json& eggs = levels["_serializedList"][0]["Value"]["mergeObjects"];
+    const engine::Json egg = eggs.at(0);
+    eggs = engine::Json::array();
+    for (int i = 0; i < 20000; ++i) {
+        eggs.push_back(egg);
+    }
+    const Check c = runChecker(write("eggs.json", levels.dump(2)), "timeout -k 5 30");
+    EXPECT_EQ(c.code, 1) << c.out;
+    EXPECT_EQ(c.out, "barnfling-levels: " + (dir / "eggs.json").string() +
+                         ": entry 0 \"Value\".mergeObjects: 20000 animals, more than the field can hold "
+                         "(at most 500)\n");
+}
+
+// An output lost is a failed run with the reason, never a success: standard output and the
+// table alike; a device is written into, not replaced by a file.
+TEST_F(LevelChecker, AnOutputThatCannotBeWrittenFailsWithTheReason) {
+    const std::string checker = std::string(BARNFLING_BINARY_DIR) + "/barnfling-levels";
+    for (const std::string& command : {checker + " --json /dev/full 2>&1", checker + " 2>&1 >/dev/full",
+                                       checker + " --plays 1 --level 0 --json - 2>/dev/null >/dev/full"}) {
+        const testing_support::CommandRun run = testing_support::runCommand(command);
+        EXPECT_EQ(run.code, 1) << command << "\n" << run.output;
+        EXPECT_EQ(fs::status("/dev/full").type(), fs::file_type::character) << command;
+    }
+    const testing_support::CommandRun full = testing_support::runCommand(checker + " --json /dev/full 2>&1");
+    EXPECT_NE(full.output.find("barnfling-levels: cannot write /dev/full: No space left on device\n"),
+              std::string::npos)
+        << full.output;
+    const testing_support::CommandRun lost = testing_support::runCommand(checker + " 2>&1 >/dev/full");
+    EXPECT_EQ(lost.output, "barnfling-levels: cannot write standard output: No space left on device\n");
+    // Without plays the table holds the check's problems.
+    const testing_support::CommandRun table = testing_support::runCommand(checker + " --json /dev/stdout");
+    EXPECT_EQ(table.code, 0) << table.output;
+    EXPECT_NE(table.output.find("\"problems\": []"), std::string::npos) << table.output;
 }
 
 // The plays run the real scene headless with the three players and report a row per level

@@ -1,7 +1,9 @@
 // The built game played headless through its windows by scripted taps on their buttons, judged
 // from its log and its save file, as a player's session would be:
 //   build/barnfling --headless --scene Scenes/Level --script FILE --seconds S --ads ready
+#include "Scripts/GameSystem/Daily/DailyLevel.h"
 #include "Scripts/GameSystem/GameDataManager.h"
+#include "Scripts/GameSystem/Level/LevelManager.h"
 
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -64,6 +67,17 @@ protected:
             (dir / "config").string() + " --script " +
             (fs::path(BARNFLING_SOURCE_DIR) / "tests/e2e/level_windows" / script).string() + " --seconds " +
             std::to_string(seconds) + " 2>&1";
+        return testing_support::runCommand(command);
+    }
+
+    // A run of the script at `script` (a path), starting in `scene`, with `extra` flags.
+    GameRun playScript(const fs::path& script, double seconds, const std::string& scene,
+                       const std::string& extra = "") {
+        const std::string command = std::string(BARNFLING_BINARY_DIR) + "/barnfling --headless --scene " +
+                                    scene + " --seed 7 --ads ready --ad-seconds 1 --data-dir " +
+                                    (dir / "data").string() + " --config-dir " + (dir / "config").string() +
+                                    " --script " + script.string() + " --seconds " + std::to_string(seconds) +
+                                    " " + extra + " 2>&1";
         return testing_support::runCommand(command);
     }
 
@@ -119,6 +133,90 @@ TEST_F(LevelWindowsCli, LoseOnTimeAndRetryStartsTheLevelAgain) {
     EXPECT_EQ(run.count("[Event triggered]: Level is loaded!"), 2u) << run.all();
     EXPECT_EQ(run.countStarting("[error] script: "), 0u) << run.all();
     EXPECT_EQ(withSave().availableLevel, 0);
+}
+
+// Time up, "+15 s" with an ad watched to its end: the level goes on and its time is up again 15 s
+// later, when the dialog offers no second "+15 s" and its retry starts the level afresh.
+TEST_F(LevelWindowsCli, TimeUpThenMoreTimeForAnAdGoesOnAndTimesUpAgain15SecondsLater) {
+    withSave([](GameDataManager& data) { data.termsOfUseAccepted().setValue(true); });
+    // Timed from the first level's own limit, whatever the shipped levels make it.
+    const double limit = GameSystem::Level::LevelManager::readConfigResource().at(0).levelParams.levelMaxTime;
+    ASSERT_GT(limit, 5.0);
+    const double moreTimeAt = limit + 1.5;
+    // The ad lasts 1 s; the dialog closes with its end and the level goes on for 15 s.
+    const double secondTimeUp = moreTimeAt + 1.0 + 15.0;
+    const fs::path script = dir / "more_time.json";
+    const auto tap = [](double t, const char* name) {
+        return "{\"t\": " + std::to_string(t) + ", \"type\": \"tap\", \"button\": \"" + name + "\"}";
+    };
+    std::ofstream(script) << R"([
+      {"t": 0.5, "type": "mouse", "phase": "down", "x": 700, "y": 300},
+      {"t": 0.6, "type": "mouse", "phase": "move", "x": 160, "y": 300},
+      {"t": 0.8, "type": "mouse", "phase": "up", "x": 160, "y": 300},
+    )" << tap(moreTimeAt, "MoreTimeButton") << ",\n"
+                          << tap(secondTimeUp + 1.5, "MoreTimeButton") << ",\n"
+                          << tap(secondTimeUp + 2.0, "RetryButton") << "]";
+    const GameRun before = playScript(script, secondTimeUp - 1.0, "Scenes/Level");
+    ASSERT_EQ(before.code, 0) << before.all();
+    EXPECT_EQ(before.count("More time after a rewarded ad: +15 s."), 1u) << before.all();
+    EXPECT_EQ(before.count("[Event triggered]: Time is up!"), 1u) << "still going 14 s on" << before.all();
+    EXPECT_EQ(before.count("[Analytics info]: sent event level_more_time_0"), 1u) << before.all();
+
+    const GameRun after = playScript(script, secondTimeUp + 3.0, "Scenes/Level");
+    ASSERT_EQ(after.code, 0) << after.all();
+    EXPECT_EQ(after.count("[Event triggered]: Time is up!"), 2u) << after.all();
+    EXPECT_EQ(after.count("[Event triggered]: Time added!"), 1u) << after.all();
+    EXPECT_EQ(after.count("[error] script: no active, interactable button named \"MoreTimeButton\" to tap"),
+              1u)
+        << "offered once a play" << after.all();
+    EXPECT_EQ(after.count(LEVEL_LOADED), 2u) << after.all();
+    EXPECT_EQ(withSave().availableLevel, 0);
+}
+
+// The daily level is the date's: two runs on 2027-03-05 open the same one, 2027-03-06 another.
+TEST_F(LevelWindowsCli, TheDailyLevelIsTheDatesOwn) {
+    withSave([](GameDataManager& data) {
+        data.termsOfUseAccepted().setValue(true);
+        data.farmConfig().farmName = "Barn";
+        data.enableLevel(GameSystem::Daily::DailyLevel::FIRST_LEVEL_WITH_DAILY);
+    });
+    // The packaged resources with a daily set of three of our own.
+    const fs::path assets = dir / "assets";
+    const fs::path source = fs::path(BARNFLING_SOURCE_DIR) / "content/assets";
+    fs::create_directories(assets / "LevelConfigs");
+    for (const auto& entry : fs::directory_iterator(source)) {
+        if (entry.path().filename() != "LevelConfigs") {
+            fs::create_directory_symlink(entry.path(), assets / entry.path().filename());
+        }
+    }
+    fs::create_symlink(source / "LevelConfigs/levels.json", assets / "LevelConfigs/levels.json");
+    fs::copy_file(fs::path(BARNFLING_SOURCE_DIR) / "tests/integration/windows/daily_levels.json",
+                  assets / "LevelConfigs/daily.json");
+    const fs::path script = dir / "daily.json";
+    std::ofstream(script) << R"([{"t": 1.0, "type": "tap", "button": "DailyButton"}])";
+    const auto dailyLine = [&](const std::string& date) {
+        const GameRun run =
+            playScript(script, 2.0, "Scenes/Farm", "--assets " + assets.string() + " --date " + date);
+        EXPECT_EQ(run.code, 0) << run.all();
+        EXPECT_EQ(run.count(LEVEL_LOADED), 1u) << run.all();
+        EXPECT_EQ(run.countStarting("[error] "), 0u) << run.all();
+        const std::string prefix = "Daily level " + date + ": ";
+        for (const std::string& line : run.lines) {
+            if (line.rfind(prefix, 0) == 0) {
+                return line.substr(prefix.size());
+            }
+        }
+        ADD_FAILURE() << "no daily level opened on " << date << "\n" << run.all();
+        return std::string();
+    };
+    const std::string first = dailyLine("2027-03-05");
+    EXPECT_EQ(dailyLine("2027-03-05"), first);
+    const std::string next = dailyLine("2027-03-06");
+    EXPECT_NE(next, first);
+    for (const std::string& id : {first, next}) {
+        EXPECT_TRUE(id == "10" || id == "11" || id == "12") << id;
+    }
+    EXPECT_EQ(withSave().availableLevel, GameSystem::Daily::DailyLevel::FIRST_LEVEL_WITH_DAILY);
 }
 
 // The last egg kicked (out of eggs once it has come to rest), "Get eggs", an ad watched for eggs,

@@ -1,5 +1,6 @@
 #include "Scripts/Ads/AdPlayer.h"
 #include "Scripts/Analytics/FirebaseEventsPusher.h"
+#include "Scripts/GameSystem/Daily/DailyLevel.h"
 #include "Scripts/GameSystem/Events/AdEventBus.h"
 #include "Scripts/GameSystem/Events/FarmEventBus.h"
 #include "Scripts/GameSystem/Events/LevelEventBus.h"
@@ -95,6 +96,7 @@ TEST_F(AnalyticsTest, EveryBusEventSendsItsNamedEvent) {
         {[] { LevelEventBus::getInstance().triggerOutOfEggs(); }, "level_out_of_eggs_3"},
         {[] { LevelEventBus::getInstance().triggerTimeUp(); }, "level_out_of_time_3"},
         {[] { LevelEventBus::getInstance().triggerLevelGoalsComplete(); }, "level_completed_3"},
+        {[] { LevelEventBus::getInstance().triggerTimeAdded(15.f); }, "level_more_time_3"},
         {[] { AdEventBus::getInstance().triggerAdWatched(); }, "ad_watched"},
         {[] { AdEventBus::getInstance().triggerAdWatchMilestoneCompleted(20); }, "ad_milestone_reached_20"},
         // Events of a level that the analytics do not report.
@@ -130,6 +132,29 @@ TEST_F(AnalyticsTest, AWonLevelIsReportedUnderItsOwnNumber) {
     LevelEventBus::getInstance().onLevelGoalsComplete.unsubscribe(&winner, &Winner::processWin);
     LevelEventBus::getInstance().triggerLevelStarted();
     EXPECT_EQ(sentEvents(), (std::vector<std::string>{"first_run", "level_completed_3", "level_started_4"}));
+}
+
+// While a daily level is played its events carry its number in the daily set, apart from the
+// numbered level the player is at; back on the numbered levels they are as before.
+TEST_F(AnalyticsTest, ADailyLevelIsReportedAsDailyUnderItsNumberInTheSet) {
+    FreshPusher pusher;
+    start(pusher);
+    setLevel(3);
+    GameSystem::Daily::DailyLevel& daily = GameSystem::Daily::DailyLevel::getInstance();
+    GameSystem::Daily::DailyLevel::Levels set;
+    set.add(42, GameSystem::Level::Level{});
+    ASSERT_TRUE(daily.begin(set, engine::CalendarDate{2027, 3, 5}));
+    LevelEventBus::getInstance().triggerLevelStarted();
+    LevelEventBus::getInstance().triggerTimeUp();
+    LevelEventBus::getInstance().triggerLevelGoalsComplete();
+    daily.end();
+    LevelEventBus::getInstance().triggerLevelStarted();
+    const std::vector<std::string> sent = sentEvents();
+    ASSERT_GE(sent.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(sent.end() - 4, sent.end()),
+              (std::vector<std::string>{"daily_level_started_42", "daily_level_out_of_time_42",
+                                        "daily_level_completed_42", "level_started_3"}));
+    daily.discard();
 }
 
 TEST_F(AnalyticsTest, AFreshInstallReportsItsFirstRunFirst) {

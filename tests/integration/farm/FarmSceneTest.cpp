@@ -141,12 +141,17 @@ TEST_F(FarmSceneTest, BothNamesLoadAFarmOfAtLeastFourSectionsOfSixItemsWithTheEn
             EXPECT_GE(section->getItems().size(), 6u) << section->sectionName;
             for (FarmSectionItem* item : section->getItems()) {
                 EXPECT_TRUE(item->getComponent<engine::Animator>()->hasState("Emerge")) << item->itemName;
-                // Never more than three won levels (a star each) away.
-                EXPECT_LE(item->costStars, 3) << item->itemName;
+                // Never more than two won levels (a star each) away.
+                EXPECT_LE(item->costStars, 2) << item->itemName;
                 EXPECT_GT(item->eggsReward, 0) << item->itemName;
             }
         }
-        EXPECT_EQ(manager.getSectionItems().size(), 6u * manager.sectionSequence.size());
+        // Every item of the farm belongs to a section of the sequence.
+        std::size_t inSequence = 0;
+        for (const auto& section : manager.sectionSequence) {
+            inSequence += section->getItems().size();
+        }
+        EXPECT_EQ(manager.getSectionItems().size(), inSequence);
     }
 }
 
@@ -348,6 +353,49 @@ TEST_F(FarmSceneTest, ASavedSectionTheFarmNoLongerHasIsReportedOnceAndTheRestLoa
     manager.saveConfig();
     EXPECT_FALSE(saved().farmConfig.sectionConfigs.contains("Orchard"))
         << "the farm's next save keeps its own";
+}
+
+// A save can disagree with its own items (a content update gave a section an item or took one
+// away): the farm believes the items, so it neither freezes on a finished section nor skips an
+// unbuilt item.
+TEST_F(FarmSceneTest, ASectionIsCompleteAtLoadExactlyWhenEveryItemOfItIsBuilt) {
+    struct Case {
+        const char* what;
+        std::size_t built;     // the first sections of the sequence, every item built
+        std::size_t misMarked; // the section whose saved mark is wrong
+        const char* unbuilt;   // an item of it left unbuilt, or none
+        std::size_t current;   // the section that must be current after the load
+    } cases[] = {
+        {"all built, saved incomplete", 2, 1, nullptr, 2},
+        {"saved complete, an item missing", 2, 0, "Mailbox", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        returningPlayer();
+        FarmManager& first = loadFarm();
+        completeSections(first, c.built);
+        FarmSection& odd = *first.sectionSequence.at(c.misMarked);
+        if (c.unbuilt) {
+            odd.getItemByName(c.unbuilt)->deactivate();
+        }
+        odd.isComplete = c.unbuilt != nullptr; // the wrong mark
+        first.saveConfig();
+        const std::string oddName = odd.sectionName;
+
+        engine::log::Capture log;
+        FarmManager& manager = loadFarm();
+        FarmSection* current = manager.getFirstIncompleteSection();
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(current->sectionName, manager.sectionSequence.at(c.current)->sectionName);
+        EXPECT_FALSE(manager.getCurrentSectionAffordableItems(100).empty()) << "something to build";
+        EXPECT_EQ(saved().farmConfig.sectionConfigs.at(oddName).isComplete, c.unbuilt == nullptr);
+        EXPECT_EQ(log.count("Section " + oddName + (c.unbuilt ? " has items to build" : " is complete")), 1u);
+        // The next case starts on a fresh game again.
+        engine::World::reset();
+        GameDataManager::discardInstance();
+        std::filesystem::remove(GameDataManager::saveFilePath());
+        testing_support::startFreshGame(dir, 1080, 1920);
+    }
 }
 
 TEST_F(FarmSceneTest, ACompletedSectionMovesTheCameraOnAfterTwoSecondsAndTheBlendIsWaitedInGameTime) {
@@ -561,6 +609,63 @@ TEST_F(FarmSceneTest, ASectionCameraFramesWhatIsBuiltInTheScreenThatTheCountersA
     EXPECT_LT(glm::distance(framing->transform().position(), goal), 0.05f);
 }
 
+// A new section opens on the way from the farm's name to it: the sign is in the picture of every
+// section's camera until the section has a few items, in a portrait and a wide window, and the
+// whole farm's view holds every built item and the sign.
+TEST_F(FarmSceneTest, TheFarmsNameIsInViewAtTheStartOfEverySection) {
+    returningPlayer();
+    FarmManager& manager = loadFarm();
+    engine::Camera* camera = engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    engine::SceneObject* sign = manager.farmNameText->sceneObject().parent();
+    ASSERT_NE(sign, nullptr);
+    const std::vector<engine::MeshRenderer*> signLooks =
+        sign->getComponentsInChildren<engine::MeshRenderer>(true);
+    const auto seenFrom = [&](const engine::VirtualCamera& view, float aspect,
+                              const std::vector<engine::MeshRenderer*>& looks) {
+        camera->setAspect(aspect);
+        auto* framing = view.getComponent<Farm::SectionFraming>();
+        framing->frameNow();
+        camera->transform().setPositionAndRotation(framing->transform().position(),
+                                                   framing->transform().rotation());
+        camera->fieldOfView = view.fieldOfView;
+        return project(*camera, looks);
+    };
+    for (std::size_t s = 1; s < manager.sectionSequence.size(); ++s) {
+        FarmSection& section = *manager.sectionSequence[s];
+        completeSections(manager, s);
+        const std::vector<FarmSectionItem*> items = section.getItems();
+        for (std::size_t built = 0; built < 3; ++built) {
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                items[i]->sceneObject().setActive(i < built);
+            }
+            for (float aspect : {540.f / 960.f, 1280.f / 720.f}) {
+                const ScreenBox seen = seenFrom(*section.sectionCamera, aspect, signLooks);
+                const std::string where = section.sectionName + " with " + std::to_string(built) +
+                                          " built at " + std::to_string(aspect);
+                EXPECT_GE(seen.min.x, 0.f) << where;
+                EXPECT_LE(seen.max.x, 1.f) << where;
+                EXPECT_GE(seen.min.y, 0.f) << where;
+                EXPECT_LE(seen.max.y, 1.f) << where;
+            }
+        }
+    }
+    completeSections(manager, manager.sectionSequence.size());
+    std::vector<engine::MeshRenderer*> everything = signLooks;
+    for (FarmSectionItem* item : manager.getSectionItems()) {
+        for (engine::MeshRenderer* look : item->getComponentsInChildren<engine::MeshRenderer>(true)) {
+            everything.push_back(look);
+        }
+    }
+    for (float aspect : {540.f / 960.f, 1280.f / 720.f}) {
+        const ScreenBox seen = seenFrom(*manager.farmCompleteCamera, aspect, everything);
+        EXPECT_GE(seen.min.x, 0.f) << aspect;
+        EXPECT_LE(seen.max.x, 1.f) << aspect;
+        EXPECT_GE(seen.min.y, 0.f) << aspect;
+        EXPECT_LE(seen.max.y, 1.f) << aspect;
+    }
+}
+
 TEST_F(FarmSceneTest, TheItemThatFinishesASectionSetsOffItsCelebrationOnceAndOnlyThen) {
     returningPlayer();
     FarmManager& manager = loadFarm();
@@ -599,6 +704,35 @@ TEST_F(FarmSceneTest, TheItemThatFinishesASectionSetsOffItsCelebrationOnceAndOnl
     EXPECT_TRUE(party->hasCelebrated("Entrance"));
     EXPECT_FALSE(party->hasCelebrated(next.sectionName));
     EXPECT_EQ(Farm::SectionCelebration::messageFor(next), "Hen house complete!");
+}
+
+// The last item of the farm: the news that the farm is finished, the camera drawn back over all
+// of it with the "Farm complete!" sign, and a wide burst over its middle once it is there.
+TEST_F(FarmSceneTest, TheItemThatFinishesTheFarmDrawsBackOverItAndCelebratesTheWholeFarm) {
+    returningPlayer();
+    FarmManager& manager = loadFarm();
+    Farm::SectionCelebration& party = *engine::findObjectOfType<Farm::SectionCelebration>(true);
+    completeSections(manager, manager.sectionSequence.size() - 1);
+    std::vector<FarmSectionItem*> last = manager.sectionSequence.back()->getItems();
+    for (std::size_t i = 0; i + 1 < last.size(); ++i) {
+        last[i]->activate(false);
+    }
+    runFor(party.messageSeconds + 3.f);
+    const float sectionSpread = party.burst->shapeRadius;
+
+    last.back()->activate(true);
+    EXPECT_EQ(manager.getFirstIncompleteSection(), nullptr);
+    EXPECT_EQ(party.message->text(), party.farmFinishedText);
+    runFor(2.1f);
+    EXPECT_EQ(liveCamera(), manager.farmCompleteCamera.get());
+    EXPECT_TRUE(manager.farmCompleteSign->activeSelf());
+    EXPECT_TRUE(party.message->sceneObject().activeInHierarchy()) << "the news stays a while";
+    runFor(party.wholeFarmDelay - 2.f);
+    EXPECT_TRUE(party.burst->isPlaying());
+    EXPECT_LT(glm::distance(party.burst->transform().position(), party.farmMiddle), 1e-3f);
+    EXPECT_GT(party.burst->shapeRadius, sectionSpread);
+    runFor(party.farmFinishedSeconds);
+    EXPECT_FALSE(party.message->sceneObject().activeInHierarchy());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Scripts/Farm/FarmManager.h"
 #include "Scripts/Farm/FarmSection.h"
 #include "Scripts/Farm/FarmSectionItem.h"
+#include "Scripts/Farm/NextTargetLabel.h"
 #include "Scripts/GameSystem/GameSceneManager.h"
 #include "Scripts/GameSystem/Level/LevelManager.h"
 #include "Scripts/GameSystem/SceneNames.h"
@@ -345,20 +346,26 @@ TEST_F(FarmScreenTest, SubmittingAnEmptyNameRaisesItAndClosesThePrompt) {
     EXPECT_FALSE(GameSystem::GameSceneManager::getInstance().isGamePaused());
 }
 
-TEST_F(FarmScreenTest, TheWishPanelOffersTheThreeDearestItemsOfTheCurrentSection) {
+TEST_F(FarmScreenTest, TheWishPanelOffersWhatTheStarsPayForFirstThenTheNearestBeyondThem) {
     returningPlayer();
     FarmManager& manager = loadFarm();
     WishPanel& panel = only<WishPanel>();
     struct Case {
         const char* what;
         std::vector<int> costs;
+        int stars;
         std::vector<std::string> offered;
     } cases[] = {
-        {"two items", {2, 1}, {"2", "1"}},
-        {"five items", {1, 5, 3, 4, 2}, {"5", "4", "3"}},
+        {"two items", {2, 1}, 0, {"2", "1"}},
+        {"five items, stars for all", {1, 5, 3, 4, 2}, 5, {"5", "4", "3"}},
+        {"five items, the three dearest of the four paid for", {1, 5, 3, 4, 2}, 4, {"4", "3", "2"}},
+        {"five items, one star", {1, 5, 3, 4, 2}, 1, {"3", "2", "1"}},
+        {"one star, two cheap items among dear ones", {2, 2, 1, 2, 1, 2}, 1, {"2", "1", "1"}},
+        {"no stars", {3, 1, 2, 3}, 0, {"3", "2", "1"}},
     };
     for (const Case& c : cases) {
         offer(manager, c.costs);
+        data().stars().setValue(c.stars);
         panel.show();
         EXPECT_EQ(prices(panel), c.offered) << c.what;
         frame();
@@ -368,6 +375,46 @@ TEST_F(FarmScreenTest, TheWishPanelOffersTheThreeDearestItemsOfTheCurrentSection
         runFor(0.5f);
         EXPECT_FALSE(panel.sceneObject().activeSelf()) << c.what;
     }
+}
+
+// The build button is lit while the stars pay for an item; the panel it opens must then hold one,
+// in every section of the farm as it ships, however far the section is built (cheapest items
+// first, as a player short of stars builds) and with every count of stars up to a dear item's.
+TEST_F(FarmScreenTest, WheneverTheBuildButtonIsLitItsPanelOffersAnItemTheStarsPayFor) {
+    returningPlayer();
+    FarmManager& manager = loadFarm();
+    WishPanel& panel = only<WishPanel>();
+    int lit = 0;
+    for (std::size_t current = 0; current < manager.sectionSequence.size(); ++current) {
+        for (std::size_t s = 0; s < manager.sectionSequence.size(); ++s) {
+            for (FarmSectionItem* item : manager.sectionSequence[s]->getItems()) {
+                item->sceneObject().setActive(s < current);
+            }
+            manager.sectionSequence[s]->settleCompletion();
+        }
+        Farm::FarmSection& section = *manager.sectionSequence[current];
+        std::vector<FarmSectionItem*> items = section.getItems();
+        std::ranges::stable_sort(items, {}, [](const FarmSectionItem* i) { return i->costStars; });
+        for (std::size_t built = 0; built < items.size(); ++built) {
+            ASSERT_EQ(manager.getFirstIncompleteSection(), &section) << section.sectionName;
+            for (int stars = 0; stars <= 3; ++stars) {
+                data().stars().setValue(stars);
+                if (!Ui::FarmUi::BuildButton::canBuildSomething()) {
+                    continue;
+                }
+                ++lit;
+                panel.show();
+                EXPECT_TRUE(std::ranges::any_of(
+                    wishButtons(panel),
+                    [&](const WishButton* b) { return b && b->item->costStars <= stars; }))
+                    << section.sectionName << " with " << stars << " stars and " << built << " built";
+                panel.hide();
+                runFor(0.5f);
+            }
+            items[built]->sceneObject().setActive(true);
+        }
+    }
+    EXPECT_GT(lit, 0);
 }
 
 TEST_F(FarmScreenTest, AWishIsBoughtOnlyWithTheStarsForIt) {
@@ -478,6 +525,63 @@ TEST_F(FarmScreenTest, TheBuildButtonShowsWhileTheStarsPayForAnItemAndOpensThePa
     EXPECT_TRUE(items[1]->sceneObject().activeSelf());
     EXPECT_EQ(data().stars().value(), 0);
     EXPECT_FALSE(build.button->activeInHierarchy()) << "the stars are spent";
+}
+
+// Stars in hand, a player builds through Build and the wish cards alone, whatever is offered, to the
+// finished farm with its line about what comes next; the stars of every shipped level won once
+// pay for all of it.
+TEST_F(FarmScreenTest, EveryLevelWonOnceFinishesTheWholeFarmByBuildAndWishTapsAlone) {
+    const auto buildAll = [](int stars) {
+        returningPlayer();
+        data().stars().setValue(stars);
+        FarmManager& manager = loadFarm();
+        manager.gate->activate(false); // naming the farm built it
+        WishPanel& panel = only<WishPanel>();
+        int cost = 0;
+        for (const FarmSectionItem* item : manager.getSectionItems()) {
+            cost += item->sceneObject().activeSelf() ? 0 : item->costStars;
+        }
+        for (int taps = 0; manager.getFirstIncompleteSection() && taps < 200; ++taps) {
+            runFor(2.5f); // a finished section's camera move and message
+            if (!tapButton("BuildButton")) {
+                break;
+            }
+            runFor(0.5f);
+            // The cheapest card the stars pay for: the order that leaves the dear items to the end.
+            WishButton* pick = nullptr;
+            for (WishButton* b : wishButtons(panel)) {
+                if (b->item->costStars <= data().stars().value() &&
+                    (!pick || b->item->costStars < pick->item->costStars)) {
+                    pick = b;
+                }
+            }
+            if (!pick) {
+                break;
+            }
+            tapAt(centreOf(*pick));
+            runFor(0.5f);
+        }
+        runFor(4.f);
+        return std::pair{cost, manager.getFirstIncompleteSection() == nullptr};
+    };
+    const auto [cost, finishedAtCost] = buildAll(1000);
+    ASSERT_TRUE(finishedAtCost) << "a rich player is stuck before the end";
+    EXPECT_TRUE(only<FarmManager>().farmCompleteSign->activeSelf());
+    const Farm::NextTargetLabel& target = only<Farm::NextTargetLabel>();
+    EXPECT_EQ(target.label->text(), Farm::NextTargetLabel::FARM_FINISHED);
+    EXPECT_TRUE(target.label->sceneObject().activeInHierarchy());
+    EXPECT_EQ(data().stars().value(), 1000 - cost);
+
+    const int levels = static_cast<int>(GameSystem::Level::LevelManager::readConfigResource().size());
+    if (levels < cost) {
+        GTEST_SKIP() << "the " << levels << " shipped levels pay " << levels << " stars; the farm costs "
+                     << cost;
+    }
+    engine::World::reset();
+    GameSystem::GameDataManager::discardInstance();
+    std::filesystem::remove(GameSystem::GameDataManager::saveFilePath());
+    const auto [again, finished] = buildAll(levels);
+    EXPECT_TRUE(finished) << levels << " stars for " << again;
 }
 
 // The gate costs nothing and is the farm's to build once it has a name: a new player, with no

@@ -7,6 +7,7 @@
 #include "Scripts/GameItems/Obstacle.h"
 #include "Scripts/GameItems/Portal.h"
 
+#include <cmath>
 #include <limits>
 #include <set>
 
@@ -169,6 +170,41 @@ TEST(LevelCheck, TheCheckerNamesWhatWouldBreakALevel) {
     gap.add(2, good);
     EXPECT_NE(lines(content::checkLevels(gap)).find("level 1: missing, so the levels after it"),
               std::string::npos);
+}
+
+// The reader's bound on a level's animals lies above what the field holds: circles of the
+// smallest animal at the smallest scale, packed as tightly as circles go, over the dry field.
+// Within it a heap of animals on one spot is told in a few lines.
+TEST(LevelCheck, TheFieldHoldsFewerAnimalsThanALevelMayListAndAHeapIsToldInAFewLines) {
+    namespace pf = content::playfield;
+    using GameSystem::Level::Level;
+    const double area = 2.0 * pf::HALF_WIDTH * (pf::WATER_NEAR_Z + pf::HALF_DEPTH);
+    const double r = content::animalTraits(MergeObjectLevel::egg).radius * content::MIN_ANIMAL_SCALE;
+    const double packing = 3.14159265358979 / (2.0 * std::sqrt(3.0));
+    EXPECT_LT(area * packing / (3.14159265358979 * r * r), static_cast<double>(Level::MAX_MERGE_OBJECTS));
+
+    Level heap;
+    heap.levelParams.levelGoals = {{MergeObjectLevel::hatchling, 1, 0}};
+    heap.levelParams.levelMaxTime = 60;
+    GameSystem::Level::LayoutMergeObject egg;
+    egg.position = {0.f, pf::PLAY_HEIGHT, 2.f};
+    egg.scale = glm::vec3(1.f);
+    heap.mergeObjects.assign(Level::MAX_MERGE_OBJECTS, egg);
+    LevelManager::Levels levels;
+    levels.add(0, heap);
+    const auto problems = content::checkLevels(levels);
+    ASSERT_EQ(problems.size(), content::MAX_PROBLEMS_PER_LEVEL + 1) << lines(problems);
+    EXPECT_EQ(problems[0], "level 0: animal 1: at (0, 1, 2) overlaps animal 0");
+    EXPECT_EQ(problems.back(),
+              "level 0: " + std::to_string(Level::MAX_MERGE_OBJECTS - 1 - content::MAX_PROBLEMS_PER_LEVEL) +
+                  " more problems");
+
+    levels.at(0).mergeObjects.resize(1);
+    levels.at(0).mergeObjects[0].scale = glm::vec3(content::MIN_ANIMAL_SCALE * 0.9f);
+    EXPECT_NE(
+        lines(content::checkLevels(levels)).find("level 0: animal 0: scale.x: 0.45 is outside 0.5 .. 3"),
+        std::string::npos)
+        << lines(content::checkLevels(levels));
 }
 
 // A number beyond a float, which would make NaN "ghost" animals: the game's reader refuses it

@@ -117,7 +117,7 @@ TEST_F(LevelWindowsTest, DoubleCoinsAfterAWatchedAdOnly) {
         runFor(1.2f);
         ASSERT_TRUE(tap("DoubleCoinsButton"));
         ASSERT_NO_FATAL_FAILURE(watchAd(toTheEnd));
-        runFor(0.5f);
+        runFor(0.3f + WinWindow::DOUBLED_COINS_SHOWN_SECONDS);
         EXPECT_EQ(leftForTheFarm(), toTheEnd);
         if (c.hugeReward) {
             EXPECT_EQ(reward->coins, INT_MAX);
@@ -344,7 +344,15 @@ TEST_F(LevelWindowsTest, DoubleCoinsIsOfferedBesideTheCountedCoinsAndDoublesThem
     const int coinsBefore = stats().coins.value();
     ASSERT_TRUE(tap("DoubleCoinsButton"));
     ASSERT_NO_FATAL_FAILURE(watchAd(true));
+    // The doubled coins are counted in, in the window, before the farm.
     runFor(0.5f);
+    EXPECT_FALSE(leftForTheFarm());
+    ASSERT_TRUE(isOpen<WinWindow>());
+    EXPECT_EQ(win.coinsLabel->text(), std::to_string(2 * coins));
+    EXPECT_EQ(win.messageLabel->text(), WinWindow::COINS_DOUBLED_MESSAGE);
+    EXPECT_FALSE(shown("DoubleCoinsButton")) << "offered a second time";
+    EXPECT_TRUE(win.coinsRewardAnimator->particleEmitter->isPlaying());
+    runFor(WinWindow::DOUBLED_COINS_SHOWN_SECONDS);
     EXPECT_TRUE(leftForTheFarm());
     EXPECT_EQ(stats().coins.value(), coinsBefore + 2 * coins);
     EXPECT_FALSE(log.contains("No rewarded ad is ready; the player is asked to try again soon."));

@@ -16,6 +16,8 @@
 #include <chrono>
 #include <csignal>
 
+#include <unistd.h>
+
 using namespace engine;
 using testing_support::TestDir;
 
@@ -242,6 +244,33 @@ TEST(AppRunner, OpenEndedRunKeepsToRealTimeAndStopsOnSigint) {
     EXPECT_GE(elapsed, std::chrono::milliseconds(60)); // 6 frames of 1/60 s, paced
     paths::setDataDir("");
     paths::setConfigDir("");
+}
+
+// A frame that never ends (here it waits for good once the stop comes) cannot keep the process
+// from a stop: it ends a grace after the signal, with the reason.
+struct Stuck : Component {
+    void update() override {
+        std::raise(SIGTERM);
+        for (;;) {
+            pause();
+        }
+    }
+};
+
+TEST(AppRunnerDeathTest, AStopSignalEndsAGameWhoseFrameNeverEnds) {
+    // Made here: the forked process that is ended leaves its folders to this one to remove.
+    TestDir dir;
+    EXPECT_EXIT(
+        {
+            testing_support::ScopedWorld scoped;
+            SceneRegistry::add("Scenes/Farm", [](Scene&) { createObject("Stuck").addComponent<Stuck>(); });
+            AppOptions options;
+            options.headless = true;
+            options.dataDir = dir.file("data");
+            options.configDir = dir.file("config");
+            AppRunner(options).run();
+        },
+        testing::ExitedWithCode(1), "stopped by a signal: the game did not come to an end within 10 s");
 }
 
 TEST(AppRunner, UsageErrorsExitWithTwoBeforeAnythingRuns) {

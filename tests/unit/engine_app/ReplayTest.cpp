@@ -8,10 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace engine;
 using testing_support::ScopedEnv;
@@ -52,6 +57,11 @@ TEST(Replay, ARecordingReadsBackAsItWasWritten) {
     EXPECT_EQ(replay.frames[1].events[1].text, "Anna");
     const std::string text = replay.toText();
     EXPECT_EQ(Replay::parse(text, "again", BUILD).toText(), text);
+    // A recorded day comes back (the daily level of a replay is the recording's, whatever today is).
+    const std::string dated =
+        std::regex_replace(replayText(), std::regex("\"seed\":42"), "\"seed\":42,\"date\":\"2027-03-05\"");
+    EXPECT_EQ(Replay::parse(dated, "run.replay", BUILD).date, "2027-03-05");
+    EXPECT_EQ(Replay::parse(Replay::parse(dated, "r", BUILD).toText(), "again", BUILD).date, "2027-03-05");
     // The largest seed a recording can hold, and the screen's limits.
     EXPECT_EQ(Replay::parse(replayText("18446744073709551615", "[32768,1]"), "r", BUILD).seed,
               18446744073709551615ull);
@@ -93,6 +103,9 @@ TEST(Replay, EveryValueOutOfItsRangeIsOneLineNamingIt) {
         {"contents not Base64", replayText("1", "[1,1]", R"({"stats.dat":"!!"})"), "damaged"},
         {"another format", std::regex_replace(replayText(), std::regex("\"replay\":1"), "\"replay\":1e300"),
          "a replay of format 1e+300"},
+        {"a date that is no day",
+         std::regex_replace(replayText(), std::regex("\"seed\":42"), "\"seed\":42,\"date\":\"2027-02-30\""),
+         "its date \"2027-02-30\" is no day"},
         {"another build", std::regex_replace(replayText(), std::regex("\"b1\""), "\"b2\""),
          "recorded by another build"},
     };
@@ -138,6 +151,35 @@ TEST(ReplayFolders, HoldTheRecordedFilesAndGoWithEverythingInThem) {
         EXPECT_NE(std::string(e.what()).find("disk full"), std::string::npos) << e.what();
     }
     EXPECT_TRUE(entries(tmp.path()).empty());
+}
+
+// A replay killed before its end leaves its folder; the next start takes it away, and only it:
+// a running replay's folder, one without the lock and a link that looks like one stay.
+TEST(ReplayFolders, TheFoldersOfKilledReplaysGoAtTheNextStart) {
+    TestDir tmp;
+    ScopedEnv env("TMPDIR", tmp.path().c_str());
+    const Replay replay = Replay::parse(replayText(), "run.replay", BUILD);
+    const pid_t child = fork();
+    if (child == 0) {
+        ReplayFolders killed(replay, "game");
+        std::_Exit(0); // as a kill would: no destructor runs
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(entries(tmp.path()).size(), 1u);
+    const std::vector<std::string> leftBehind = entries(tmp.path());
+
+    ReplayFolders running(replay, "game");
+    std::filesystem::create_directory(tmp.file("game-replay-nolock"));
+    std::filesystem::create_directory_symlink(running.root(), tmp.file("game-replay-linked"));
+    EXPECT_EQ(ReplayFolders::removeAbandoned("other"), 0);
+    EXPECT_EQ(ReplayFolders::removeAbandoned("game"), 1);
+    const std::vector<std::string> left = entries(tmp.path());
+    EXPECT_EQ(left.size(), 3u);
+    for (const std::string& gone : leftBehind) {
+        EXPECT_EQ(std::find(left.begin(), left.end(), gone), left.end()) << gone;
+    }
+    EXPECT_TRUE(std::filesystem::exists(running.dataDir() + "/stats.dat"));
 }
 
 TEST(Replay, OnlyTheNamedFilesAreRecorded) {

@@ -82,11 +82,23 @@ TEST(SettingsStore, DamagedFileLogsOnceStartsEmptyAndStaysUntilAWrite) {
         EXPECT_NE(capture.errors()[0].find(path), std::string::npos) << capture.errors()[0];
         EXPECT_EQ(store.getInt("soundOn", 7), 7);
 
-        store.flush(); // nothing changed: the damaged file is kept for inspection
+        store.flush(); // nothing changed: the damaged file stays where it is
         EXPECT_EQ(readAll(path), content);
         store.setInt("soundOn", 0);
         store.flush();
         EXPECT_EQ(SettingsStore(path).getInt("soundOn", 7), 0);
+        // ... and the first write keeps it aside, whole, once.
+        std::vector<std::string> aside;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            if (entry.path().filename().string().rfind("settings.json.unreadable-", 0) == 0) {
+                aside.push_back(entry.path().string());
+            }
+        }
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(readAll(aside[0]), content);
+        store.setInt("soundOn", 1);
+        store.flush();
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -89,6 +90,32 @@ TEST_F(IdleMotionTest, EveryKindMovesAboutWhereItWasPlacedAndIsBackThereWhenHidd
     engine::SettingsStore::instance().setInt(Ui::ReducedMotion::KEY, 0);
     scoped.runFor(0.7f);
     EXPECT_TRUE(moved(*items[0], at(0))) << "moves again once the setting is off";
+}
+
+// A tapped animal's hop rises over whatever motion it has, comes down again where the motion
+// would have it, and under reduced motion does not happen.
+TEST_F(IdleMotionTest, AHopRisesOverTheMotionAndLandsWhereTheMotionIs) {
+    testing_support::ScopedWorld scoped;
+    engine::SceneObject& o = item(Kind::Sway, {1.f, 0.f, 2.f});
+    auto& motion = *o.getComponent<IdleMotion>();
+    scoped.runFor(0.2f);
+    motion.hop(0.6f, 0.4f);
+    EXPECT_TRUE(motion.isHopping());
+    float highest = 0.f;
+    for (int i = 0; i < 30; ++i) {
+        scoped.run(1);
+        highest = std::max(highest, o.transform().localPosition().y);
+    }
+    EXPECT_NEAR(highest, 0.6f, 0.05f);
+    EXPECT_FALSE(motion.isHopping());
+    EXPECT_NEAR(o.transform().localPosition().y, 0.f, 1e-4f) << "back on the ground";
+
+    engine::SettingsStore::instance().setInt(Ui::ReducedMotion::KEY, 1);
+    motion.hop();
+    for (int i = 0; i < 30; ++i) {
+        scoped.run(1);
+        EXPECT_FALSE(moved(o, {1.f, 0.f, 2.f})) << "frame " << i;
+    }
 }
 
 TEST_F(IdleMotionTest, AFarmFullOfMotionAllocatesNothingFrameByFrame) {

@@ -252,6 +252,42 @@ TEST_F(ServicesTest, AnalyticsNeverLeavesAPartialLine) {
     EXPECT_EQ(engine::parseJson(fileLines()[0]).at("name"), "ad_watched");
 }
 
+// The events are the player's alone (0600, also a file an older version made readable to all),
+// and past the bound the file starts anew with the one before kept beside it, never more.
+TEST_F(ServicesTest, TheAnalyticsFileIsPrivateAndRotatedAtItsBound) {
+    auto& sink = AnalyticsSink::instance();
+    sink.setAnalyticsCollectionEnabled(true);
+    const std::string path = AnalyticsSink::filePath();
+    const std::string rotated = path + AnalyticsSink::ROTATED_SUFFIX;
+    const auto mode = [](const std::string& file) { return fs::status(file).permissions() & fs::perms::all; };
+    sink.logEvent("first_run");
+    EXPECT_EQ(mode(path), fs::perms(0600));
+    fs::permissions(path, fs::perms(0644));
+    sink.logEvent("farm_loaded");
+    EXPECT_EQ(mode(path), fs::perms(0600));
+
+    const std::string line =
+        testing_support::readAll(path).substr(0, testing_support::readAll(path).find('\n') + 1);
+    std::string full;
+    while (full.size() + line.size() <= AnalyticsSink::MAX_FILE_SIZE) {
+        full += line;
+    }
+    for (const char* event : {"level_started_1", "level_started_2"}) {
+        SCOPED_TRACE(event);
+        testing_support::writeAll(path, full);
+        sink.logEvent(event);
+        EXPECT_EQ(testing_support::readAll(rotated), full) << "the full file is kept whole beside";
+        ASSERT_EQ(fileLines().size(), 1u);
+        EXPECT_EQ(engine::parseJson(fileLines()[0]).at("name"), event);
+        EXPECT_EQ(mode(path), fs::perms(0600));
+    }
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(fs::path(path).parent_path())) {
+        ++files;
+    }
+    EXPECT_EQ(files, 2) << "one old file, not one a rotation";
+}
+
 TEST_F(ServicesTest, AFifoInPlaceOfTheAnalyticsFileIsRefusedWithoutWaiting) {
     auto& sink = AnalyticsSink::instance();
     sink.setAnalyticsCollectionEnabled(true);
