@@ -142,7 +142,8 @@ PageTextField& pageTextField() {
 void attachPageTextField() {
     // After the window's own events (the page's edits are this frame's typing), before the UI turns
     // the frame's input into taps and the fields read it.
-    world().addSubsystem(&pageTextField(), static_cast<ServiceRank>(static_cast<int>(ServiceRank::Window) + 1));
+    world().addSubsystem(&pageTextField(),
+                         static_cast<ServiceRank>(static_cast<int>(ServiceRank::Window) + 1));
 }
 
 } // namespace engine

@@ -59,8 +59,12 @@ TEST_F(LevelHints, TheHintSpeaksOfTheInputThePlayerUses) {
     // One after another with nothing lifted: a release would kick, and the hint go with it.
     const std::function<void()> inputs[] = {
         [] { Input::keyDown("Left"); },
-        [] { Input::touchDown(0, {540.f, 300.f}); },
-        [] { Input::mouseDown(Input::PRIMARY_BUTTON, {540.f, 300.f}); },
+        [] {
+            Input::touchDown(0, {540.f, 300.f});
+        },
+        [] {
+            Input::mouseDown(Input::PRIMARY_BUTTON, {540.f, 300.f});
+        },
     };
     const char* said[] = {"\u2190 \u2192 to aim, Space to kick!", "Swipe to aim, let go to kick!",
                           "Drag to aim, let go to kick!"};

@@ -159,7 +159,9 @@ TEST_F(Launcher, ASwipeTurnsByItsWholeLengthWhenTheReleaseComesWithItsLastMoves)
             frame([&] { engine::Input::mouseDown(engine::Input::PRIMARY_BUTTON, start); });
         }
         for (int i = 1; i <= c.framesBetween; ++i) {
-            const glm::vec2 at = start + glm::vec2(dx * 0.5f * static_cast<float>(i) / static_cast<float>(c.framesBetween), 0.f);
+            const glm::vec2 at =
+                start +
+                glm::vec2(dx * 0.5f * static_cast<float>(i) / static_cast<float>(c.framesBetween), 0.f);
             frame([&] { c.touch ? engine::Input::touchMove(0, at) : engine::Input::mouseMove(at); });
         }
         const glm::vec2 end = start + glm::vec2(dx, 0.f);
