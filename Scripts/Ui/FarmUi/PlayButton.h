@@ -21,8 +21,9 @@ class PlayButton : public engine::Component {
 public:
     // The label past the last level.
     static constexpr std::string_view ALL_DONE_LABEL = "All done";
-    // The label while there are no eggs to kick: the tap opens the egg shop.
-    static constexpr std::string_view NO_EGGS_LABEL = "No eggs: get more";
+    // The label while there are no eggs to kick (the counter beside it shows 0): the tap opens the
+    // egg shop.
+    static constexpr std::string_view NO_EGGS_LABEL = "Get eggs";
 
     engine::Ref<engine::Text> label;
     engine::Ref<Windows::Modal::AnimatedModalWindow> eggShop;

@@ -109,7 +109,7 @@ TEST_F(FarmScreenTest, TheCountersThePlayButtonAndTheSoundButtonShowTheGameState
     EXPECT_EQ(labelText(stats.eggsCountLabel), "0");
     EXPECT_EQ(labelText(stats.coinsCountLabel), "1234");
     // Without eggs the button says what its tap does instead; eggs bought bring the level back.
-    EXPECT_EQ(labelText(only<Ui::FarmUi::PlayButton>().label), "No eggs: get more");
+    EXPECT_EQ(labelText(only<Ui::FarmUi::PlayButton>().label), "Get eggs");
     data().eggs().setValue(2);
     EXPECT_EQ(labelText(only<Ui::FarmUi::PlayButton>().label), "Level 4");
 
@@ -136,10 +136,10 @@ TEST_F(FarmScreenTest, ThePlayButtonStartsTheLevelOnlyWithEggsAndALevelToPlay) {
         bool shop, notice;
         std::string label;
     } cases[] = {
-        {"no eggs", 0, 0, "Farm", true, false, "No eggs: get more"},
+        {"no eggs", 0, 0, "Farm", true, false, "Get eggs"},
         {"one egg", 1, 0, "Level", false, false, "Level 1"},
         {"past the last level", 5, pastTheLast, "Farm", false, true, "All done"},
-        {"past the last level without eggs", 0, pastTheLast, "Farm", true, false, "No eggs: get more"},
+        {"past the last level without eggs", 0, pastTheLast, "Farm", true, false, "Get eggs"},
     };
     for (const Case& c : cases) {
         GameSystem::GameDataManager::discardInstance();
