@@ -151,7 +151,13 @@ void LauncherController::spawnNewObject() {
     }
     waitingForEggs_ = false;
     GameSystem::Level::LevelManager& levelManager = GameSystem::Level::LevelManager::requireInstance();
-    const MergeObjectLevel level = getRandomObjectLevel();
+    // The animal shown as next is the one that comes, drawn with the bound of its own draw (the
+    // highest kind reached when the animal before it was put out), so that a merge in between
+    // never changes what the player was promised. The draws keep their order, one per animal.
+    const MergeObjectLevel level = hasNext_ ? nextLevel_ : getRandomObjectLevel();
+    nextLevel_ = getRandomObjectLevel();
+    hasNext_ = true;
+    onNextChosen.raise(nextLevel_);
     const auto prefab = MergeObjectProvider::requireInstance().getObjectPrefabOfLevel(level);
 
     engine::SceneObject& spawned =

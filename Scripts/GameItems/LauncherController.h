@@ -57,6 +57,8 @@ public:
     GameSystem::MergeObjectLevel maxLevel = GameSystem::MergeObjectLevel::egg;
     // Raised after every kick, with the kicked animal, for the kick's feedback.
     engine::Event<engine::SceneObject&> onKicked;
+    // Raised whenever the animal after the waiting one is chosen, with its kind.
+    engine::Event<GameSystem::MergeObjectLevel> onNextChosen;
 
     static constexpr float LAUNCH_SPEED_FACTOR = 4.3f;
     static constexpr float MAX_ANGLE = 60.f;
@@ -86,6 +88,12 @@ public:
     static float aimAngle(float prevAngle, float swipeX, float sensitivity);
 
     float getCurrentAngle() const { return currentAngle; }
+
+    // The animal that comes after the waiting one: it is drawn one ahead, when the animal before
+    // it is put out, so its kind is known (and shown) a whole kick early. False before the first
+    // animal is put out.
+    bool hasNextObjectLevel() const { return hasNext_; }
+    GameSystem::MergeObjectLevel nextObjectLevel() const { return nextLevel_; }
 
     // No animal waits because no egg is left; the next egg brings one.
     bool isWaitingForEggs() const { return waitingForEggs_; }
@@ -127,6 +135,8 @@ private:
     // An animal was put out and has not been kicked yet.
     bool waiting_ = false;
     bool waitingForEggs_ = false;
+    bool hasNext_ = false;
+    GameSystem::MergeObjectLevel nextLevel_ = GameSystem::MergeObjectLevel::egg;
     engine::Ref<engine::Rigidbody> lastKicked_;
     double lastKickTime_ = 0.0;
 

@@ -69,7 +69,13 @@ void Obstacle::processHit(MergeObject& mergeObject, glm::vec3 contactPoint, floa
 void Obstacle::processObjectKill(MergeObject& mergeObject) {
     if (std::find(destroysMergeObjects.begin(), destroysMergeObjects.end(), mergeObject.objectLevelLevel) !=
         destroysMergeObjects.end()) {
+        const glm::vec3 at = mergeObject.transform().position();
+        if (killEffectPrefab) {
+            SpecialEffect::spawn(*killEffectPrefab, sceneObject(), at, nullptr, KILL_EFFECT_LIFETIME, 1.f,
+                                 1.f);
+        }
         mergeObject.kill();
+        onKilled.raise(obstacleObjectId, mergeObject.objectLevelLevel, at);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/ObjectTemplate.h"
 #include "engine/core/Ref.h"
 
@@ -47,6 +48,14 @@ public:
     Utils::SerializableDictionary<GameSystem::MergeObjectLevel, AudioClips> objectLevelClipOverrides;
     // The animal kinds this obstacle destroys.
     std::vector<GameSystem::MergeObjectLevel> destroysMergeObjects;
+    // What is left where it destroys an animal (shell pieces, a splash), with its own sounds;
+    // none leaves only the hit effect.
+    std::shared_ptr<engine::ObjectTemplate> killEffectPrefab;
+
+    // Raised whenever an obstacle destroys an animal: the obstacle's kind, the animal's kind and
+    // where it was (world space), so that the loss can be shown where the player looks.
+    static inline engine::Event<GameSystem::ObstacleObjects, GameSystem::MergeObjectLevel, glm::vec3>
+        onKilled;
 
     // Destroys the animal when its kind is listed in destroysMergeObjects.
     virtual void processObjectKill(MergeObject& mergeObject);
@@ -67,6 +76,8 @@ private:
     const GameSystem::GameProcessor* gameProcessor();
 
     float hitEffectLifetime = 1.f;
+    // Long enough for a splash's rings to spread and the shell's pieces to settle.
+    static constexpr float KILL_EFFECT_LIFETIME = 1.6f;
     // The scene's game processor, found at the first hit: a scene holds one, and a search of the
     // whole scene on every hit of a busy playfield costs more than the physics step itself.
     engine::Ref<GameSystem::GameProcessor> gameProcessor_;

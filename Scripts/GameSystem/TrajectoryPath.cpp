@@ -121,6 +121,14 @@ void TrajectoryPath::update() {
             // after the touch, at the rebound's speed, is how far it carries (short of the cap).
             const float restitution = 0.5f * (bounciness_ + hit.collider->bounciness());
             bounceLength = std::min(maxBounceLength, (reach - travelled) * restitution);
+            // The rebound ends at the next thing in its way: off an obstacle beside a fence it
+            // would otherwise be drawn out through the fence.
+            engine::RaycastHit next;
+            const engine::SphereCastFilter others{waiting, true, &other};
+            if (bounceLength > 0.f && engine::Physics::sphereCast(touchPoint_, radius_, bounceDirection, next,
+                                                                  bounceLength, others)) {
+                bounceLength = std::max(next.distance, 0.f);
+            }
         }
     }
     if (outcome_ != Outcome::Through) {

@@ -1,5 +1,6 @@
 #include "Scripts/Ui/ControlsHint.h"
 #include "Scripts/Ui/HideAfterFirstRelease.h"
+#include "Scripts/Ui/ObstacleHints.h"
 #include "content/kit/Looks.h"
 #include "content/kit/Lookups.h"
 #include "content/kit/Paths.h"
@@ -12,7 +13,10 @@
 #include "engine/ui/ScreenShapeSwitch.h"
 
 #include "Scripts/Effects/CameraShake.h"
+#include "Scripts/Effects/FloatingText.h"
 #include "Scripts/Effects/KickFeedback.h"
+#include "Scripts/Effects/MistakeFeedback.h"
+#include "Scripts/Effects/ScalePunch.h"
 #include "Scripts/Effects/Sounds/BgMusicSource.h"
 #include "Scripts/Effects/Sounds/SoundSource.h"
 #include "Scripts/GameItems/LauncherController.h"
@@ -28,10 +32,12 @@
 #include "Scripts/ObstacleProvider.h"
 #include "Scripts/Tutorial/TrajectoryHelper.h"
 #include "Scripts/Ui/Tutorial.h"
+#include "Scripts/Ui/Widgets/BesideField.h"
 #include "Scripts/Ui/Widgets/EggCounter.h"
 #include "Scripts/Ui/Widgets/LevelLabel.h"
 #include "Scripts/Ui/Widgets/LevelTimer.h"
 #include "Scripts/Ui/Widgets/MergeInfoBlock.h"
+#include "Scripts/Ui/Widgets/NextAnimal.h"
 #include "Scripts/Ui/Windows/Modal/ModalWindowUnderlay.h"
 
 #include "_Packages/Quillfen/DemoMode/Scripts/DemoTouch.h"
@@ -47,10 +53,14 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/PreviewWidget.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiEventSystem.h"
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
+#include <vector>
 
 namespace content {
 
@@ -84,6 +94,15 @@ constexpr float WIDE_ASPECT = 1.6f;
 constexpr float WIDE_COLUMN_LEFT = 40.f;
 constexpr float WIDE_COLUMN_WIDTH = 620.f;
 constexpr float GOALS_BAR_WIDTH = 900.f;
+constexpr float GOAL_COLUMN_STEP = 215.f;
+// The pause button sits in the top bar's left corner, where it covers no part of the field in
+// any window shape (at the bottom it covered the field's corner on phones); the level label
+// follows it.
+constexpr float PAUSE_BUTTON_SIZE = 120.f;
+constexpr float PAUSE_BUTTON_MARGIN = 24.f;
+constexpr float LEVEL_LABEL_LEFT = PAUSE_BUTTON_MARGIN + PAUSE_BUTTON_SIZE + 20.f;
+// The field's outer edges (the fences' far sides), which the HUD keeps close to in wide windows.
+constexpr float FIELD_OUTER_HALF_WIDTH = pf::HALF_WIDTH + pf::FENCE_THICKNESS;
 
 // Pins a HUD element below the top bar: centred over the field, or in the left column.
 void pinBelowTopBar(engine::RectTransform& rt, float top, bool wide) {
@@ -134,6 +153,99 @@ void buildPlayfield(SceneObject& level) {
     const float waterDepth = pf::HALF_DEPTH - pf::WATER_NEAR_Z;
     placeObstacle(ObstacleObjects::water, level, "Water", {0.f, y, (pf::HALF_DEPTH + pf::WATER_NEAR_Z) / 2.f},
                   0.f, {endLength, 1.f, waterDepth});
+}
+
+// The farm around the field, for the windows wider than the field (landscape, full screen) and
+// the margins of the others: a meadow to the horizon with a barn and a silo, trees, bushes, bales,
+// a path and flowers. Looks only, out of the physics and out of the camera's framing (which
+// follows the field's ground).
+void buildScenery() {
+    SceneObject& scenery = object("Scenery");
+    const float ground = pf::GROUND_TOP;
+    // A sun-dried pasture, yellower than the mown field, so that the field stands out from it.
+    const Color meadow{0.6f, 0.66f, 0.34f};
+    const Color leaves{0.2f, 0.42f, 0.3f};
+    const Color leavesLight{0.3f, 0.5f, 0.36f};
+    const Color bark{0.35f, 0.28f, 0.22f};
+    const Color barnRed{0.72f, 0.2f, 0.16f};
+    const Color roof{0.42f, 0.4f, 0.4f};
+    const Color path{0.66f, 0.58f, 0.45f};
+    const Color hay{0.8f, 0.72f, 0.2f};
+    addLook(scenery, MeshKind::Box, meadow, {0.f, ground - 0.52f, 0.f}, {160.f, 1.f, 80.f}, {}, 0.f);
+    // Mown rows in the meadow, fainter than the field's stripes.
+    for (int i = 0; i < 12; ++i) {
+        const float z = -22.f + 4.f * static_cast<float>(i);
+        for (const float side : {-1.f, 1.f}) {
+            addLook(scenery, MeshKind::Box, meadow * Color(0.94f, 0.96f, 0.92f),
+                    {side * 26.f, ground - 0.015f, z}, {36.f, 0.01f, 1.6f}, {}, 0.f);
+        }
+    }
+    // A dirt path from the bottom fence out to the barn on the left.
+    addLook(scenery, MeshKind::Box, path, {-9.f, ground - 0.01f, -10.6f}, {12.f, 0.02f, 1.4f}, {}, 0.f);
+    addLook(scenery, MeshKind::Box, path, {-15.f, ground - 0.01f, -4.f}, {1.4f, 0.02f, 14.f}, {}, 0.f);
+
+    SceneObject& barn = object("Barn", &scenery);
+    barn.transform().setPosition({-15.f, ground, 4.5f});
+    addLook(barn, MeshKind::Box, barnRed, {0.f, 1.5f, 0.f}, {6.f, 3.f, 5.f}, {}, 0.1f);
+    // A pitched roof: two slabs meeting along the ridge.
+    addLook(barn, MeshKind::Box, roof, {-1.6f, 3.5f, 0.f}, {3.6f, 0.25f, 5.6f}, {0.f, 0.f, 32.f}, 0.3f);
+    addLook(barn, MeshKind::Box, roof, {1.6f, 3.5f, 0.f}, {3.6f, 0.25f, 5.6f}, {0.f, 0.f, -32.f}, 0.3f);
+    addLook(barn, MeshKind::Box, Color::white(), {0.f, 1.2f, -2.52f}, {2.2f, 2.4f, 0.05f}, {}, 0.1f);
+    addLook(barn, MeshKind::Box, barnRed * Color(0.8f, 0.8f, 0.8f), {0.f, 1.2f, -2.55f}, {1.9f, 2.1f, 0.05f},
+            {}, 0.1f);
+    SceneObject& silo = object("Silo", &scenery);
+    silo.transform().setPosition({-10.8f, ground, 7.5f});
+    addLook(silo, MeshKind::Cylinder, Color(0.75f, 0.77f, 0.8f), {0.f, 2.5f, 0.f}, {2.4f, 2.5f, 2.4f}, {},
+            0.5f);
+    addLook(silo, MeshKind::Sphere, Color(0.6f, 0.62f, 0.66f), {0.f, 5.f, 0.f}, {2.4f, 1.6f, 2.4f}, {}, 0.6f);
+
+    struct Tree {
+        float x, z, size;
+    };
+    for (const Tree t :
+         {Tree{-8.5f, -6.5f, 1.f}, Tree{-9.f, 0.5f, 1.2f}, Tree{-20.f, -9.f, 1.5f}, Tree{-21.f, 9.f, 1.4f},
+          Tree{9.f, 3.f, 1.f}, Tree{8.5f, -4.f, 1.2f}, Tree{17.f, -8.f, 1.6f}, Tree{19.f, 5.f, 1.5f},
+          Tree{25.f, -1.f, 1.7f}, Tree{-26.f, 2.f, 1.6f}, Tree{12.f, -11.f, 1.1f}}) {
+        SceneObject& tree = object("Tree", &scenery);
+        tree.transform().setPosition({t.x, ground, t.z});
+        const float k = t.size;
+        addLook(tree, MeshKind::Cylinder, bark, {0.f, 0.8f * k, 0.f}, {0.35f * k, 0.8f * k, 0.35f * k}, {},
+                0.f);
+        addLook(tree, MeshKind::Sphere, leaves, {0.f, 2.f * k, 0.f}, glm::vec3(2.f * k), {}, 0.1f);
+        addLook(tree, MeshKind::Sphere, leavesLight, {-0.35f * k, 2.5f * k, -0.3f * k}, glm::vec3(1.2f * k),
+                {}, 0.1f);
+    }
+    struct Spot {
+        float x, z;
+    };
+    for (const Spot b : {Spot{-7.f, 3.f}, Spot{-7.4f, -2.f}, Spot{7.2f, 5.5f}, Spot{7.f, -8.5f},
+                         Spot{13.f, 4.f}, Spot{-12.f, -7.5f}}) {
+        addLook(scenery, MeshKind::Sphere, leavesLight, {b.x, ground + 0.4f, b.z}, {1.6f, 0.9f, 1.3f}, {},
+                0.1f);
+        addLook(scenery, MeshKind::Sphere, leaves, {b.x + 0.6f, ground + 0.3f, b.z - 0.4f}, {1.1f, 0.7f, 1.f},
+                {}, 0.1f);
+    }
+    // Round bales standing in the meadow, right of the field.
+    for (const Spot h : {Spot{11.5f, -5.f}, Spot{13.3f, -5.6f}, Spot{12.4f, -3.6f}, Spot{21.f, 10.f}}) {
+        addLook(scenery, MeshKind::Cylinder, hay, {h.x, ground + 0.6f, h.z}, {1.5f, 0.6f, 1.5f}, {}, 0.05f);
+        addLook(scenery, MeshKind::Torus, hay * Color(0.82f, 0.8f, 0.75f), {h.x, ground + 1.2f, h.z},
+                {0.9f, 0.2f, 0.9f}, {}, 0.05f);
+    }
+    // Flowers in the grass: small dots of colour.
+    const Color petals[] = {Color(1.f, 1.f, 1.f), Color(1.f, 0.85f, 0.2f), Color(0.95f, 0.45f, 0.6f),
+                            Color(0.85f, 0.62f, 1.f)};
+    for (int i = 0; i < 28; ++i) {
+        // A fixed scatter (no random source: the scene is the same every time).
+        const float side = i % 2 ? 1.f : -1.f;
+        const float x = side * (6.6f + std::fmod(static_cast<float>(i) * 3.7f, 14.f));
+        const float z = -11.f + std::fmod(static_cast<float>(i) * 5.3f, 23.f);
+        addLook(scenery, MeshKind::Sphere, petals[i % 4], {x, ground + 0.1f, z}, glm::vec3(0.35f), {}, 0.3f);
+    }
+    // The sun's shadow map is fitted to what casts shadows: the scenery stays out of it, so the
+    // field's own shadows keep their sharpness.
+    for (engine::MeshRenderer* look : scenery.getComponentsInChildren<engine::MeshRenderer>(true)) {
+        look->castShadows = false;
+    }
 }
 
 void fillProviders(MergeObjectProvider& animals, ObstacleProvider& obstacles) {
@@ -248,23 +360,71 @@ engine::RectTransform* addMergeHint(SceneObject& hud, const GameSystem::Level::L
     return panel.getComponent<engine::RectTransform>();
 }
 
+// Keeps `element` beside the field while the window is wide (see followScreenShape).
+Ui::Widgets::BesideField& besideField(SceneObject& hud, engine::RectTransform& element, bool left) {
+    auto& beside = object("BesideField", &hud).addComponent<Ui::Widgets::BesideField>();
+    beside.target = engine::Ref<engine::RectTransform>(&element);
+    beside.leftOfField = left;
+    beside.fieldEdge = {left ? -FIELD_OUTER_HALF_WIDTH : FIELD_OUTER_HALF_WIDTH, 0.f, 0.f};
+    return beside;
+}
+
 // Lays the goal counters and the merge hint out for the screen's shape, now and at every change
-// of it, and tells the camera fitter how much of the screen's top they take.
-void followScreenShape(SceneObject& hud, engine::RectTransform& goals, engine::RectTransform* hint,
-                       GameSystem::CameraFitter& fitter) {
+// of it, and tells the camera fitter how much of the screen's top they take. In a wide window the
+// level label, the goals and the merge hint stand close left of the field, the egg counter and
+// the obstacle hints' banner close right of it, instead of out at the screen's edges.
+void followScreenShape(SceneObject& hud, engine::RectTransform& goals, int goalCount,
+                       engine::RectTransform* hint, GameSystem::CameraFitter& fitter) {
     auto& shape = hud.addComponent<engine::ScreenShapeSwitch>();
     shape.wideAspect = WIDE_ASPECT;
     const float hintHeight = hint ? MERGE_HINT_HEIGHT : 0.f;
+    struct Beside {
+        engine::Ref<Ui::Widgets::BesideField> widget;
+        engine::Ref<engine::RectTransform> rect;
+        // The top bar's labels stay where their anchors put them: back there when narrow again.
+        // (The goals, the hint and the banner are placed for each shape by their own switches.)
+        bool restore = false;
+        glm::vec2 narrowPosition{0.f};
+    };
+    std::vector<Beside> beside;
+    const auto keep = [&](engine::RectTransform* element, bool left, bool restore) {
+        if (element) {
+            beside.push_back({engine::Ref<Ui::Widgets::BesideField>(&besideField(hud, *element, left)),
+                              engine::Ref<engine::RectTransform>(element), restore,
+                              element->anchoredPosition()});
+        }
+    };
+    const auto rectOfChild = [&hud](const char* name) -> engine::RectTransform* {
+        SceneObject* child = hud.find(name);
+        return child ? child->getComponent<engine::RectTransform>() : nullptr;
+    };
+    keep(rectOfChild("LevelLabel"), true, true);
+    keep(&goals, true, false);
+    keep(hint, true, false);
+    keep(rectOfChild("Eggs"), false, true);
+    keep(rectOfChild("Banner"), false, false);
     shape.apply = [goalsRef = engine::Ref<engine::RectTransform>(&goals),
                    hintRef =
                        hint ? engine::Ref<engine::RectTransform>(hint) : engine::Ref<engine::RectTransform>(),
-                   fitterRef = engine::Ref<GameSystem::CameraFitter>(&fitter), hintHeight](bool wide) {
+                   fitterRef = engine::Ref<GameSystem::CameraFitter>(&fitter), hintHeight, beside,
+                   goalCount](bool wide) {
         if (engine::RectTransform* g = goalsRef.get()) {
-            g->setSizeDelta({wide ? WIDE_COLUMN_WIDTH : GOALS_BAR_WIDTH, HUD_GOALS_HEIGHT});
+            // Wide, the column is as wide as its counters, so they stand close to the field.
+            const float fitted = GOAL_COLUMN_STEP * static_cast<float>(std::max(goalCount, 1));
+            g->setSizeDelta({wide ? std::min(WIDE_COLUMN_WIDTH, fitted) : GOALS_BAR_WIDTH, HUD_GOALS_HEIGHT});
             pinBelowTopBar(*g, HUD_GOALS_TOP, wide);
         }
         if (engine::RectTransform* h = hintRef.get()) {
             pinBelowTopBar(*h, HUD_BOTTOM, wide);
+        }
+        for (const Beside& b : beside) {
+            if (Ui::Widgets::BesideField* widget = b.widget.get()) {
+                widget->active = wide;
+            }
+            engine::RectTransform* r = b.rect.get();
+            if (!wide && r && b.restore) {
+                r->setAnchoredPosition(b.narrowPosition);
+            }
         }
         if (GameSystem::CameraFitter* f = fitterRef.get()) {
             f->hudTopHeight = wide ? HUD_TOP_BAR : HUD_BOTTOM + hintHeight;
@@ -273,13 +433,28 @@ void followScreenShape(SceneObject& hud, engine::RectTransform& goals, engine::R
     shape.reapply();
 }
 
+// The pause button (made with the level's windows) into the top bar's left corner.
+void placePauseButton(SceneObject& hud) {
+    SceneObject* button = hud.find("ExitButton");
+    auto* rt = button ? button->getComponent<engine::RectTransform>() : nullptr;
+    if (!rt) {
+        return;
+    }
+    rt->setAnchorMin({0.f, 1.f});
+    rt->setAnchorMax({0.f, 1.f});
+    rt->setPivot({0.f, 1.f});
+    rt->setAnchoredPosition({PAUSE_BUTTON_MARGIN, -PAUSE_BUTTON_MARGIN});
+    rt->setSizeDelta({PAUSE_BUTTON_SIZE, PAUSE_BUTTON_SIZE});
+}
+
 engine::Canvas& buildHud(bool withTutorial) {
     SceneObject& hud = object("HUD");
     auto& canvas = hud.addComponent<engine::Canvas>();
     hud.addComponent<engine::RectTransform>().stretch();
 
     SceneObject& levelLabel = object("LevelLabel", &hud);
-    rect(levelLabel, {0.f, 1.f}, {0.f, 1.f}, {40.f, -40.f}, {340.f, 90.f});
+    // Right of the pause button, which shares the top bar's left corner.
+    rect(levelLabel, {0.f, 1.f}, {0.f, 1.f}, {LEVEL_LABEL_LEFT, -40.f}, {340.f, 90.f});
     label(levelLabel, 56, engine::TextAnchor::MiddleLeft);
     levelLabel.addComponent<Ui::Widgets::LevelLabel>();
 
@@ -332,6 +507,70 @@ engine::Canvas& buildHud(bool withTutorial) {
         tutorial.addComponent<Ui::HideAfterFirstRelease>();
     }
     return canvas;
+}
+
+// The animal after the waiting one, small on a plate right of the launcher, with "Next" over it.
+void addNextAnimal(SceneObject& hud, GameItems::LauncherController& launcher) {
+    SceneObject& badge = object("NextAnimal", &hud);
+    rect(badge, {0.5f, 0.f}, {0.5f, 0.5f}, {0.f, 0.f}, {150.f, 150.f});
+    SceneObject& shown = object("Shown", &badge);
+    rectOf(shown, {150.f, 150.f});
+    SceneObject& plateObject = object("Plate", &shown);
+    rectOf(plateObject, {135.f, 135.f});
+    auto& plate = plateObject.addComponent<engine::Image>();
+    plate.shape = engine::ImageShape::Circle;
+    plate.setColor({0.36f, 0.24f, 0.13f, 0.7f});
+    plate.raycastTarget = false;
+    // The preview frames the animal's bounding sphere, which leaves room round a round body: the
+    // widget reaches past its plate so the animal fills the plate.
+    SceneObject& previewObject = object("Preview", &shown);
+    rectOf(previewObject, {210.f, 210.f});
+    auto& preview = previewObject.addComponent<engine::PreviewWidget>();
+    // Three-quarter view, as the goal counters show their animals.
+    preview.objectRotation = {0.f, 210.f, 0.f};
+    SceneObject& caption = object("Caption", &shown);
+    rect(caption, {0.5f, 0.5f}, {0.5f, 0.f}, {0.f, 62.f}, {200.f, 50.f});
+    label(caption, 34, engine::TextAnchor::MiddleCenter).setText("Next");
+    auto& next = badge.addComponent<Ui::Widgets::NextAnimal>();
+    next.launcher = engine::Ref<GameItems::LauncherController>(&launcher);
+    next.preview = engine::Ref<engine::PreviewWidget>(&preview);
+    next.shown = shown.ref();
+    // Right of the launcher's base, on the grass in front of the bottom fence.
+    next.offset = {2.3f, 0.f, -0.2f};
+    // The animal pops in; the caption stays put (scaled down it would break into two lines).
+    auto& pop = previewObject.addComponent<Effects::ScalePunch>();
+    pop.shape = Effects::ScalePunch::Shape::PopIn;
+    pop.amount = 0.3f;
+    pop.duration = 0.3f;
+}
+
+Effects::FloatingText& floatingText(SceneObject& hud, const char* name, int fontSize, engine::Color color) {
+    SceneObject& o = object(name, &hud);
+    rect(o, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {420.f, 110.f});
+    auto& text = label(o, fontSize, engine::TextAnchor::MiddleCenter);
+    text.setColor(color.vec4());
+    auto& floating = o.addComponent<Effects::FloatingText>();
+    floating.text = engine::Ref<engine::Text>(&text);
+    return floating;
+}
+
+// Mistakes said on the spot: "Foul!" over the field, an egg lost off the egg counter.
+void addMistakeFeedback(SceneObject& hud) {
+    SceneObject& o = object("MistakeFeedback", &hud);
+    auto& audio = o.addComponent<engine::AudioSource>();
+    audio.setPlayOnAwake(false);
+    o.addComponent<Effects::Sounds::SoundSource>();
+    auto& feedback = o.addComponent<Effects::MistakeFeedback>();
+    feedback.foulText =
+        engine::Ref<Effects::FloatingText>(&floatingText(hud, "FoulText", 72, Color(1.f, 0.35f, 0.25f)));
+    auto& eggLoss = floatingText(hud, "EggLossText", 64, Color(1.f, 0.35f, 0.25f));
+    eggLoss.rise = -0.06f; // down from the counter at the top, over the field
+    feedback.eggLossText = engine::Ref<Effects::FloatingText>(&eggLoss);
+    if (SceneObject* eggs = hud.find("Eggs")) {
+        feedback.eggCounter = engine::Ref<engine::RectTransform>(eggs->getComponent<engine::RectTransform>());
+    }
+    feedback.audioSource = engine::Ref<engine::AudioSource>(&audio);
+    feedback.foulClip = sound("foul_whistle");
 }
 
 GameSystem::CameraFitter& buildCamera(SceneObject& frame) {
@@ -398,6 +637,7 @@ void buildLevelScene(engine::Scene&) {
         engine::log::error(std::string("The level scene has no level configuration: ") + e.what());
     }
     buildPlayfield(level);
+    buildScenery();
     GameSystem::CameraFitter& fitter = buildCamera(*level.find("Ground"));
 
     SceneObject& processorObject = object("GameProcessor");
@@ -431,10 +671,9 @@ void buildLevelScene(engine::Scene&) {
         tutorial->fieldHalfWidth = pf::HALF_WIDTH;
     }
     fitter.hudCanvas = engine::Ref<engine::Canvas>(&hud);
+    addNextAnimal(hud.sceneObject(), launcher);
+    addMistakeFeedback(hud.sceneObject());
     engine::RectTransform* hint = addMergeHint(hud.sceneObject(), manager, levelNumber);
-    if (SceneObject* goals = hud.sceneObject().find("Goals")) {
-        followScreenShape(hud.sceneObject(), *goals->getComponent<engine::RectTransform>(), hint, fitter);
-    }
     SceneObject* eggIcon = hud.sceneObject().find("Eggs/Icon");
     windows::buildLevelWindows(hud.sceneObject(), launcher,
                                eggIcon ? eggIcon->getComponent<engine::RectTransform>() : nullptr);
@@ -444,7 +683,15 @@ void buildLevelScene(engine::Scene&) {
     }
     windows::buildObstacleHints(hud.sceneObject(), hud.sceneObject().find("Tutorial"),
                                 HUD_BOTTOM + (hint ? MERGE_HINT_HEIGHT : 0.f) + 20.f, HUD_TOP_BAR,
-                                WIDE_ASPECT);
+                                WIDE_ASPECT)
+        .launcher = engine::Ref<GameItems::LauncherController>(&launcher);
+    placePauseButton(hud.sceneObject());
+    if (SceneObject* goals = hud.sceneObject().find("Goals")) {
+        const GameSystem::Level::Level* current = manager.levels.tryGet(levelNumber);
+        const int goalCount = current ? static_cast<int>(current->levelParams.levelGoals.size()) : 1;
+        followScreenShape(hud.sceneObject(), *goals->getComponent<engine::RectTransform>(), goalCount, hint,
+                          fitter);
+    }
 
     // The demo overlay stays off unless a recording turns it on.
     SceneObject& demo = object("DemoTouch");

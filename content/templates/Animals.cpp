@@ -1,8 +1,8 @@
-#include "content/kit/Paths.h"
-#include "content/kit/Lookups.h"
 #include "content/kit/Looks.h"
-#include "content/templates/Templates.h"
+#include "content/kit/Lookups.h"
+#include "content/kit/Paths.h"
 #include "content/kit/Playfield.h"
+#include "content/templates/Templates.h"
 
 #include "Scripts/Effects/ScalePunch.h"
 #include "Scripts/GameItems/MergeObject.h"
@@ -10,6 +10,9 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/MeshRenderer.h"
 
+#include <cmath>
+
+#include <glm/trigonometric.hpp>
 #include <memory>
 
 namespace content {
@@ -21,17 +24,41 @@ using engine::MeshKind;
 using GameSystem::MergeObjectLevel;
 
 const Color EYE{0.08f, 0.08f, 0.1f};
+const Color EYE_WHITE{0.97f, 0.97f, 0.95f};
 const Color BEAK{1.f, 0.62f, 0.12f};
 const Color PINK{0.96f, 0.62f, 0.66f};
 const Color HORN{0.93f, 0.88f, 0.76f};
-const Color DARK_HORN{0.42f, 0.36f, 0.3f};
-const Color WING_GREY{0.72f, 0.75f, 0.8f};
+const Color BLACK{0.1f, 0.1f, 0.11f};
+const Color RED{0.86f, 0.12f, 0.1f};
+
+// The colours the kinds wear on the field. Seen from above at phone size, each kind differs from
+// its neighbours in the chain by its brightness and by where it sits between yellow and blue as
+// well as by its hue, so that the kinds stay apart for a player who does not tell red from green:
+// a cream egg, a yellow hatchling, a russet hen, a white goose with a black neck, a slate-blue
+// goat, a pink pig, a woolly cream sheep with a black face, a white cow with black patches.
+const Color EGG_SHELL{0.97f, 0.92f, 0.8f};
+const Color EGG_SPECKLE{0.62f, 0.45f, 0.28f};
+const Color CHICK_YELLOW{1.f, 0.86f, 0.18f};
+const Color CHICK_WING{0.98f, 0.74f, 0.1f};
+const Color HEN{0.78f, 0.42f, 0.17f};
+const Color HEN_WING{0.6f, 0.3f, 0.11f};
+const Color HEN_TAIL{0.3f, 0.17f, 0.08f};
+const Color GOOSE_WHITE{0.97f, 0.97f, 0.96f};
+const Color GOOSE_WING{0.6f, 0.62f, 0.67f};
+const Color GOAT_SLATE{0.5f, 0.55f, 0.68f};
+const Color GOAT_STRIPE{0.3f, 0.33f, 0.43f};
+const Color PIG_PINK{0.99f, 0.66f, 0.72f};
+const Color PIG_SNOUT{0.9f, 0.45f, 0.54f};
+const Color WOOL{0.97f, 0.95f, 0.87f};
+const Color COW_WHITE{0.99f, 0.99f, 0.98f};
 
 // Two eyes on the front of a head of radius h centred at c (object space, facing +Z).
-void eyes(engine::SceneObject& o, glm::vec3 c, float h) {
+void eyes(engine::SceneObject& o, glm::vec3 c, float h, Color color = EYE) {
     const float e = h * 0.28f;
-    addLook(o, MeshKind::Sphere, EYE, c + glm::vec3(-0.45f * h, 0.35f * h, 0.8f * h), glm::vec3(e), {}, 0.8f);
-    addLook(o, MeshKind::Sphere, EYE, c + glm::vec3(0.45f * h, 0.35f * h, 0.8f * h), glm::vec3(e), {}, 0.8f);
+    addLook(o, MeshKind::Sphere, color, c + glm::vec3(-0.45f * h, 0.35f * h, 0.8f * h), glm::vec3(e), {},
+            0.8f);
+    addLook(o, MeshKind::Sphere, color, c + glm::vec3(0.45f * h, 0.35f * h, 0.8f * h), glm::vec3(e), {},
+            0.8f);
 }
 
 // A cone pointing forward (+Z) from p.
@@ -39,93 +66,132 @@ void beak(engine::SceneObject& o, glm::vec3 p, float length, float width, Color 
     addLook(o, MeshKind::Cone, color, p, glm::vec3(width, length, width), glm::vec3(90.f, 0.f, 0.f));
 }
 
-// Each kind is told apart at a glance from above: its size, its body colour and one or two
-// features (a beak, a comb, horns, a snout, spots).
+// A pair of parts mirrored across the animal's length (x and -x).
+void pair(engine::SceneObject& o, MeshKind mesh, Color color, glm::vec3 at, glm::vec3 scale,
+          glm::vec3 euler = {}, float shininess = 0.2f) {
+    addLook(o, mesh, color, at, scale, euler, shininess);
+    addLook(o, mesh, color, {-at.x, at.y, at.z}, scale, {euler.x, -euler.y, -euler.z}, shininess);
+}
+
+// Each kind is told apart at a glance from above (the level's camera): by its size, its colour
+// and an outline of its own: the egg's oval, the chick's tuft, the hen's red comb and dark tail
+// fan, the goose's long black neck, the goat's swept horns and dark back stripe, the pig's snout
+// and ears, the sheep's lumpy wool round a black face, the cow's black patches.
 void addAnimalLook(engine::SceneObject& o, MergeObjectLevel kind) {
     const AnimalTraits& traits = animalTraits(kind);
     const float r = traits.radius;
     const float d = 2.f * r;
     switch (kind) {
     case MergeObjectLevel::egg:
-        addLook(o, MeshKind::Sphere, traits.body, {}, {d * 0.85f, d * 0.85f, d}, {}, 0.5f);
-        addLook(o, MeshKind::Sphere, traits.accent, {0.1f * r, 0.75f * r, 0.2f * r}, glm::vec3(0.25f * r));
-        addLook(o, MeshKind::Sphere, traits.accent, {-0.3f * r, 0.6f * r, -0.35f * r}, glm::vec3(0.2f * r));
+        addLook(o, MeshKind::Sphere, EGG_SHELL, {}, {d * 0.82f, d * 0.82f, d}, {}, 0.5f);
+        for (const glm::vec3 at :
+             {glm::vec3(0.15f, 0.75f, 0.25f), glm::vec3(-0.3f, 0.68f, -0.3f), glm::vec3(0.32f, 0.62f, -0.42f),
+              glm::vec3(-0.2f, 0.72f, 0.55f), glm::vec3(0.05f, 0.8f, -0.05f)}) {
+            addLook(o, MeshKind::Sphere, EGG_SPECKLE, at * r, {0.2f * r, 0.1f * r, 0.2f * r});
+        }
         break;
     case MergeObjectLevel::hatchling:
-        addLook(o, MeshKind::Sphere, traits.body, {}, glm::vec3(d), {}, 0.3f);
-        beak(o, {0.f, 0.1f * r, 1.05f * r}, 0.35f * r, 0.3f * r, traits.accent);
+        addLook(o, MeshKind::Sphere, CHICK_YELLOW, {}, glm::vec3(d), {}, 0.3f);
+        // Stubby wings and a tuft of down on the crown.
+        pair(o, MeshKind::Sphere, CHICK_WING, {0.85f * r, 0.2f * r, -0.1f * r},
+             {0.35f * r, 0.5f * r, 0.8f * r}, {0.f, 0.f, -20.f});
+        for (const float x : {-0.15f, 0.f, 0.15f}) {
+            addLook(o, MeshKind::Cone, CHICK_WING, {x * r, 1.f * r, 0.05f * r},
+                    {0.16f * r, 0.4f * r, 0.16f * r}, {-25.f, 0.f, x * -120.f});
+        }
+        beak(o, {0.f, 0.1f * r, 1.05f * r}, 0.42f * r, 0.36f * r, BEAK);
         eyes(o, {0.f, 0.2f * r, 0.2f * r}, 0.8f * r);
         break;
     case MergeObjectLevel::chicken:
-        // A red comb on the crown and a red wattle under the beak: the white bird with red.
-        addLook(o, MeshKind::Sphere, traits.body, {}, glm::vec3(d), {}, 0.3f);
-        addLook(o, MeshKind::Box, traits.accent, {0.f, 0.95f * r, 0.4f * r},
-                {0.24f * r, 0.35f * r, 0.6f * r});
-        addLook(o, MeshKind::Sphere, traits.accent, {0.f, 0.05f * r, 1.f * r}, glm::vec3(0.25f * r));
-        beak(o, {0.f, 0.25f * r, 1.05f * r}, 0.35f * r, 0.25f * r, BEAK);
+        // A russet hen: a tall red comb along the crown, a dark tail fanned up at the back.
+        addLook(o, MeshKind::Sphere, HEN, {}, {d, 0.95f * d, 1.05f * d}, {}, 0.3f);
+        pair(o, MeshKind::Sphere, HEN_WING, {0.72f * r, 0.3f * r, -0.15f * r},
+             {0.4f * r, 0.55f * r, 1.1f * r}, {0.f, 8.f, -15.f});
+        addLook(o, MeshKind::Cone, HEN_TAIL, {0.f, 0.75f * r, -0.85f * r}, {0.75f * r, 0.8f * r, 0.3f * r},
+                {-40.f, 0.f, 0.f});
+        for (int i = 0; i < 3; ++i) {
+            const float z = (0.15f + 0.25f * static_cast<float>(i)) * r;
+            addLook(o, MeshKind::Sphere, RED, {0.f, (1.f - 0.05f * static_cast<float>(i)) * r, z},
+                    {0.28f * r, 0.36f * r, 0.3f * r});
+        }
+        addLook(o, MeshKind::Sphere, RED, {0.f, 0.05f * r, 1.f * r}, glm::vec3(0.25f * r));
+        beak(o, {0.f, 0.3f * r, 1.05f * r}, 0.4f * r, 0.28f * r, BEAK);
         eyes(o, {0.f, 0.35f * r, 0.25f * r}, 0.75f * r);
         break;
     case MergeObjectLevel::goose:
-        // Unlike the chicken, its head sits out in front of the body on a long neck, with grey
-        // wings along its sides and a long orange bill.
-        addLook(o, MeshKind::Sphere, traits.body, {}, {d, 0.9f * d, 1.1f * d}, {}, 0.3f);
-        for (float side : {-1.f, 1.f}) {
-            addLook(o, MeshKind::Sphere, WING_GREY, {side * 0.55f * r, 0.45f * r, -0.15f * r},
-                    {0.55f * r, 0.5f * r, 1.3f * r}, {0.f, side * 8.f, 0.f}, 0.2f);
-        }
-        addLook(o, MeshKind::Capsule, traits.body, {0.f, 0.8f * r, 0.95f * r},
-                {0.34f * r, 0.5f * r, 0.34f * r}, {40.f, 0.f, 0.f});
-        addLook(o, MeshKind::Sphere, traits.body, {0.f, 1.1f * r, 1.3f * r}, glm::vec3(0.62f * r), {}, 0.3f);
-        beak(o, {0.f, 1.05f * r, 1.72f * r}, 0.5f * r, 0.24f * r, traits.accent);
-        eyes(o, {0.f, 1.1f * r, 1.3f * r}, 0.31f * r);
+        // White, with grey wings folded along its back and a long black neck that holds its
+        // head out in front, an orange bill at its end.
+        addLook(o, MeshKind::Sphere, GOOSE_WHITE, {}, {d, 0.85f * d, 1.15f * d}, {}, 0.3f);
+        pair(o, MeshKind::Sphere, GOOSE_WING, {0.5f * r, 0.5f * r, -0.2f * r},
+             {0.6f * r, 0.45f * r, 1.45f * r}, {0.f, 8.f, 0.f});
+        addLook(o, MeshKind::Cone, BLACK, {0.f, 0.45f * r, -1.1f * r}, {0.5f * r, 0.4f * r, 0.2f * r},
+                {-70.f, 0.f, 0.f});
+        addLook(o, MeshKind::Capsule, BLACK, {0.f, 0.8f * r, 1.f * r}, {0.36f * r, 0.6f * r, 0.36f * r},
+                {50.f, 0.f, 0.f});
+        addLook(o, MeshKind::Sphere, BLACK, {0.f, 1.1f * r, 1.4f * r}, glm::vec3(0.6f * r), {}, 0.4f);
+        // The white chin strap of a wild goose.
+        pair(o, MeshKind::Sphere, GOOSE_WHITE, {0.24f * r, 1.f * r, 1.42f * r},
+             {0.16f * r, 0.3f * r, 0.3f * r});
+        beak(o, {0.f, 1.05f * r, 1.8f * r}, 0.55f * r, 0.28f * r, BEAK);
         break;
     case MergeObjectLevel::goat:
-        // Dark horns swept back and ears sticking out sideways.
-        addLook(o, MeshKind::Sphere, traits.body, {}, {d, 0.9f * d, 1.1f * d}, {}, 0.2f);
-        addLook(o, MeshKind::Cone, DARK_HORN, {-0.3f * r, 0.95f * r, 0.45f * r},
-                {0.22f * r, 0.65f * r, 0.22f * r}, {-35.f, 0.f, 15.f});
-        addLook(o, MeshKind::Cone, DARK_HORN, {0.3f * r, 0.95f * r, 0.45f * r},
-                {0.22f * r, 0.65f * r, 0.22f * r}, {-35.f, 0.f, -15.f});
-        for (float side : {-1.f, 1.f}) {
-            addLook(o, MeshKind::Sphere, traits.accent, {side * 0.85f * r, 0.55f * r, 0.5f * r},
-                    {0.55f * r, 0.14f * r, 0.28f * r}, {0.f, 0.f, side * -15.f});
-        }
-        addLook(o, MeshKind::Cone, traits.accent, {0.f, -0.2f * r, 1.05f * r}, {0.2f * r, 0.4f * r, 0.2f * r},
+        // Slate blue with a dark stripe down the back, pale horns swept back over it and long
+        // ears out to the sides, a white beard under the chin.
+        addLook(o, MeshKind::Sphere, GOAT_SLATE, {}, {d, 0.9f * d, 1.15f * d}, {}, 0.2f);
+        addLook(o, MeshKind::Box, GOAT_STRIPE, {0.f, 0.85f * r, -0.2f * r}, {0.28f * r, 0.12f * r, 1.3f * r},
+                {-8.f, 0.f, 0.f});
+        addLook(o, MeshKind::Sphere, GOAT_SLATE, {0.f, 0.45f * r, 0.95f * r},
+                {0.7f * r, 0.65f * r, 0.75f * r}, {}, 0.2f);
+        pair(o, MeshKind::Cone, HORN, {0.22f * r, 1.f * r, 0.55f * r}, {0.2f * r, 0.8f * r, 0.2f * r},
+             {-60.f, 0.f, -12.f}, 0.5f);
+        pair(o, MeshKind::Sphere, GOAT_STRIPE, {0.62f * r, 0.55f * r, 0.85f * r},
+             {0.6f * r, 0.12f * r, 0.24f * r}, {0.f, 25.f, -10.f});
+        addLook(o, MeshKind::Cone, EYE_WHITE, {0.f, 0.05f * r, 1.35f * r}, {0.22f * r, 0.45f * r, 0.22f * r},
                 {180.f, 0.f, 0.f});
-        eyes(o, {0.f, 0.3f * r, 0.35f * r}, 0.7f * r);
+        eyes(o, {0.f, 0.5f * r, 0.95f * r}, 0.45f * r);
         break;
     case MergeObjectLevel::pig:
-        addLook(o, MeshKind::Sphere, traits.body, {}, {d, 0.9f * d, 1.05f * d}, {}, 0.3f);
-        addLook(o, MeshKind::Cylinder, traits.accent, {0.f, 0.f, 1.f * r}, {0.45f * r, 0.1f * r, 0.45f * r},
-                {90.f, 0.f, 0.f});
-        addLook(o, MeshKind::Cone, traits.accent, {-0.45f * r, 0.85f * r, 0.35f * r}, glm::vec3(0.3f * r),
-                {-20.f, 0.f, 20.f});
-        addLook(o, MeshKind::Cone, traits.accent, {0.45f * r, 0.85f * r, 0.35f * r}, glm::vec3(0.3f * r),
-                {-20.f, 0.f, -20.f});
+        addLook(o, MeshKind::Sphere, PIG_PINK, {}, {d, 0.9f * d, 1.05f * d}, {}, 0.3f);
+        // A big round snout with two nostrils, floppy ears and a curl of tail.
+        addLook(o, MeshKind::Cylinder, PIG_SNOUT, {0.f, 0.1f * r, 1.f * r}, {0.55f * r, 0.14f * r, 0.55f * r},
+                {80.f, 0.f, 0.f});
+        pair(o, MeshKind::Sphere, BLACK, {0.1f * r, 0.12f * r, 1.08f * r}, glm::vec3(0.09f * r));
+        pair(o, MeshKind::Cone, PIG_SNOUT, {0.48f * r, 0.85f * r, 0.42f * r}, {0.4f * r, 0.42f * r, 0.2f * r},
+             {-45.f, 0.f, 30.f});
+        addLook(o, MeshKind::Torus, PIG_SNOUT, {0.f, 0.6f * r, -1.f * r}, {0.3f * r, 0.5f * r, 0.3f * r},
+                {70.f, 0.f, 0.f});
         eyes(o, {0.f, 0.3f * r, 0.3f * r}, 0.6f * r);
         break;
     case MergeObjectLevel::sheep:
-        addLook(o, MeshKind::Sphere, traits.body, {}, glm::vec3(d), {}, 0.05f);
-        for (int i = 0; i < 4; ++i) {
-            const float x = (i % 2 ? 0.45f : -0.45f) * r;
-            const float z = (i / 2 ? 0.4f : -0.4f) * r;
-            addLook(o, MeshKind::Sphere, traits.body, {x, 0.45f * r, z}, glm::vec3(0.8f * r), {}, 0.05f);
+        // Cream wool in lumps all over, and the black face and ears poking out in front.
+        addLook(o, MeshKind::Sphere, WOOL, {}, glm::vec3(d), {}, 0.05f);
+        for (int i = 0; i < 7; ++i) {
+            const float angle = glm::radians(360.f / 7.f * static_cast<float>(i));
+            addLook(o, MeshKind::Sphere, WOOL,
+                    {0.62f * r * std::sin(angle), 0.5f * r, 0.62f * r * std::cos(angle) - 0.1f * r},
+                    glm::vec3(0.72f * r), {}, 0.05f);
         }
-        addLook(o, MeshKind::Sphere, traits.accent, {0.f, 0.25f * r, 0.95f * r},
-                {0.5f * r, 0.5f * r, 0.55f * r});
-        eyes(o, {0.f, 0.25f * r, 0.95f * r}, 0.3f * r);
+        addLook(o, MeshKind::Sphere, WOOL, {0.f, 0.85f * r, -0.1f * r}, glm::vec3(0.8f * r), {}, 0.05f);
+        addLook(o, MeshKind::Sphere, BLACK, {0.f, 0.35f * r, 1.f * r}, {0.55f * r, 0.55f * r, 0.62f * r}, {},
+                0.3f);
+        pair(o, MeshKind::Sphere, BLACK, {0.48f * r, 0.5f * r, 0.92f * r}, {0.42f * r, 0.12f * r, 0.2f * r},
+             {0.f, -20.f, 0.f});
+        eyes(o, {0.f, 0.3f * r, 1.f * r}, 0.32f * r, EYE_WHITE);
         break;
     case MergeObjectLevel::cow:
-        addLook(o, MeshKind::Sphere, traits.body, {}, {d, 0.9f * d, 1.1f * d}, {}, 0.2f);
-        addLook(o, MeshKind::Sphere, traits.accent, {-0.4f * r, 0.7f * r, -0.2f * r},
-                {0.6f * r, 0.2f * r, 0.7f * r});
-        addLook(o, MeshKind::Sphere, traits.accent, {0.35f * r, 0.75f * r, 0.35f * r},
-                {0.5f * r, 0.2f * r, 0.45f * r});
-        addLook(o, MeshKind::Sphere, PINK, {0.f, 0.f, 1.05f * r}, {0.55f * r, 0.4f * r, 0.3f * r});
-        addLook(o, MeshKind::Cone, HORN, {-0.4f * r, 0.9f * r, 0.6f * r}, {0.15f * r, 0.35f * r, 0.15f * r},
-                {0.f, 0.f, 40.f});
-        addLook(o, MeshKind::Cone, HORN, {0.4f * r, 0.9f * r, 0.6f * r}, {0.15f * r, 0.35f * r, 0.15f * r},
-                {0.f, 0.f, -40.f});
+        addLook(o, MeshKind::Sphere, COW_WHITE, {}, {d, 0.9f * d, 1.1f * d}, {}, 0.2f);
+        // Big black patches over the back, a pink muzzle, black ears and pale horns.
+        addLook(o, MeshKind::Sphere, BLACK, {-0.35f * r, 0.68f * r, -0.3f * r},
+                {0.75f * r, 0.3f * r, 0.85f * r}, {0.f, 20.f, 0.f});
+        addLook(o, MeshKind::Sphere, BLACK, {0.4f * r, 0.7f * r, 0.35f * r}, {0.6f * r, 0.3f * r, 0.55f * r},
+                {0.f, -30.f, 0.f});
+        addLook(o, MeshKind::Sphere, BLACK, {0.5f * r, 0.45f * r, -0.6f * r},
+                {0.45f * r, 0.3f * r, 0.4f * r});
+        addLook(o, MeshKind::Sphere, PINK, {0.f, 0.05f * r, 1.05f * r}, {0.65f * r, 0.45f * r, 0.35f * r});
+        pair(o, MeshKind::Sphere, BLACK, {0.62f * r, 0.7f * r, 0.7f * r}, {0.36f * r, 0.1f * r, 0.2f * r},
+             {0.f, -15.f, 0.f});
+        pair(o, MeshKind::Cone, HORN, {0.38f * r, 0.92f * r, 0.68f * r}, {0.15f * r, 0.38f * r, 0.15f * r},
+             {0.f, 0.f, -40.f});
         eyes(o, {0.f, 0.4f * r, 0.55f * r}, 0.55f * r);
         break;
     }

@@ -1,9 +1,11 @@
 #include "content/kit/Looks.h"
 #include "content/kit/Lookups.h"
 #include "content/kit/Paths.h"
+#include "content/kit/Playfield.h"
 #include "content/templates/Templates.h"
 
 #include "Scripts/Effects/KindChime.h"
+#include "Scripts/Effects/Ripple.h"
 #include "Scripts/Effects/Sounds/SoundSource.h"
 #include "Scripts/SpecialEffect.h"
 
@@ -122,6 +124,60 @@ void registerEffectTemplates() {
         p.shapeRadius = 0.1f;
         p.texture = engine::ParticleTexture::Spark;
         p.colorOverLifetimeEnd = Color(1.f, 1.f, 1.f, 0.f);
+    });
+
+    // An egg smashed on an anvil: shards of shell fly off and lie about, a splat of yolk spreads
+    // on the grass, with a crunch. Made where the egg was, at the animals' height.
+    addTemplate(paths::SHELL_BREAK_EFFECT, [](engine::SceneObject& o) {
+        addEffectAudio(o, sounds({"shell_break"}), 0.08f);
+        auto& shards = addBurst(o, 16, 1.5f);
+        shards.startLifetime = {1.1f, 1.5f};
+        shards.startSpeed = {2.5f, 5.f};
+        shards.startSize = {0.2f, 0.36f};
+        shards.startColor = {Color(0.98f, 0.95f, 0.86f), Color(0.86f, 0.8f, 0.66f)};
+        shards.startRotation = {0.f, 360.f};
+        shards.startAngularVelocity = {-300.f, 300.f};
+        shards.shapeRadius = 0.3f;
+        shards.drag = 5.f;
+        shards.texture = engine::ParticleTexture::Square;
+        shards.colorOverLifetimeStart = Color(1.f, 1.f, 1.f, 1.f);
+        shards.colorOverLifetimeEnd = Color(1.f, 1.f, 1.f, 0.f);
+        engine::SceneObject& yolk = engine::createObject("Yolk", &o);
+        constexpr float ground = playfield::GROUND_TOP - playfield::PLAY_HEIGHT + 0.04f;
+        addLook(yolk, engine::MeshKind::Cylinder, Color(1.f, 0.93f, 0.82f, 0.95f), {0.f, ground, 0.f},
+                {0.9f, 0.01f, 0.8f}, {}, 0.6f);
+        addLook(yolk, engine::MeshKind::Cylinder, Color(1.f, 0.72f, 0.1f, 1.f), {0.f, ground + 0.02f, 0.f},
+                {0.45f, 0.01f, 0.45f}, {}, 0.8f);
+        auto& spread = yolk.addComponent<Effects::Ripple>();
+        spread.duration = 1.5f;
+        spread.growTo = 1.5f;
+        spread.stagger = 0.f;
+    });
+
+    // An animal goes under in a pond: a splash of drops and rings that spread on the water, with
+    // a gulp.
+    addTemplate(paths::SINK_EFFECT, [](engine::SceneObject& o) {
+        addEffectAudio(o, sounds({"sink_gulp"}), 0.08f);
+        auto& drops = addBurst(o, 18, 0.8f);
+        drops.startLifetime = {0.45f, 0.8f};
+        drops.startSpeed = {2.5f, 5.5f};
+        drops.startSize = {0.16f, 0.32f};
+        drops.startColor = {Color(1.f, 1.f, 1.f, 0.95f), Color(0.7f, 0.88f, 1.f, 0.9f)};
+        drops.shapeRadius = 0.35f;
+        drops.drag = 3.5f;
+        drops.texture = engine::ParticleTexture::Circle;
+        drops.colorOverLifetimeEnd = Color(1.f, 1.f, 1.f, 0.f);
+        drops.sizeOverLifetimeEnd = 0.4f;
+        engine::SceneObject& rings = engine::createObject("Rings", &o);
+        constexpr float surface = playfield::GROUND_TOP - playfield::PLAY_HEIGHT + 0.08f;
+        for (int i = 0; i < 3; ++i) {
+            addLook(rings, engine::MeshKind::Torus, Color(1.f, 1.f, 1.f, 0.85f),
+                    {0.f, surface + 0.01f * static_cast<float>(i), 0.f}, {0.9f, 0.25f, 0.9f}, {}, 0.9f);
+        }
+        auto& ripple = rings.addComponent<Effects::Ripple>();
+        ripple.duration = 1.1f;
+        ripple.growTo = 3.2f;
+        ripple.stagger = 0.22f;
     });
 
     // The level is won: confetti over every animal of a goal kind.

@@ -3,6 +3,7 @@
 #include "content/kit/UiKit.h"
 #include "content/templates/Templates.h"
 
+#include "Scripts/Effects/FloatingText.h"
 #include "Scripts/Effects/ScalePunch.h"
 #include "Scripts/Effects/Sounds/SoundSource.h"
 #include "Scripts/Ui/Widgets/GoalCounter.h"
@@ -102,6 +103,18 @@ void registerHudTemplates() {
         pop.duration = 0.35f;
         counter.checkMark = engine::Ref<engine::Image>(&disc);
         counter.checkPop = engine::Ref<Effects::ScalePunch>(&pop);
+
+        // What the goal lost when two of its animals merged on: red over the animal's picture,
+        // rising a little (below the plate the merge hint and the hints' banner would cover it).
+        auto& loss = engine::createObject("Loss", &o);
+        rectOf(loss, {200.f, 90.f});
+        auto& lossLabel = label(loss, 84, engine::TextAnchor::MiddleCenter);
+        lossLabel.setColor({1.f, 0.35f, 0.25f, 1.f});
+        auto& lossFloat = loss.addComponent<Effects::FloatingText>();
+        lossFloat.text = engine::Ref<engine::Text>(&lossLabel);
+        lossFloat.rise = 0.03f;
+        lossFloat.duration = 1.8f;
+        counter.lossText = engine::Ref<Effects::FloatingText>(&lossFloat);
 
         // The stars that fly in from merges.
         for (std::size_t i = 0; i < Ui::Widgets::GoalCounter::FLYERS; ++i) {

@@ -1,8 +1,8 @@
-#include "content/kit/Paths.h"
-#include "content/kit/Lookups.h"
 #include "content/kit/Looks.h"
-#include "content/templates/Templates.h"
+#include "content/kit/Lookups.h"
+#include "content/kit/Paths.h"
 #include "content/kit/Playfield.h"
+#include "content/templates/Templates.h"
 
 #include "Scripts/GameItems/FoulObstacle.h"
 #include "Scripts/GameItems/Obstacle.h"
@@ -11,6 +11,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -25,8 +26,11 @@ using GameSystem::ObstacleObjects;
 
 const Color IRON{0.28f, 0.29f, 0.32f};
 const Color STEEL{0.5f, 0.52f, 0.56f};
+const Color ANVIL_IRON{0.16f, 0.17f, 0.2f};
+const Color STEEL_FACE{0.56f, 0.58f, 0.63f};
 const Color WOOD{0.55f, 0.36f, 0.18f};
 const Color WOOD_LIGHT{0.78f, 0.6f, 0.38f};
+const Color BARK{0.36f, 0.22f, 0.1f};
 const Color HAY{0.93f, 0.8f, 0.35f};
 const Color RUBBER{0.12f, 0.12f, 0.13f};
 // Galvanised: a green can would vanish on the grass.
@@ -109,14 +113,22 @@ void registerObstacleTemplates() {
         solid<engine::BoxCollider>(o, 0.2f, 0.4f).setSize({1.2f, playfield::FENCE_HEIGHT, 0.7f});
         addObstacle(o, ObstacleObjects::anvil,
                     {true, {"hit_metal"}, {K::egg, K::hatchling}, [](GameItems::Obstacle& anvil) {
-                         // An egg that breaks on it cracks rather than clangs.
+                         // An egg that breaks on it cracks rather than clangs, and leaves its shell.
                          anvil.objectLevelClipOverrides.set(K::egg, {sound("egg_crack")});
+                         anvil.killEffectPrefab = templateAt(paths::SHELL_BREAK_EFFECT);
                      }});
-        addLook(o, MeshKind::Box, IRON, {0.f, FLOOR + 0.25f, 0.f}, {0.8f, 0.5f, 0.5f}, {}, 0.7f);
-        addLook(o, MeshKind::Box, IRON, {0.f, FLOOR + 0.65f, 0.f}, {1.2f, 0.3f, 0.7f}, {}, 0.7f);
-        addLook(o, MeshKind::Box, STEEL, {0.f, FLOOR + 0.81f, 0.f}, {1.05f, 0.02f, 0.55f}, {}, 0.9f);
-        addLook(o, MeshKind::Cone, IRON, {0.75f, FLOOR + 0.65f, 0.f}, {0.3f, 0.4f, 0.3f}, {0.f, 0.f, -90.f},
-                0.7f);
+        // Seen from above it has an anvil's outline: a wooden block under it, the square heel, the
+        // polished face and the long pointed horn, black iron round a bright steel face.
+        addLook(o, MeshKind::Cylinder, WOOD, {-0.05f, FLOOR + 0.15f, 0.f}, {1.15f, 0.15f, 0.8f}, {}, 0.1f);
+        addLook(o, MeshKind::Cylinder, WOOD_LIGHT, {-0.05f, FLOOR + 0.31f, 0.f}, {1.f, 0.01f, 0.68f}, {},
+                0.1f);
+        addLook(o, MeshKind::Box, ANVIL_IRON, {-0.1f, FLOOR + 0.5f, 0.f}, {0.5f, 0.4f, 0.36f}, {}, 0.7f);
+        addLook(o, MeshKind::Box, ANVIL_IRON, {-0.15f, FLOOR + 0.8f, 0.f}, {0.85f, 0.26f, 0.62f}, {}, 0.7f);
+        addLook(o, MeshKind::Box, STEEL_FACE, {-0.17f, FLOOR + 0.935f, 0.f}, {0.7f, 0.02f, 0.44f}, {}, 0.5f);
+        addLook(o, MeshKind::Box, ANVIL_IRON, {-0.4f, FLOOR + 0.945f, 0.12f}, {0.09f, 0.02f, 0.09f}, {},
+                0.2f);
+        addLook(o, MeshKind::Cone, ANVIL_IRON, {0.52f, FLOOR + 0.8f, 0.f}, {0.5f, 0.62f, 0.26f},
+                {0.f, 0.f, -90.f}, 0.7f);
     });
     // Wooden barrels bounce animals back briskly.
     add(ObstacleObjects::barrel, [](engine::SceneObject& o) {
@@ -157,6 +169,15 @@ void registerObstacleTemplates() {
         c.setHeight(3.f);
         addObstacle(o, ObstacleObjects::log, {false, {"hit_wood"}, {}, {}});
         addLook(o, MeshKind::Cylinder, WOOD, {0.f, FLOOR + 0.35f, 0.f}, {0.7f, 1.3f, 0.7f}, {0.f, 0.f, 90.f});
+        // Bark ridges along it and a sawn-off branch: a log, not a plank.
+        for (const float z : {-0.2f, 0.f, 0.2f}) {
+            addLook(o, MeshKind::Box, BARK, {0.f, FLOOR + 0.35f + 0.34f * std::cos(z * 3.f), z},
+                    {2.4f, 0.03f, 0.05f}, {}, 0.05f);
+        }
+        addLook(o, MeshKind::Cylinder, WOOD, {0.55f, FLOOR + 0.55f, 0.32f}, {0.22f, 0.15f, 0.22f},
+                {-50.f, 0.f, 0.f});
+        addLook(o, MeshKind::Cylinder, WOOD_LIGHT, {0.55f, FLOOR + 0.65f, 0.43f}, {0.18f, 0.01f, 0.18f},
+                {-50.f, 0.f, 0.f});
         addLook(o, MeshKind::Cylinder, WOOD_LIGHT, {1.31f, FLOOR + 0.35f, 0.f}, {0.6f, 0.02f, 0.6f},
                 {0.f, 0.f, 90.f});
         addLook(o, MeshKind::Cylinder, WOOD_LIGHT, {-1.31f, FLOOR + 0.35f, 0.f}, {0.6f, 0.02f, 0.6f},
@@ -194,6 +215,7 @@ void registerObstacleTemplates() {
                          for (K drowned : {K::egg, K::hatchling, K::chicken}) {
                              water.objectLevelClipOverrides.set(drowned, {sound("splash")});
                          }
+                         water.killEffectPrefab = templateAt(paths::SINK_EFFECT);
                      }});
         addLook(o, MeshKind::Box, WATER, {0.f, FLOOR + 0.02f, 0.f}, {1.f, 0.04f, 1.f}, {}, 0.9f);
     });

@@ -28,9 +28,9 @@ const engine::Color GOAL_GOLD{1.f, 0.78f, 0.15f, 1.f};
 
 Ui::MergeChainWindow& buildMergeChainWindow(engine::SceneObject& underlay) {
     engine::SceneObject& window = windowObject("MergeChainWindow", underlay);
-    const glm::vec2 size{980.f, 1160.f};
+    const glm::vec2 size{980.f, 1300.f};
     engine::SceneObject& body = panel(window, size, "Merge chain");
-    bodyText(body, "Message", "Two of a kind make the next kind", {0.f, 410.f}, {900.f, 80.f}, 48);
+    bodyText(body, "Message", "Two of a kind make the next kind", {0.f, 460.f}, {900.f, 80.f}, 48);
     auto& chain = window.addComponent<Ui::MergeChainWindow>();
 
     // Egg to cow in two rows of four, read like a line of text, an arrow before each next kind.
@@ -75,14 +75,16 @@ Ui::MergeChainWindow& buildMergeChainWindow(engine::SceneObject& underlay) {
     icon(body, "arrow_right", {-1.5f * STEP - STEP / 2.f + 10.f, 230.f - 320.f}, 48.f, TEXT_BROWN);
 
     chain.caption =
-        engine::Ref<engine::Text>(&bodyText(body, "Caption", "", {0.f, -305.f}, {920.f, 70.f}, 40));
+        engine::Ref<engine::Text>(&bodyText(body, "Caption", "", {0.f, -280.f}, {920.f, 70.f}, 40));
+    // The rule that makes the puzzle, in the same words as the hint the first time it bites.
+    bodyText(body, "GoalRule", Ui::ObstacleHints::GOAL_RULE_HINT, {0.f, -380.f}, {900.f, 96.f}, 40);
 
     engine::Button& ok =
-        bigButton(body, "ChainOkButton", "Got it", "check", BUTTON_GREEN, {-200.f, -445.f}, {420.f, 140.f});
+        bigButton(body, "ChainOkButton", "Got it", "check", BUTTON_GREEN, {-200.f, -520.f}, {420.f, 140.f});
     ok.onClick.subscribe(&chain, &Ui::MergeChainWindow::hide);
     ok.sceneObject().addComponent<Ui::DefaultButton>(); // Enter
     engine::Button& motion = bigButton(body, "MotionButton", "Motion: full", nullptr, BUTTON_BLUE,
-                                       {230.f, -445.f}, {400.f, 140.f});
+                                       {230.f, -520.f}, {400.f, 140.f});
     motion.onClick.subscribe(&chain, &Ui::MergeChainWindow::toggleMotion);
     // The button's own label is the one that says the setting.
     for (engine::Text* text : motion.sceneObject().getComponentsInChildren<engine::Text>(true)) {
@@ -154,6 +156,9 @@ Ui::ObstacleHints& buildObstacleHints(engine::SceneObject& hud, engine::SceneObj
         hints.waitFor = tutorial->ref();
     }
     hints.pictureOf = [](GameSystem::ObstacleObjects kind) { return templateAt(obstacleTemplatePath(kind)); };
+    hints.animalPictureOf = [](GameSystem::MergeObjectLevel kind) {
+        return templateAt(animalTemplatePath(kind));
+    };
     return hints;
 }
 

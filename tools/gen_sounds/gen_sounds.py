@@ -242,6 +242,43 @@ def merge_pop(rng):
     return fade_edges(out)
 
 
+def foul_whistle(rng):
+    """A referee's two short blasts: a shrill tone warbled by the pea, over a breath of noise."""
+    out = silence(0.55)
+    for at, seconds in ((0.0, 0.16), (0.24, 0.26)):
+        n = int(seconds * SFX_RATE)
+        freqs = [2700.0 * (1.0 + 0.035 * math.sin(TAU * 38.0 * i / SFX_RATE)) for i in range(n)]
+        blast = mul(osc(freqs, "triangle"), adsr(n, 0.01, 0.03))
+        breath = mul(bandpass(noise(seconds, rng), 2700.0, 3.0), adsr(n, 0.01, 0.03))
+        mix_into(out, [b + 0.25 * r for b, r in zip(blast, breath)], int(at * SFX_RATE), 1.0)
+    return fade_edges(out)
+
+
+def shell_break(rng):
+    """An egg smashed on iron: one sharp crunch, then the bits of shell pattering down."""
+    out = silence(0.5)
+    n = int(0.09 * SFX_RATE)
+    crunch = mul(bandpass(noise(0.09, rng), 2400.0, 0.9), envelope(n, 0.0005, 45.0))
+    mix_into(out, crunch, 0, 1.0)
+    for _ in range(9):
+        at = int(rng.uniform(0.06, 0.4) * SFX_RATE)
+        m = int(0.03 * SFX_RATE)
+        tick = mul(highpass(noise(0.03, rng), 3000.0), envelope(m, 0.0003, 160.0))
+        mix_into(out, tick, at, rng.uniform(0.2, 0.5))
+    return fade_edges(out)
+
+
+def sink_gulp(rng):
+    """Going under: a low gulp that falls, and bubbles rising after it."""
+    out = silence(0.75)
+    mix_into(out, bloop(420.0, 110.0, 0.25, 9.0), 0, 1.0)
+    for k in range(6):
+        at = int((0.18 + 0.08 * k + rng.uniform(0.0, 0.04)) * SFX_RATE)
+        f = rng.uniform(600.0, 1000.0)
+        mix_into(out, bloop(f, f * 1.8, 0.06, 40.0), at, 0.45 - 0.05 * k)
+    return fade_edges(out)
+
+
 # ------------------------------------------------------------------ animals
 
 def voice(freqs, shape, bands, env):
@@ -443,6 +480,9 @@ SOUNDS = [
     ("music_meadow", music_meadow, MUSIC_RATE, None),
     # New sounds go last: each sound's seed follows its place in this list.
     ("merge_pop", merge_pop, SFX_RATE, 0.7),
+    ("foul_whistle", foul_whistle, SFX_RATE, 0.55),
+    ("shell_break", shell_break, SFX_RATE, 0.7),
+    ("sink_gulp", sink_gulp, SFX_RATE, 0.7),
 ]
 
 

@@ -1,5 +1,6 @@
 #include "Scripts/Ui/Widgets/GoalCounter.h"
 
+#include "Scripts/Effects/FloatingText.h"
 #include "Scripts/Effects/ScalePunch.h"
 #include "Scripts/GameItems/MergeObject.h"
 #include "Scripts/GameSystem/Events/LevelEventBus.h"
@@ -44,6 +45,16 @@ void GoalCounter::initialize(GameSystem::MergeObjectLevel level, int expectedCou
 
 void GoalCounter::counterUpdate(GameSystem::MergeObjectLevel level, GameSystem::Counter counter) {
     const bool counted = level == targetMergeLevel && counter.actualCount > currentCount;
+    const int lost = level == targetMergeLevel ? currentCount - counter.actualCount : 0;
+    if (lost > 0) {
+        if (Effects::FloatingText* loss = lossText.get()) {
+            const engine::RectTransform* own = ownRect_.get();
+            loss->play(own ? own->pivotScreenPosition() : glm::vec2(0.f), "\u2212" + std::to_string(lost));
+        }
+        if (Effects::ScalePunch* punch = bump.get()) {
+            punch->play();
+        }
+    }
     if (level == targetMergeLevel) {
         targetCount = counter.expectedCount;
         currentCount = counter.actualCount;

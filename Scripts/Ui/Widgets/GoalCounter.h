@@ -16,15 +16,17 @@
 #include <array>
 
 namespace Effects {
+class FloatingText;
 class ScalePunch;
-}
+} // namespace Effects
 
 namespace Ui::Widgets {
 
 // One goal on the heads-up display: a preview of the goal's animal and "reached/target".
 //
 // It also makes the goal felt: a merge that counts for it sends a star flying from the merge to
-// the counter, which bumps and ticks when the star lands; a goal met shows a check mark. Tapping
+// the counter, which bumps and ticks when the star lands; a goal met shows a check mark; a count
+// that falls (two of the goal's animals merged on) floats what it lost off the counter. Tapping
 // the counter opens the merge chain with the goal's kind marked.
 class GoalCounter : public engine::Component {
 public:
@@ -46,6 +48,8 @@ public:
     engine::AudioClipPtr tickClip;
     engine::AudioClipPtr doneClip;
     float flightSeconds = 0.5f;
+    // Floats what a goal lost ("-2") off the counter when two of its animals merge on.
+    engine::Ref<Effects::FloatingText> lossText;
 
     // Called by the goal processor on each counter it makes, one per goal.
     void initialize(GameSystem::MergeObjectLevel level, int expectedCount);

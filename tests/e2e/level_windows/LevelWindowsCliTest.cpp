@@ -251,13 +251,15 @@ TEST_F(LevelWindowsCli, RunOutOfEggsAndBuyEggsWithAnAd) {
     }
 }
 
-// What the game did, leaving out the lines that tell of the failed writes.
+// What the game did, leaving out the lines that tell of the failed writes, and the one-time
+// hints (the plays share one player's settings, so the first play has seen them for the rest).
 std::vector<std::string> whatItDid(const GameRun& run) {
     std::vector<std::string> lines;
     for (const std::string& line : run.lines) {
         // The analytics sink writes to the data folder too: it says "sent" only when it could.
         if (line.rfind("[error] ", 0) != 0 && line.rfind("Notice: ", 0) != 0 &&
-            line.rfind("barnfling: ", 0) != 0 && line.rfind("[Analytics info]: sent event ", 0) != 0) {
+            line.rfind("barnfling: ", 0) != 0 && line.rfind("[Analytics info]: sent event ", 0) != 0 &&
+            line.rfind("Hint: ", 0) != 0) {
             lines.push_back(line);
         }
     }

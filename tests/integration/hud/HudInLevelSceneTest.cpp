@@ -207,3 +207,59 @@ TEST_F(HudInLevelScene, TheDemoOverlayIsOffUntilSwitchedOnThenShowsTouchesOnTheH
 }
 
 } // namespace
+
+namespace {
+
+// The pause button covers no part of the field, on phones (540x960 is a camera preset, 360x640
+// its ratio at the smallest size) as in other shapes; in a wide window the goals stand close to
+// the field's left fence and the egg counter close to its right one, and a narrow window again
+// puts the egg counter back in its corner.
+TEST_F(HudInLevelScene, ThePauseButtonIsOffTheFieldAndAWideHudStandsByTheField) {
+    const auto fieldOnScreen = [] {
+        const engine::Camera& camera = *engine::Camera::main();
+        const float outer = content::playfield::HALF_WIDTH + content::playfield::FENCE_THICKNESS;
+        const float depth = content::playfield::HALF_DEPTH + content::playfield::FENCE_THICKNESS;
+        const glm::vec3 low = camera.worldToScreenPoint({-outer, 0.f, -depth});
+        const glm::vec3 high = camera.worldToScreenPoint({outer, 0.f, depth});
+        return engine::UiRect::fromMinMax({low.x, low.y}, {high.x, high.y});
+    };
+    const auto rectNamed = [](const char* name) -> const engine::RectTransform& {
+        for (auto* rect : engine::findObjectsOfType<engine::RectTransform>(true)) {
+            if (rect->sceneObject().name() == name) {
+                return *rect;
+            }
+        }
+        throw std::runtime_error(std::string("no ") + name);
+    };
+    for (const auto& [w, h] :
+         {std::pair{540, 960}, std::pair{360, 640}, std::pair{800, 800}, std::pair{1280, 720}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        world.world().reset();
+        registerContent();
+        Input::setScreenSize(w, h);
+        startLevel(1);
+        run(3);
+        const engine::UiRect field = fieldOnScreen();
+        const engine::UiRect pause = rectNamed("ExitButton").screenRect();
+        const engine::UiRect overlap = engine::intersect(pause, field);
+        EXPECT_TRUE(overlap.width <= 0.f || overlap.height <= 0.f) << "the pause button covers the field";
+        EXPECT_GE(pause.x, 0.f);
+        EXPECT_LE(pause.yMax(), static_cast<float>(h));
+        if (w >= 1.6f * h) {
+            const float gap = 0.1f * static_cast<float>(h);
+            const engine::UiRect goals = rectNamed("Goals").screenRect();
+            const engine::UiRect eggs = rectNamed("Eggs").screenRect();
+            EXPECT_LE(goals.xMax(), field.x);
+            EXPECT_GT(goals.xMax(), field.x - gap) << "the goals stand far from the field";
+            EXPECT_GE(eggs.x, field.xMax());
+            EXPECT_LT(eggs.x, field.xMax() + gap) << "the egg counter stands far from the field";
+            // Back to a phone's shape: the egg counter returns to the top right corner.
+            Input::setScreenSize(540, 960);
+            run(3);
+            EXPECT_NEAR(rectNamed("Eggs").screenRect().xMax(), 540.f - 40.f * 0.5f, 2.f);
+        }
+    }
+    Input::setScreenSize(WIDTH, HEIGHT);
+}
+
+} // namespace

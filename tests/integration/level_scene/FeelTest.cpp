@@ -133,6 +133,25 @@ TEST_F(Feel, AKickIntoTheOpenShowsWhereTheAnimalComesToRestAndIntoAPondWhereItGo
     EXPECT_FALSE(path().bounceLine->enabled());
 }
 
+// Off a tyre beside the left fence, the rebound heads into the fence: the forecast stops at the
+// fence instead of running out through it.
+TEST_F(Feel, TheBounceForecastStopsAtTheNextThingInItsWay) {
+    startLevel(10); // two goats in the middle and no obstacles
+    engine::SceneObject& tyre = engine::instantiate(
+        *content::templateAt(content::obstacleTemplatePath(GameSystem::ObstacleObjects::tire)),
+        &GameSystem::Level::LevelManager::getInstance()->sceneObject());
+    tyre.transform().setPosition({-3.6f, content::playfield::PLAY_HEIGHT, 0.f});
+    runFor(0.1f);
+    const float radius = launcher()->spawnedObject->getComponent<engine::Collider>()->bounds().extents.x;
+
+    holdAimAt(aimAt({-4.5f, 1.f, 0.f})); // the tyre's left side: the rebound goes left and down
+    ASSERT_EQ(path().outcome(), TrajectoryPath::Outcome::Bounce);
+    EXPECT_LT(path().bounceEnd().x, path().touchPoint().x) << "this rebound heads for the left fence";
+    EXPECT_GE(path().bounceEnd().x, -content::playfield::HALF_WIDTH + radius - 0.05f)
+        << "the forecast runs through the fence";
+    release();
+}
+
 // Aimed into a portal, the second line shows the way out of its partner, and the kicked animal
 // takes it.
 TEST_F(Feel, AimedIntoAPortalTheLineGoesOnOutOfItsPartner) {
@@ -332,6 +351,8 @@ TEST_F(Feel, EachObstacleIsExplainedOnceWhenItFirstTurnsUp) {
     EXPECT_FALSE(hints()->isShowing()) << "the swipe tutorial comes first";
     EXPECT_EQ(hints()->queued(), 2);
     kickAt(-40.f); // off to the side: no merge, so no win window pauses the hints
+    EXPECT_FALSE(hints()->isShowing()) << "a hint opened over the kick";
+    runFor(hints()->quietAfterKick);
 
     EXPECT_EQ(shownText(), "Hay soaks up the bounce");
     EXPECT_TRUE(hints()->banner->activeInHierarchy());

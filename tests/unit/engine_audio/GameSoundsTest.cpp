@@ -27,7 +27,8 @@ TEST(GameSounds, EveryShippedSoundLoadsAsSmallMonoPcm) {
         {"sheep_baa", 22050, 0.1f, 1.5f},     {"cow_moo", 22050, 0.1f, 1.5f},
         {"win_jingle", 22050, 0.5f, 3.f},     {"ui_click", 22050, 0.02f, 0.2f},
         {"music_farm", 11025, 10.f, 20.f},    {"music_meadow", 11025, 10.f, 20.f},
-        {"merge_pop", 22050, 0.2f, 0.6f},
+        {"merge_pop", 22050, 0.2f, 0.6f},     {"foul_whistle", 22050, 0.3f, 1.f},
+        {"shell_break", 22050, 0.2f, 1.f},    {"sink_gulp", 22050, 0.3f, 1.f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
