@@ -16,7 +16,6 @@ TESTING ?= ON
 play install: SETUP_FLAGS =
 play install: TESTING = OFF
 package: SETUP_FLAGS = --package
-package: TESTING = OFF
 
 .PHONY: setup configure build play test test-asan lint fuzz bench levels package install screenshots clean format \
 	web serve-web test-web bench-web
@@ -43,9 +42,10 @@ test-asan: setup
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	cd $(ASAN_DIR) && ctest -L 'unit|integration' --output-on-failure --timeout 600 -j $(JOBS)
 
-# A Debian package of the game (build/package/barnfling_<version>_<arch>.deb).
-package: build
-	cd $(BUILD_DIR) && cpack -B package
+# The Debian package of the game: dpkg-buildpackage -us -uc -b in a clean copy of this tree
+# (debian/), results in $(BUILD_DIR)/package/ (barnfling_<version>_<arch>.deb, .changes).
+package: setup
+	JOBS=$(JOBS) ./scripts/build-package.sh $(BUILD_DIR)/package
 
 # Installs into PREFIX (default /usr/local): the game and tools in games/, resources in
 # share/games/barnfling/.
@@ -54,7 +54,7 @@ install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 # The README's pictures, from the farm and framing window tests' own screenshots, halved and
-# committed.
+# committed; and the AppStream screenshots (docs/screenshots/), at full size.
 SHOTS_DIR ?= $(BUILD_DIR)/screenshots
 screenshots: build
 	rm -rf $(SHOTS_DIR) && mkdir -p $(SHOTS_DIR) docs
@@ -63,6 +63,7 @@ screenshots: build
 	./scripts/shrink-png.py $(SHOTS_DIR)/farm-540x960.png docs/farm.png
 	./scripts/shrink-png.py $(SHOTS_DIR)/level-540x960.png docs/level.png
 	./scripts/shrink-png.py $(SHOTS_DIR)/level-1280x720.png docs/level-landscape.png
+	./scripts/metainfo-screenshots.sh $(BUILD_DIR)
 
 # The naming rules of .clang-tidy over the game's, the engine's and the tools' sources.
 lint: configure

@@ -1,4 +1,5 @@
-# Installation in the places a distribution puts a game, and a Debian package of it (`make package`).
+# Installation in the places a distribution puts a game; debian/rules builds the Debian package
+# with these rules (`make package`).
 #
 #   games/                                  the game and its tools
 #   share/games/barnfling/                  the packaged resources (the game finds them from games/)
@@ -35,50 +36,33 @@ install(CODE "
        DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")
 ")
 
-# The manual pages and the changelog, compressed as Debian ships them (-n: no time stamp inside).
+# The manual pages, made by help2man from each program's own --help and --version, so that they
+# list what the programs take. The build reads its resources from the source tree; the pages name
+# the folder the installed game reads them from. Compressed as Debian ships them (-n: no time
+# stamp inside; help2man dates the page by SOURCE_DATE_EPOCH when it is set).
 set(compressed "")
-foreach(page barnfling barnfling-save barnfling-levels)
-  set(out ${CMAKE_BINARY_DIR}/packaging/${page}.6.gz)
-  add_custom_command(OUTPUT ${out}
-    COMMAND gzip -9 -n -c ${CMAKE_SOURCE_DIR}/packaging/man/${page}.6 > ${out}
-    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/man/${page}.6 VERBATIM)
-  list(APPEND compressed ${out})
-  install(FILES ${out} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-endforeach()
+find_program(HELP2MAN help2man)
+if(HELP2MAN)
+  set(installed_assets ${CMAKE_INSTALL_PREFIX}/${BARNFLING_INSTALL_RESOURCEDIR})
+  foreach(page barnfling barnfling-save barnfling-levels)
+    set(out ${CMAKE_BINARY_DIR}/packaging/${page}.6.gz)
+    set(include ${CMAKE_SOURCE_DIR}/packaging/man/${page}.h2m)
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${HELP2MAN} --no-info --section 6 --manual Games --include ${include}
+              --output ${CMAKE_BINARY_DIR}/packaging/${page}.6
+              "${CMAKE_SOURCE_DIR}/packaging/man/help-of.sh $<TARGET_FILE:${page}> ${ENGINE_ASSETS_DIR} ${installed_assets}"
+      COMMAND gzip -9 -n -f ${CMAKE_BINARY_DIR}/packaging/${page}.6
+      DEPENDS ${page} ${include} ${CMAKE_SOURCE_DIR}/packaging/man/help-of.sh VERBATIM)
+    list(APPEND compressed ${out})
+    install(FILES ${out} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  endforeach()
+else()
+  message(STATUS "help2man not found: no manual pages (scripts/setup.sh --package installs it)")
+endif()
 set(out ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
 add_custom_command(OUTPUT ${out}
-  COMMAND gzip -9 -n -c ${CMAKE_SOURCE_DIR}/packaging/changelog > ${out}
-  DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog VERBATIM)
+  COMMAND gzip -9 -n -c ${CMAKE_SOURCE_DIR}/debian/changelog > ${out}
+  DEPENDS ${CMAKE_SOURCE_DIR}/debian/changelog VERBATIM)
 list(APPEND compressed ${out})
 install(FILES ${out} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 add_custom_target(barnfling_packaging_docs ALL DEPENDS ${compressed})
-
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME barnfling)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "Barnfling developers")
-set(CPACK_PACKAGE_CONTACT "Barnfling developers <barnfling@users.noreply.github.com>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "casual merge game: kick animals into the field, merge them")
-# The synopsis is the summary above; this is the long description under it.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Swipe to aim the launcher and let go to kick the waiting animal into the
-playfield. Two animals of a kind that touch become one of the next kind: egg,
-hatchling, chicken, goose, goat, pig, sheep and cow. Breed what the level asks
-for before the timer runs out; the stars won in levels build up a farm between
-levels. Plays with a mouse, a touch screen or the keyboard.
-.
-The package also holds barnfling-save, which reads and writes the encrypted
-save file, and barnfling-levels, which checks and play-tests level
-configurations.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://github.com/barnfling/barnfling")
-set(CPACK_STRIP_FILES ON)
-# The shared libraries' packages come from dpkg-shlibdeps. What is opened at run time is named
-# here: the font; libGL with the Mesa driver (SDL loads them for the window's GL context); libEGL
-# (SDL's offscreen driver, which the level tool's previews use without a display).
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libgl1, libgl1-mesa-dri, libegl1")
-set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
-include(CPack)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing:
 #   scripts/setup.sh             what the game's build needs (`make play`, `make install`)
-#   scripts/setup.sh --package   and what `make package` needs (dpkg-shlibdeps, which reads the
-#                                binaries with file)
+#   scripts/setup.sh --package   and what `make package` needs: dpkg-buildpackage with debhelper,
+#                                help2man for the man pages, file for dpkg-shlibdeps
 #   scripts/setup.sh --tests     and the test tools (`make test`, `make test-asan`, `make fuzz`):
 #                                GoogleTest and Google Benchmark, Xvfb and xdotool for the window
 #                                suite, lintian and the AppStream validators for the package test,
@@ -19,7 +19,7 @@ PACKAGES=(
   libopenal-dev libstb-dev libglm-dev nlohmann-json3-dev libssl-dev openssl
   libcli11-dev
 )
-PACKAGE_TOOLS=(dpkg-dev file)
+PACKAGE_TOOLS=(dpkg-dev file debhelper help2man)
 TEST_TOOLS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool

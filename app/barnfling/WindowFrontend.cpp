@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Resources.h"
+#include "engine/platform/SettingsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -24,6 +25,8 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -32,6 +35,9 @@ WindowFrontend::WindowFrontend(const engine::AppOptions& options) : unattended_(
     window.width = options.width;
     window.height = options.height;
     window.fullscreen = options.fullscreen;
+    if (!options.sizeGiven) {
+        window.place = rememberedPlace();
+    }
     window.title = "Barnfling";
     // The runner's scripted input step begins every input frame, windowed or not.
     window.beginInputFrame = false;
@@ -69,9 +75,49 @@ WindowFrontend::WindowFrontend(const engine::AppOptions& options) : unattended_(
 }
 
 WindowFrontend::~WindowFrontend() {
+    rememberPlace(window_->windowedPlace());
     window_.reset();
     // The device closes while the sources that play on it are still alive.
     engine::Audio::setBackend(nullptr);
+}
+
+namespace {
+
+// The settings keys of the window's place when the game last ended.
+constexpr const char* WINDOW_KEYS[] = {"windowX", "windowY", "windowWidth", "windowHeight"};
+// Sizes outside these are a damaged or hand-edited setting, not a window anyone left.
+constexpr int SMALLEST_WINDOW = 120;
+constexpr int LARGEST_WINDOW = 16384;
+
+} // namespace
+
+std::optional<engine::WindowPlace> WindowFrontend::rememberedPlace() {
+    const engine::SettingsStore& settings = engine::SettingsStore::instance();
+    for (const char* key : WINDOW_KEYS) {
+        if (!settings.hasKey(key)) {
+            return std::nullopt;
+        }
+    }
+    const engine::WindowPlace place{settings.getInt(WINDOW_KEYS[0]), settings.getInt(WINDOW_KEYS[1]),
+                                    settings.getInt(WINDOW_KEYS[2]), settings.getInt(WINDOW_KEYS[3])};
+    const auto usable = [](int size) { return size >= SMALLEST_WINDOW && size <= LARGEST_WINDOW; };
+    if (!usable(place.width) || !usable(place.height)) {
+        engine::log::info("the window's stored size " + std::to_string(place.width) + "x" +
+                          std::to_string(place.height) + " is not used");
+        return std::nullopt;
+    }
+    return place;
+}
+
+void WindowFrontend::rememberPlace(const engine::WindowPlace& place) {
+    engine::SettingsStore& settings = engine::SettingsStore::instance();
+    const int values[] = {place.x, place.y, place.width, place.height};
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        // Only what changed, so that a game that was not moved leaves the file as it was.
+        if (!settings.hasKey(WINDOW_KEYS[i]) || settings.getInt(WINDOW_KEYS[i]) != values[i]) {
+            settings.setInt(WINDOW_KEYS[i], values[i]);
+        }
+    }
 }
 
 std::unique_ptr<engine::AppFrontend> WindowFrontend::open(const engine::AppOptions& options) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 // The message box's lines: short enough that the box (as wide as its longest line) fits a
@@ -36,6 +37,9 @@ public:
     static std::unique_ptr<engine::AppFrontend> open(const engine::AppOptions& options);
 
 private:
+    // Where the window was left the last time (the settings store), when the settings have it.
+    static std::optional<engine::WindowPlace> rememberedPlace();
+    static void rememberPlace(const engine::WindowPlace& place);
     // The same in the window itself, with buttons, where no message box can be shown.
     bool showErrorScreen(const std::string& message, const std::string& startAfreshLabel);
 

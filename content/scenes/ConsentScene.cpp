@@ -25,10 +25,10 @@ namespace {
 
 using engine::SceneObject;
 
-// The links are the ids: a tap opens exactly what is written here.
+// The links are the ids: a tap opens exactly what is written here ("#privacy" is the page below).
 constexpr const char* TERMS_TEXT =
     "Thank you for playing Barnfling! These terms apply to the game and everything in it. By choosing "
-    "Accept you agree to them and to our <link=https://barnfling.example/privacy>Privacy Policy</link>.\n"
+    "Accept you agree to them and to our <link=#privacy>Privacy Policy</link>.\n"
     "\n"
     "1. Your farm. Your stars, eggs, coins and farm are kept on this device only, in your own data "
     "folder; removing the game leaves them there.\n"
@@ -46,6 +46,29 @@ constexpr const char* TERMS_TEXT =
     "\n"
     "Questions? Write to us at <link=mailto:support@barnfling.example>support@barnfling.example</link>. "
     "Happy farming!";
+
+// Carried by the game itself, so that it reads offline and says what this build really does.
+constexpr const char* PRIVACY_TEXT =
+    "<link=#terms>Back to the terms</link>\n"
+    "\n"
+    "Privacy Policy\n"
+    "\n"
+    "What the game keeps. Your progress (stars, eggs, coins, the next level, your farm and its name, "
+    "that you accepted these terms, how many ads you watched) and your settings (sound, motion, the "
+    "window's size and place). Once you accept, it also records game events: the first start, the farm "
+    "loading, farm items built, levels started, won and lost, fouls, running out of time or eggs, and "
+    "ads watched, each with its level or item. Nothing about you: no name but your farm's, no contacts, "
+    "no location, no device number.\n"
+    "\n"
+    "Where. On this device only, in your own folders: the progress in stats.dat (encrypted) and the game "
+    "events in analytics.jsonl, both in the game's data folder (~/.local/share/barnfling); the settings "
+    "in settings.json in its config folder (~/.config/barnfling). In a browser, the same in the site's "
+    "own storage. This game sends none of it anywhere.\n"
+    "\n"
+    "How to remove it. Delete those two folders (uninstalling the game leaves them), or in a browser "
+    "clear the site's data. The next start is a new game.\n"
+    "\n"
+    "Questions? Write to us at <link=mailto:support@barnfling.example>support@barnfling.example</link>.";
 
 constexpr int TERMS_FONT_SIZE = 40;
 constexpr glm::vec2 PANEL_SIZE{960.f, 1160.f};
@@ -92,6 +115,26 @@ float termsHeight(const engine::Text& text, float width) {
     return used * 1.1f + engine::fonts::lineHeight(pixels, text.bold);
 }
 
+// One page of the terms' scroll view: a label with links, laid out from the view's top.
+engine::RectTransform& page(SceneObject& view, const char* name, const char* content) {
+    SceneObject& label = object(name, &view);
+    auto& rect = label.addComponent<engine::RectTransform>();
+    rect.setAnchorMin({0.f, 1.f});
+    rect.setAnchorMax({1.f, 1.f});
+    rect.setPivot({0.5f, 1.f});
+    auto& text = label.addComponent<engine::Text>();
+    text.fontSize = TERMS_FONT_SIZE;
+    text.alignment = engine::TextAnchor::UpperLeft;
+    text.setColor(windows::TEXT_BROWN.vec4());
+    text.linkColor = {0.1f, 0.4f, 0.85f, 1.f};
+    // The label itself takes the taps, so that its links can be found.
+    text.raycastTarget = true;
+    text.setText(content);
+    const float width = PANEL_SIZE.x - 28.f - 80.f;
+    rect.setSizeDelta({0.f, termsHeight(text, width)});
+    return rect;
+}
+
 void termsPanel(SceneObject& parent) {
     SceneObject& body = windows::panel(parent, PANEL_SIZE, "Terms of Use");
     // The panel's own object sits a little above the screen's middle.
@@ -101,23 +144,15 @@ void termsPanel(SceneObject& parent) {
     view.addComponent<engine::RectTransform>().stretch({40.f, 40.f}, {-40.f, -100.f});
     auto& scroll = view.addComponent<engine::ScrollPanel>();
 
-    SceneObject& content = object("TermsText", &view);
-    auto& contentRect = content.addComponent<engine::RectTransform>();
-    contentRect.setAnchorMin({0.f, 1.f});
-    contentRect.setAnchorMax({1.f, 1.f});
-    contentRect.setPivot({0.5f, 1.f});
-    auto& text = content.addComponent<engine::Text>();
-    text.fontSize = TERMS_FONT_SIZE;
-    text.alignment = engine::TextAnchor::UpperLeft;
-    text.setColor(windows::TEXT_BROWN.vec4());
-    text.linkColor = {0.1f, 0.4f, 0.85f, 1.f};
-    // The label itself takes the taps, so that its links can be found.
-    text.raycastTarget = true;
-    text.setText(TERMS_TEXT);
-    const float width = PANEL_SIZE.x - 28.f - 80.f;
-    contentRect.setSizeDelta({0.f, termsHeight(text, width)});
-    content.addComponent<Ui::TermsLink>();
-    scroll.content = engine::Ref<engine::RectTransform>(&contentRect);
+    engine::RectTransform& terms = page(view, "TermsText", TERMS_TEXT);
+    engine::RectTransform& privacy = page(view, "PrivacyText", PRIVACY_TEXT);
+    privacy.sceneObject().setActive(false);
+    for (engine::RectTransform* shown : {&terms, &privacy}) {
+        auto& links = shown->sceneObject().addComponent<Ui::TermsLink>();
+        links.pages = {{"#terms", engine::Ref<engine::RectTransform>(&terms)},
+                       {"#privacy", engine::Ref<engine::RectTransform>(&privacy)}};
+    }
+    scroll.content = engine::Ref<engine::RectTransform>(&terms);
 }
 
 } // namespace

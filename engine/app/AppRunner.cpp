@@ -206,6 +206,7 @@ void AppRunner::setUp(std::vector<ScriptEvent>& script, std::string& firstScene)
     if (options_.width < 0 || options_.height < 0 || (options_.width == 0) != (options_.height == 0)) {
         throw UsageError("screen size must be positive");
     }
+    options_.sizeGiven = options_.width != 0;
     if (options_.width == 0) {
         options_.width = options_.headless ? AppOptions::HEADLESS_WIDTH : AppOptions::WINDOW_WIDTH;
         options_.height = options_.headless ? AppOptions::HEADLESS_HEIGHT : AppOptions::WINDOW_HEIGHT;
@@ -300,6 +301,7 @@ void AppRunner::setUpReplay(std::string& firstScene) {
     }
     options_.width = replay_->width;
     options_.height = replay_->height;
+    options_.sizeGiven = true;
     // The recorded save and settings, in folders of the replay's own.
     replayFolders_ = std::make_unique<ReplayFolders>(*replay_, options_.programName);
     options_.dataDir = replayFolders_->dataDir();

@@ -38,6 +38,9 @@ struct AppOptions {
     // Headless: the screen in pixels (0: 1080x1920). Windowed: the window's size (0: 540x960).
     int width = 0;
     int height = 0;
+    // Whether the size was asked for (--size, a replay's): a window asked for no size opens where
+    // the player left it the last time. Set by the runner.
+    bool sizeGiven = false;
     bool fullscreen = false;
     // A PNG of the last frame, written when a windowed run ends.
     std::string screenshotFile;

@@ -13,6 +13,7 @@
 #include "engine/platform/Input.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/UiRenderer.h"
+#include "engine/render/WindowManagerCheck.h"
 #include "engine/render/gl/GlFunctions.h"
 
 namespace engine {
@@ -86,17 +87,42 @@ std::string stamp() {
     return text;
 }
 
-// SDL_Quit also ends SDL's D-Bus connection, which SDL_QuitSubSystem leaves open; it is only
-// called when nothing else of SDL is in use.
+// The display that holds most of the rectangle, or -1 when none holds any of it (a display that
+// has since been unplugged).
+int displayHolding(const SDL_Rect& rect) {
+    int best = -1;
+    long bestArea = 0;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds{0, 0, 0, 0};
+        SDL_Rect common{0, 0, 0, 0};
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_IntersectRect(&rect, &bounds, &common) == SDL_TRUE &&
+            static_cast<long>(common.w) * common.h > bestArea) {
+            best = i;
+            bestArea = static_cast<long>(common.w) * common.h;
+        }
+    }
+    return best;
+}
+
 // The window's size and place on the display it opens on: as asked when that fits the display's
 // usable area (the screen less its panels and task bars), else shrunk to fit it with the same
-// shape, and centred in that area. SDL's own centring uses the whole screen, which put a tall
-// window above the top of a laptop's screen and behind its task bar.
-SDL_Rect placeOnDisplay(int width, int height) {
+// shape. A window with a place of its own (where it was left) opens there, moved in as far as it
+// must to be whole on that display; any other is centred in the usable area. SDL's own centring
+// uses the whole screen, which put a tall window above the top of a laptop's screen and behind
+// its task bar.
+SDL_Rect placeOnDisplay(int width, int height, const std::optional<WindowPlace>& left) {
+    int display = 0;
+    if (left) {
+        display =
+            displayHolding(SDL_Rect{left->x, left->y, std::max(left->width, 1), std::max(left->height, 1)});
+    }
+    const bool keepPlace = left && display >= 0;
+    display = std::max(display, 0);
     SDL_Rect usable{0, 0, 0, 0};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
-        return SDL_Rect{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
-                        width, height};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+        return keepPlace ? SDL_Rect{left->x, left->y, width, height}
+                         : SDL_Rect{static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                                    static_cast<int>(SDL_WINDOWPOS_CENTERED), width, height};
     }
     // Room for the title bar and the frame, which the usable area does not leave out.
     const int frameH = usable.h > 200 ? 40 : 0;
@@ -107,10 +133,16 @@ SDL_Rect placeOnDisplay(int width, int height) {
         width = std::max(1, static_cast<int>(width * fit));
         height = std::max(1, static_cast<int>(height * fit));
     }
+    if (keepPlace) {
+        return SDL_Rect{std::clamp(left->x, usable.x, usable.x + roomW - width),
+                        std::clamp(left->y, usable.y, usable.y + usable.h - height), width, height};
+    }
     return SDL_Rect{usable.x + (usable.w - width) / 2, usable.y + frameH + (roomH - height) / 2, width,
                     height};
 }
 
+// SDL_Quit also ends SDL's D-Bus connection, which SDL_QuitSubSystem leaves open; it is only
+// called when nothing else of SDL is in use.
 void quitVideo() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
@@ -186,20 +218,17 @@ Window::Window(WindowOptions options) : options_(std::move(options)) {
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options_.fullscreen) {
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        fullscreen_ = true;
-    }
+    // Full screen comes once the window is there (setFullscreen), the same way as F11.
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    const int width = std::max(options_.place ? options_.place->width : options_.width, 1);
+    const int height = std::max(options_.place ? options_.place->height : options_.height, 1);
     // A window drawn offscreen has no screen to fit: it is as large as asked.
     const bool onScreen = driver_ != "offscreen" && driver_ != "dummy";
-    const SDL_Rect place =
-        onScreen
-            ? placeOnDisplay(std::max(options_.width, 1), std::max(options_.height, 1))
-            : SDL_Rect{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
-                       std::max(options_.width, 1), std::max(options_.height, 1)};
-    if (place.w != options_.width || place.h != options_.height) {
-        log::info("Window " + std::to_string(options_.width) + "x" + std::to_string(options_.height) +
+    const SDL_Rect place = onScreen ? placeOnDisplay(width, height, options_.place)
+                                    : SDL_Rect{static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                                               static_cast<int>(SDL_WINDOWPOS_CENTERED), width, height};
+    if (place.w != width || place.h != height) {
+        log::info("Window " + std::to_string(width) + "x" + std::to_string(height) +
                   " does not fit the display: opened at " + std::to_string(place.w) + "x" +
                   std::to_string(place.h));
     }
@@ -237,6 +266,9 @@ Window::Window(WindowOptions options) : options_(std::move(options)) {
         SDL_DestroyWindow(window_);
         quitVideo();
         throw DisplayError(std::string("cannot start the renderer: ") + e.what());
+    }
+    if (options_.fullscreen) {
+        setFullscreen(true);
     }
     updateScreenSize();
     log::info("Window " + std::to_string(drawable_.x) + "x" + std::to_string(drawable_.y) + " (" + driver_ +
@@ -427,8 +459,45 @@ void Window::pumpEvents() {
     }
 }
 
+WindowPlace Window::windowedPlace() const {
+    if (fullscreen_) {
+        return windowed_;
+    }
+    WindowPlace place;
+    SDL_GetWindowPosition(window_, &place.x, &place.y);
+    SDL_GetWindowSize(window_, &place.width, &place.height);
+    return place;
+}
+
 void Window::setFullscreen(bool fullscreen) {
-    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+    if (fullscreen == fullscreen_) {
+        return;
+    }
+    bool done = false;
+    if (fullscreen) {
+        windowed_ = windowedPlace();
+        SDL_Rect bounds{0, 0, 0, 0};
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        if (windowManagerRuns(window_)) {
+            done = SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+        } else if (display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0) {
+            // Nobody to ask: SDL's full screen would only tell the game that the window is as large
+            // as the display while it stays as it was, showing a corner of the frame.
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+            SDL_SetWindowSize(window_, bounds.w, bounds.h);
+            ownFullscreen_ = done = true;
+        }
+    } else if (ownFullscreen_) {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        ownFullscreen_ = false;
+        done = true;
+    } else {
+        done = SDL_SetWindowFullscreen(window_, 0) == 0;
+    }
+    if (done) {
         fullscreen_ = fullscreen;
     }
     updateScreenSize();

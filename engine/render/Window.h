@@ -25,9 +25,21 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A window's size and place on the desktop, in screen coordinates (its inside, without the frame).
+struct WindowPlace {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
 struct WindowOptions {
     int width = 540; // window size in screen coordinates; portrait by default
     int height = 960;
+    // Where the window was left the last time: it opens there in place of the size above, kept
+    // within the display that place is on (shrunk and moved in when the display got smaller, centred
+    // on the first display when that display is gone).
+    std::optional<WindowPlace> place;
     bool fullscreen = false;
     bool vsync = true;
     std::string title; // the app names its window
@@ -43,7 +55,8 @@ struct WindowOptions {
 //
 // As a world subsystem (attach()): beforeFrame() pumps the events into Input (mouse, touches,
 // screen size), render() draws the frame and presents it. Closing the window sets
-// quitRequested(); F12 saves a screenshot into the data directory; F11 toggles fullscreen.
+// quitRequested(); F12 saves a screenshot into the data directory; F11 toggles fullscreen, which
+// fills the display the window is on, with or without a window manager.
 class Window : public Subsystem {
 public:
     // Why no window can be opened here, or nothing when one can: no DISPLAY / WAYLAND_DISPLAY for
@@ -79,6 +92,8 @@ public:
     // The picture the desktop shows for the window (title bar, task switcher).
     void setIcon(const Picture& picture);
     bool fullscreen() const { return fullscreen_; }
+    // The window's place out of full screen: as it is now, or as it was before full screen.
+    WindowPlace windowedPlace() const;
 
     // Draws the current state again and reads it back (rows from the top).
     Picture capture();
@@ -108,6 +123,9 @@ private:
     std::string glRenderer_;
     bool quit_ = false;
     bool fullscreen_ = false;
+    // Full screen made by sizing the window to the display, where no window manager does it.
+    bool ownFullscreen_ = false;
+    WindowPlace windowed_{};
     bool attached_ = false;
     std::uint64_t frames_ = 0;
     glm::ivec2 windowSize_{0};

@@ -78,9 +78,8 @@ TEST_F(ConsentSceneTest, EveryLinkOfTheTermsOpensWhenTappedAndNothingElseDoes) {
     for (const engine::Text::Link& l : text->links()) {
         ids.push_back(l.id);
     }
-    EXPECT_EQ(
-        ids, (std::vector<std::string>{"https://barnfling.example/privacy", "https://barnfling.example/terms",
-                                       "mailto:support@barnfling.example"}));
+    EXPECT_EQ(ids, (std::vector<std::string>{"#privacy", "https://barnfling.example/terms",
+                                             "mailto:support@barnfling.example"}));
 
     engine::log::Capture log;
     // The plain text around the links, and the panel beside the text.
@@ -93,7 +92,8 @@ TEST_F(ConsentSceneTest, EveryLinkOfTheTermsOpensWhenTappedAndNothingElseDoes) {
     }
     EXPECT_TRUE(spawned.empty());
 
-    for (std::size_t i = 0; i < ids.size(); ++i) {
+    // The game's own page ("#privacy") has a test of its own.
+    for (std::size_t i = 1; i < ids.size(); ++i) {
         const std::optional<glm::vec2> at = inView(static_cast<int>(i));
         ASSERT_TRUE(at) << ids[i] << " can be scrolled into view";
         log.clear();
@@ -102,6 +102,42 @@ TEST_F(ConsentSceneTest, EveryLinkOfTheTermsOpensWhenTappedAndNothingElseDoes) {
         EXPECT_EQ(log.count("Clicked on link ID: " + ids[i]), 1u) << ids[i];
         EXPECT_EQ(spawned, (std::vector<std::vector<std::string>>{{"xdg-open", ids[i]}})) << ids[i];
     }
+    EXPECT_EQ(sceneName(), "Consent");
+}
+
+// The privacy policy is the game's own page, read without a network: it says what is kept, where
+// and how to remove it, and leads back to the terms.
+TEST_F(ConsentSceneTest, ThePrivacyLinkShowsTheGamesOwnPolicyAndLeadsBack) {
+    engine::SceneObject* page = scroll->sceneObject().find("PrivacyText");
+    ASSERT_NE(page, nullptr);
+    engine::Text* privacy = page->getComponent<engine::Text>();
+    ASSERT_NE(privacy, nullptr);
+    EXPECT_FALSE(privacy->sceneObject().activeInHierarchy());
+    const std::optional<glm::vec2> link = inView(0);
+    ASSERT_TRUE(link);
+    tapAt(*link);
+    frame();
+    EXPECT_TRUE(spawned.empty()) << "no browser for the game's own page";
+    EXPECT_FALSE(text->sceneObject().activeInHierarchy());
+    ASSERT_TRUE(privacy->sceneObject().activeInHierarchy());
+    EXPECT_EQ(scroll->content.get(), privacy->sceneObject().getComponent<engine::RectTransform>());
+    EXPECT_EQ(scroll->position(), 0.f);
+    for (const char* says : {"stats.dat", "analytics.jsonl", "settings.json", "~/.local/share/barnfling",
+                             "~/.config/barnfling", "Delete those two folders", "sends none of it"}) {
+        EXPECT_NE(privacy->displayText().find(says), std::string::npos) << says;
+    }
+    // Its whole text can be scrolled into view.
+    scroll->setPosition(scroll->maxPosition());
+    EXPECT_TRUE(inside(view(), privacy->linkRuns().back().rect.center()));
+
+    scroll->setPosition(0.f);
+    frame();
+    tapAt(privacy->linkRuns().front().rect.center()); // "Back to the terms"
+    frame();
+    EXPECT_TRUE(text->sceneObject().activeInHierarchy());
+    EXPECT_FALSE(privacy->sceneObject().activeInHierarchy());
+    EXPECT_EQ(scroll->content.get(), text->sceneObject().getComponent<engine::RectTransform>());
+    EXPECT_TRUE(spawned.empty());
     EXPECT_EQ(sceneName(), "Consent");
 }
 
