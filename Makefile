@@ -13,6 +13,10 @@ WEB_PORT ?= 8080
 # test`, `make build`); `make play` and `make install` only what the game needs.
 SETUP_FLAGS ?= --tests
 TESTING ?= ON
+# Whether the build includes the benchmarks in bench/ (`make bench` always does; CI, which runs
+# none, passes BENCHMARKS=OFF to `make test`).
+BENCHMARKS ?= ON
+bench: BENCHMARKS = ON
 play install: SETUP_FLAGS =
 play install: TESTING = OFF
 package: SETUP_FLAGS = --package
@@ -24,7 +28,8 @@ setup:
 	./scripts/setup.sh $(SETUP_FLAGS)
 
 configure: setup
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=$(TESTING)
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=$(TESTING) \
+	  -DBARNFLING_BENCHMARKS=$(BENCHMARKS)
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -36,9 +41,13 @@ play: configure
 test: build
 	./scripts/run-tests.sh $(BUILD_DIR)
 
-# Unit and integration suites under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Unit and integration suites under AddressSanitizer and UndefinedBehaviorSanitizer; the build
+# holds only those two suites (no benchmarks, no e2e or window programs), with line tables for
+# debug information (-g1: the sanitizers' reports keep their functions, files and lines; the
+# objects are a third smaller and link faster).
 test-asan: setup
-	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBARNFLING_SANITIZE=ON -DBARNFLING_BENCHMARKS=OFF
+	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBARNFLING_SANITIZE=ON -DBARNFLING_BENCHMARKS=OFF \
+	  -DBARNFLING_TEST_SUITES='unit;integration' -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	cd $(ASAN_DIR) && ctest -L 'unit|integration' --output-on-failure --timeout 600 -j $(JOBS)
 

@@ -27,8 +27,10 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/SettingsStore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -58,10 +60,14 @@ inline bool onDryField(glm::vec3 p) {
     return !gate && !hay;
 }
 
+// Asks spots() for as many as the densest grid holds.
+constexpr int EVERY_SPOT = std::numeric_limits<int>::max();
+
 // N spots over the dry field, clear of the launcher's gate and of level 0's haystacks, eggs and
 // hatchlings by turns on a square grid as wide as n allows. Where a square grid of hatchling
-// spacing holds too few (300), a hexagonal one at egg-to-hatchling spacing does, with no two
-// hatchlings side by side. std::runtime_error when n cannot be placed apart.
+// spacing holds too few, a hexagonal one at egg-to-hatchling spacing does, with no two
+// hatchlings side by side. std::runtime_error when n cannot be placed apart; EVERY_SPOT gives
+// the densest grid whole.
 inline std::vector<Spot> spots(int n) {
     namespace pf = content::playfield;
     using GameSystem::MergeObjectLevel;
@@ -110,8 +116,44 @@ inline std::vector<Spot> spots(int n) {
             return out;
         }
     }
+    if (n == EVERY_SPOT) {
+        return out;
+    }
     throw std::runtime_error(std::to_string(n) + " animals do not fit apart on the field");
 }
+
+// Perfectly bouncy bodies in a crowd do not keep their energy in Bullet: its push out of overlaps
+// adds speed, and within seconds a few animals race fast enough to leave through a fence in one
+// step (while a bounciness of 0.97 brings the crowd to rest within seconds). So in the moving
+// state the bench holds every animal's speed on the field between these, before each step, on
+// both sides of a comparison alike (keptSpeed); below a kick's 17 m/s, 8 m/s crosses less than
+// half a fence's thickness in a step.
+constexpr float MIN_SPEED = 3.f;
+constexpr float MAX_SPEED = 8.f;
+
+// The velocity v is set to before a step: its horizontal part within MIN_SPEED .. MAX_SPEED (a
+// body at a standstill is left so).
+inline glm::vec3 keptSpeed(glm::vec3 v) {
+    const float speed = std::hypot(v.x, v.z);
+    if (speed <= 0.f || (speed >= MIN_SPEED && speed <= MAX_SPEED)) {
+        return v;
+    }
+    const float scale = std::clamp(speed, MIN_SPEED, MAX_SPEED) / speed;
+    return {v.x * scale, v.y, v.z * scale};
+}
+
+// Applies keptSpeed to the field's bodies at every fixed step, ahead of Bullet's.
+class KeepMoving : public engine::Component {
+public:
+    std::vector<engine::Rigidbody*> bodies;
+
+protected:
+    void fixedUpdate() override {
+        for (engine::Rigidbody* body : bodies) {
+            body->setVelocity(keptSpeed(body->velocity()));
+        }
+    }
+};
 
 // A fresh world with data and config folders of its own and the game's content registered;
 // everything is put back when it goes.
@@ -146,9 +188,26 @@ private:
     std::filesystem::path dir_;
 };
 
-// Loads the level scene and puts exactly n animals (eggs and hatchlings) besides the one waiting
-// at the launcher on the field, then runs warmUpFrames frames of frameDelta.
-inline void fillLevelScene(int n, State state, float frameDelta, int warmUpFrames) {
+// The spots of the field's capacity (fieldCapacity): every one of them keeps its animal inside the
+// fences. Empty until measured.
+inline std::vector<Spot>& capacitySpots() {
+    static std::vector<Spot> kept;
+    return kept;
+}
+
+// Where n animals go: the capacity's own spots when n is the measured capacity, else spots(n).
+inline std::vector<Spot> spotsFor(int n) {
+    if (!capacitySpots().empty() && static_cast<std::size_t>(n) == capacitySpots().size()) {
+        return capacitySpots();
+    }
+    return spots(n);
+}
+
+// Loads the level scene and puts an animal (egg or hatchling) on each spot besides the one
+// waiting at the launcher, then runs warmUpFrames frames of frameDelta. The animals placed, in
+// the order of the spots.
+inline std::vector<GameItems::MergeObject*> fillLevelScene(const std::vector<Spot>& placed, State state,
+                                                          float frameDelta, int warmUpFrames) {
     using GameSystem::MergeObjectLevel;
     GameSystem::GameDataManager::getInstance().enableLevel(0);
     engine::world().loadSceneNow(GameSystem::SceneNames::LEVEL);
@@ -167,18 +226,18 @@ inline void fillLevelScene(int n, State state, float frameDelta, int warmUpFrame
 
     auto provider = MergeObjectProvider::getInstance();
     engine::SceneObject& parent = GameSystem::Level::LevelManager::getInstance()->sceneObject();
+    std::vector<GameItems::MergeObject*> animals;
     int i = 0;
-    for (const Spot& spot : spots(n)) {
+    for (const Spot& spot : placed) {
         engine::SceneObject& o = engine::instantiate(*provider->getObjectPrefabOfLevel(spot.kind),
                                                      spot.position, glm::quat(1.f, 0.f, 0.f, 0.f), &parent);
         // Not deployed: they collide and meet obstacles but do not merge.
+        animals.push_back(o.getComponent<GameItems::MergeObject>());
         auto& body = *o.getComponent<engine::Rigidbody>();
         body.setIsKinematic(false);
+        // The game's own collision detection (discrete, as in play): a swept body costs Bullet
+        // a convex cast per step and widens its broadphase box, which the game never pays.
         if (state == State::Moving) {
-            // In a crowd of perfectly bouncy animals a few now and then take up much of the
-            // others' speed, fast enough to pass through a fence within one step; swept, they
-            // bounce off it like the rest.
-            body.setCollisionDetectionMode(engine::CollisionDetectionMode::Continuous);
             const float a = static_cast<float>(i) * 2.39996f;
             body.setVelocity(glm::vec3(std::sin(a), 0.f, std::cos(a)) * (4.f + static_cast<float>(i % 5)));
         }
@@ -189,9 +248,13 @@ inline void fillLevelScene(int n, State state, float frameDelta, int warmUpFrame
             c->setBounciness(1.f);
             c->setFriction(0.f);
         }
+        auto& keeper = parent.addComponent<KeepMoving>();
         for (engine::Rigidbody* b : engine::findObjectsOfType<engine::Rigidbody>()) {
             b->setDrag(0.f);
             b->setAngularDrag(0.f);
+            if (!b->isKinematic()) {
+                keeper.bodies.push_back(b);
+            }
         }
     }
     for (GameItems::Obstacle* o : engine::findObjectsOfType<GameItems::Obstacle>()) {
@@ -205,6 +268,12 @@ inline void fillLevelScene(int n, State state, float frameDelta, int warmUpFrame
     for (int f = 0; f < warmUpFrames; ++f) {
         engine::world().tick(frameDelta);
     }
+    return animals;
+}
+
+// n animals on the field (spotsFor).
+inline void fillLevelScene(int n, State state, float frameDelta, int warmUpFrames) {
+    fillLevelScene(spotsFor(n), state, frameDelta, warmUpFrames);
 }
 
 // False when the level has paused itself (a window opened): a benchmark of a still game measures
@@ -217,19 +286,53 @@ inline std::size_t animalCount() {
     return engine::findObjectsOfType<GameItems::MergeObject>().size();
 }
 
-// The animals still inside the fences (a benchmark whose animals fly off measures an emptier
-// field than it says).
-inline std::size_t animalsOnField() {
+inline bool insideFences(glm::vec3 p) {
     namespace pf = content::playfield;
+    return std::abs(p.x) < pf::HALF_WIDTH && std::abs(p.z) < pf::HALF_DEPTH && std::abs(p.y - pf::PLAY_HEIGHT) < 1.f;
+}
+
+// The animals still inside the fences (a benchmark whose animals fly off measures an emptier
+// field than it says), the one waiting at the launcher among them.
+inline std::size_t animalsOnField() {
     std::size_t count = 0;
     for (GameItems::MergeObject* m : engine::findObjectsOfType<GameItems::MergeObject>()) {
-        const glm::vec3 p = m->transform().position();
-        if (std::abs(p.x) < pf::HALF_WIDTH && std::abs(p.z) < pf::HALF_DEPTH &&
-            std::abs(p.y - pf::PLAY_HEIGHT) < 1.f) {
+        if (insideFences(m->transform().position())) {
             ++count;
         }
     }
     return count;
+}
+
+// What the field holds, measured: as many animals as fit apart are placed and left settleFrames
+// frames of frameDelta (as long as a benchmark keeps them) with the game's own tuning. Some of the densest grid meet the
+// layout's obstacles or press on each other and are thrown over the fences; their spots are
+// dropped and the rest placed again, until every animal placed stays inside. Those spots are
+// the capacity (capacitySpots), which the frame benchmarks fill.
+struct Capacity {
+    int placed = 0; // as many as fit apart
+    int onField = 0; // of them, as many as stay inside the fences together
+};
+inline Capacity fieldCapacity(float frameDelta, int settleFrames) {
+    std::vector<Spot> kept = spots(EVERY_SPOT);
+    const int placed = static_cast<int>(kept.size());
+    for (int round = 0; round < 20; ++round) {
+        BenchWorld world("barnfling-capacity");
+        const std::vector<GameItems::MergeObject*> animals =
+            fillLevelScene(kept, State::Resting, frameDelta, settleFrames);
+        std::vector<Spot> inside;
+        for (std::size_t i = 0; i < animals.size(); ++i) {
+            if (insideFences(animals[i]->transform().position())) {
+                inside.push_back(kept[i]);
+            }
+        }
+        const bool settled = inside.size() == kept.size();
+        kept = std::move(inside);
+        if (settled) {
+            break;
+        }
+    }
+    capacitySpots() = kept;
+    return {placed, static_cast<int>(kept.size())};
 }
 
 } // namespace level_bench

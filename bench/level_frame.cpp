@@ -12,9 +12,12 @@
 // Two states of the playfield:
 //   Moving   the animals (eggs and hatchlings, so half of them shine as goal animals of level 0)
 //            rush about and collide all the time. To keep that going for as long as the
-//            benchmark runs, every surface is made perfectly bouncy and slippery and the animals
-//            lose no speed to drag; the obstacles and the water destroy nothing, so that the
+//            benchmark runs, every surface is made perfectly bouncy and slippery, the animals
+//            lose no speed to drag, and their speed is held between 3 and 8 m/s before each step
+//            (on the plain world too); the obstacles and the water destroy nothing, so that the
 //            count stays N. Hits on the fences and the water make their hit effects as in play.
+//            Collision detection is the game's own (discrete): bench/README.md says why that
+//            matters to the ratio.
 //   Resting  the same animals with the game's own tuning, come to rest: a level between kicks.
 //
 // Each frame is one fixed step of 0.02 s (World::tick(0.02)), so one frame pays for exactly one
@@ -48,6 +51,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -75,7 +79,10 @@ private:
 // Shapes are shared (Bullet shapes hold no state); everything else is copied.
 class BulletCopy {
 public:
-    BulletCopy() : world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
+    explicit BulletCopy(State state) : world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
+        if (state == State::Moving) {
+            world_.setInternalTickCallback(&keepMoving, nullptr, true);
+        }
         btDiscreteDynamicsWorld& source = engine::PhysicsWorld::instance().bulletWorld();
         world_.setGravity(source.getGravity());
         engine::PhysicsWorld::configureBulletWorld(world_);
@@ -137,6 +144,19 @@ public:
     int manifolds() { return dispatcher_.getNumManifolds(); }
 
 private:
+    // The bench's speed keeper of the moving state, as the scene's KeepMoving does it.
+    static void keepMoving(btDynamicsWorld* world, btScalar) {
+        const btCollisionObjectArray& objects = world->getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i) {
+            btRigidBody* body = btRigidBody::upcast(objects[i]);
+            if (body && !body->isStaticOrKinematicObject()) {
+                const btVector3& v = body->getLinearVelocity();
+                const glm::vec3 kept = level_bench::keptSpeed({v.x(), v.y(), v.z()});
+                body->setLinearVelocity({kept.x, kept.y, kept.z});
+            }
+        }
+    }
+
     btDefaultCollisionConfiguration configuration_;
     btCollisionDispatcher dispatcher_{&configuration_};
     btDbvtBroadphase broadphase_;
@@ -173,13 +193,14 @@ void BM_LevelFrame(benchmark::State& state, State playfieldState) {
     }
     report(state, manifolds, allocs);
     state.counters["animals"] = static_cast<double>(Playfield::animalCount());
-    // Placed apart, the animals stay inside the fences: this is the field the figure is for.
+    // The animals inside the fences at the end: the field the figure is for (below `animals`
+    // when some were thrown out).
     state.counters["on_field"] = static_cast<double>(level_bench::animalsOnField());
 }
 
 void BM_BulletAlone(benchmark::State& state, State playfieldState) {
     Playfield playfield(static_cast<int>(state.range(0)), playfieldState);
-    BulletCopy bullet;
+    BulletCopy bullet(playfieldState);
     double manifolds = 0;
     const long before = testing_support::allocationCount();
     for (auto _ : state) {
@@ -196,18 +217,29 @@ void BM_BulletAlone(benchmark::State& state, State playfieldState) {
 // same stretch of play (the moving field slowly calms down as slow contacts stop bouncing).
 constexpr int FRAMES = 500;
 constexpr int REPETITIONS = 7;
-#define LEVEL_BENCHMARK(fn, name, state)                                                                     \
-    BENCHMARK_CAPTURE(fn, name, state)                                                                       \
-        ->Arg(20)                                                                                            \
-        ->Arg(100)                                                                                           \
-        ->Arg(300)                                                                                           \
-        ->Iterations(FRAMES)                                                                                 \
-        ->Repetitions(REPETITIONS)                                                                           \
-        ->ReportAggregatesOnly(true)
-LEVEL_BENCHMARK(BM_BulletAlone, Moving, State::Moving);
-LEVEL_BENCHMARK(BM_LevelFrame, Moving, State::Moving);
-LEVEL_BENCHMARK(BM_BulletAlone, Resting, State::Resting);
-LEVEL_BENCHMARK(BM_LevelFrame, Resting, State::Resting);
+
+// At 20, 100 and as many animals as the field holds inside its fences (measured first).
+void registerBenchmarks(int capacity) {
+    struct Case {
+        const char* name;
+        void (*fn)(benchmark::State&, State);
+        State state;
+    };
+    const Case cases[] = {{"BM_BulletAlone/Moving", &BM_BulletAlone, State::Moving},
+                          {"BM_LevelFrame/Moving", &BM_LevelFrame, State::Moving},
+                          {"BM_BulletAlone/Resting", &BM_BulletAlone, State::Resting},
+                          {"BM_LevelFrame/Resting", &BM_LevelFrame, State::Resting}};
+    for (const Case& c : cases) {
+        benchmark::RegisterBenchmark(c.name, c.fn, c.state)
+            ->Arg(20)
+            ->Arg(100)
+            ->Arg(capacity)
+            ->Iterations(FRAMES)
+            ->Repetitions(REPETITIONS)
+            ->ReportAggregatesOnly(true);
+    }
+}
+
 // Interleaves the repetitions of the benchmarks at random (unless the command line says
 // otherwise), so that both sides of a ratio meet the same load of a shared machine.
 int main(int argc, char** argv) {
@@ -219,6 +251,10 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) {
         return 1;
     }
+    const level_bench::Capacity capacity = level_bench::fieldCapacity(STEP, WARM_UP_FRAMES + FRAMES);
+    std::printf("field capacity: %d animals inside the fences of %d placed apart\n", capacity.onField,
+                capacity.placed);
+    registerBenchmarks(capacity.onField);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

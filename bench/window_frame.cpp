@@ -46,6 +46,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -59,6 +60,7 @@ using level_bench::State;
 
 constexpr float FRAME = 1.f / 60.f; // the game's frame
 constexpr int WARM_UP_FRAMES = 180; // 3 s: the layout is placed, resting animals fall asleep
+constexpr int FRAMES = 300;
 
 // The level scene (level 0) in a window, with n animals of level 0's kinds on the field (see
 // LevelBenchScene.h for the moving and resting states).
@@ -148,22 +150,33 @@ void BM_WindowFrame(benchmark::State& state, State playfieldState) {
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_WindowFrame, Resting, State::Resting)
-    ->Arg(0)
-    ->Arg(20)
-    ->Arg(100)
-    ->Arg(300)
-    ->Iterations(300)
-    ->Repetitions(3)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_WindowFrame, Moving, State::Moving)
-    ->Arg(20)
-    ->Arg(100)
-    ->Arg(300)
-    ->Iterations(300)
-    ->Repetitions(3)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();
+// At 20, 100 and as many animals as the field holds inside its fences (measured first); at
+// rest also with none, the frame's fixed cost.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    // Each iteration ticks the scene twice (windowed and headless).
+    const level_bench::Capacity capacity = level_bench::fieldCapacity(FRAME, WARM_UP_FRAMES + 2 * FRAMES);
+    std::printf("field capacity: %d animals inside the fences of %d placed apart\n", capacity.onField,
+                capacity.placed);
+    for (const State state : {State::Resting, State::Moving}) {
+        auto* b = benchmark::RegisterBenchmark(state == State::Resting ? "BM_WindowFrame/Resting"
+                                                                       : "BM_WindowFrame/Moving",
+                                               &BM_WindowFrame, state);
+        if (state == State::Resting) {
+            b->Arg(0);
+        }
+        b->Arg(20)
+            ->Arg(100)
+            ->Arg(capacity.onField)
+            ->Iterations(FRAMES)
+            ->Repetitions(3)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -7,7 +7,7 @@
 #                                GoogleTest and Google Benchmark, Xvfb and xdotool for the window
 #                                suite, lintian and the AppStream validators for the package test,
 #                                clang and its runtime libraries for libFuzzer and the sanitizers,
-#                                clang-tidy for `make lint`
+#                                clang-tidy for `make lint`, ccache for CI's repeated builds
 #   scripts/setup.sh --web       only what the browser build and its test need: emscripten,
 #                                Chromium, dpkg-dev for `apt-get source`, node and npm
 # Only Debian's package manager is used: nothing is fetched from anywhere else.
@@ -25,6 +25,7 @@ TEST_TOOLS=(
   xvfb xauth xdotool
   "${PACKAGE_TOOLS[@]}" lintian appstream appstream-util
   clang libclang-rt-14-dev clang-tidy
+  ccache
   python3
 )
 

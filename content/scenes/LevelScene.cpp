@@ -450,6 +450,7 @@ void placePauseButton(SceneObject& hud) {
 engine::Canvas& buildHud(bool withTutorial) {
     SceneObject& hud = object("HUD");
     auto& canvas = hud.addComponent<engine::Canvas>();
+    canvas.takesFocus = false; // in play the arrows and Space aim and kick
     hud.addComponent<engine::RectTransform>().stretch();
 
     SceneObject& levelLabel = object("LevelLabel", &hud);

@@ -232,6 +232,25 @@ void ScriptedInput::feed(const ScriptEvent& e) {
     case ScriptEvent::Device::Focus:
         Input::focusChanged(e.id != 0);
         return;
+    case ScriptEvent::Device::PadButton:
+        if (!Input::isPadButtonName(e.text)) {
+            log::error("script: no gamepad button \"" + e.text + "\"");
+            return;
+        }
+        if (e.phase != P::Up) {
+            Input::padButtonDown(e.text);
+        }
+        if (e.phase != P::Down) {
+            Input::padButtonUp(e.text);
+        }
+        return;
+    case ScriptEvent::Device::PadAxis:
+        if (!Input::isPadAxisName(e.text)) {
+            log::error("script: no gamepad axis \"" + e.text + "\"");
+            return;
+        }
+        Input::padAxis(e.text, e.value);
+        return;
     default:
         break;
     }
@@ -284,8 +303,8 @@ std::vector<ScriptEvent> parseInputScript(std::string_view jsonText, std::string
         }
         for (const auto& item : e.items()) {
             const std::string& key = item.key(); // a plain name: clang 14 cannot capture a binding
-            static const char* known[] = {"t",  "type",   "phase", "x",   "y",
-                                          "id", "button", "text",  "key", "focused"};
+            static const char* known[] = {"t",      "type", "phase", "x",       "y",    "id",
+                                          "button", "text", "key",   "focused", "axis", "value"};
             if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return key == k; })) {
                 throw UsageError(where + ": unknown member \"" + key + "\"");
             }
@@ -304,7 +323,8 @@ std::vector<ScriptEvent> parseInputScript(std::string_view jsonText, std::string
         const Json& type = member("type");
         // Members that only some types have.
         const auto only = [&](std::initializer_list<const char*> allowed) {
-            for (const char* name : {"phase", "x", "y", "id", "button", "text", "key", "focused"}) {
+            for (const char* name :
+                 {"phase", "x", "y", "id", "button", "text", "key", "focused", "axis", "value"}) {
                 if (e.contains(name) && std::none_of(allowed.begin(), allowed.end(), [&](const char* a) {
                         return std::string_view(a) == name;
                     })) {
@@ -371,15 +391,43 @@ std::vector<ScriptEvent> parseInputScript(std::string_view jsonText, std::string
             events.push_back(out);
             continue;
         }
+        if (type == "gamepad") {
+            if (e.contains("axis")) {
+                only({"axis", "value"});
+                out.device = ScriptEvent::Device::PadAxis;
+                out.text = stringMember("axis");
+                const double v = finiteNumber(member("value"), where + " \"value\"");
+                if (v < -1.0 || v > 1.0) {
+                    throw UsageError(where + ": an axis's \"value\" goes from -1 to 1");
+                }
+                out.value = static_cast<float>(v);
+                events.push_back(out);
+                continue;
+            }
+            only({"button", "phase"});
+            out.device = ScriptEvent::Device::PadButton;
+            out.text = stringMember("button");
+            out.phase = ScriptEvent::Phase::Press;
+            if (e.contains("phase")) {
+                const std::string p = stringMember("phase");
+                if (p != "down" && p != "up") {
+                    throw UsageError(
+                        where + ": a gamepad button's \"phase\" is \"down\" or \"up\", found \"" + p + "\"");
+                }
+                out.phase = p == "down" ? ScriptEvent::Phase::Down : ScriptEvent::Phase::Up;
+            }
+            events.push_back(out);
+            continue;
+        }
         if (type == "mouse") {
             out.device = ScriptEvent::Device::Mouse;
         } else if (type == "touch") {
             out.device = ScriptEvent::Device::Touch;
         } else {
-            throw UsageError(
-                where +
-                ": \"type\" must be \"mouse\", \"touch\", \"tap\", \"text\", \"key\" or \"focus\", found " +
-                type.dump());
+            throw UsageError(where +
+                             ": \"type\" must be \"mouse\", \"touch\", \"tap\", \"text\", \"key\", "
+                             "\"gamepad\" or \"focus\", found " +
+                             type.dump());
         }
         only({"phase", "x", "y", "id", "button"});
         const Json& phase = member("phase");

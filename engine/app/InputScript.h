@@ -24,14 +24,16 @@ public:
 // One timed input event of a --script file. Times are virtual real-time seconds since the start;
 // positions are screen pixels with the origin at the bottom left.
 struct ScriptEvent {
-    enum class Device { Mouse, Touch, Text, Key, Tap, Focus };
+    enum class Device { Mouse, Touch, Text, Key, Tap, Focus, PadButton, PadAxis };
     enum class Phase { Down, Move, Up, Cancel, Press };
     double t = 0.0;
     Device device = Device::Mouse;
     Phase phase = Phase::Down; // Press: a key goes down and comes up again
     int id = 0;                // finger (touch) or button (mouse; 0 = primary); focus: 1 gained, 0 lost
     glm::vec2 position{0.0f};
-    std::string text; // the typed text, the key's name or the tapped button's object name
+    std::string text;  // the typed text, the key's name, the tapped button's object name, the pad's
+                       // button or axis
+    float value = 0.f; // a pad axis's value
 };
 
 // The key names a script may use.
@@ -56,6 +58,11 @@ const std::vector<std::string>& scriptKeyNames();
 //                                                       ("script: button "NAME" is not reachable" for
 //                                                       one off screen, cut away or covered) and the
 //                                                       run goes on.
+//   {"t":1,"type":"gamepad","button":"a"}               a gamepad's button pressed and released
+//                                                       (SDL's names; "phase" as for a key)
+//   {"t":1,"type":"gamepad","axis":"leftx","value":-0.8} a gamepad's axis moved (-1 .. 1)
+//                                                       A gamepad name that SDL does not have is one
+//                                                       error line when it is due, and the run goes on.
 // Returned in time order (equal times keep file order).
 // Anything else -> UsageError("<source>: event N: ...").
 std::vector<ScriptEvent> parseInputScript(std::string_view jsonText, std::string_view source);

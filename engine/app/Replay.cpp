@@ -23,10 +23,11 @@ namespace {
 
 using Type = Input::FedEvent::Type;
 
-constexpr const char* TYPE_NAMES[] = {"touchDown", "touchMove", "touchUp", "touchCancel",
-                                      "mouseMove", "mouseDown", "mouseUp", "mouseWheel",
-                                      "keyDown",   "keyUp",     "text",    "focus"};
+constexpr const char* TYPE_NAMES[] = {"touchDown", "touchMove", "touchUp",    "touchCancel", "mouseMove",
+                                      "mouseDown", "mouseUp",   "mouseWheel", "keyDown",     "keyUp",
+                                      "text",      "focus",     "padDown",    "padUp",       "padAxis"};
 constexpr int TYPE_COUNT = static_cast<int>(sizeof TYPE_NAMES / sizeof TYPE_NAMES[0]);
+static_assert(TYPE_COUNT == static_cast<int>(Type::PadAxis) + 1, "a name for every fed event");
 
 // The longest file name the usual Linux file systems take, in bytes.
 constexpr std::size_t MAX_FILE_NAME = 255;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -50,6 +52,11 @@ struct State {
     std::set<Channel> heldBackChannels;
     bool focused = true;
     bool focusLost = false;
+    std::vector<std::string> usedKeys;
+    // Per key, the pad's buttons and stick directions holding it now.
+    std::map<std::string, std::set<std::string>, std::less<>> padHolds;
+    // Per axis: -1, 0 or 1, as the stick is pushed.
+    std::map<std::string, int, std::less<>> axisZones;
 };
 
 State& state() {
@@ -178,7 +185,132 @@ bool validButton(int button) {
     return button >= 0 && button < BUTTONS;
 }
 
+constexpr std::string_view PAD_BUTTONS[] = {"a",
+                                            "b",
+                                            "x",
+                                            "y",
+                                            "back",
+                                            "guide",
+                                            "start",
+                                            "leftstick",
+                                            "rightstick",
+                                            "leftshoulder",
+                                            "rightshoulder",
+                                            "dpup",
+                                            "dpdown",
+                                            "dpleft",
+                                            "dpright",
+                                            "misc1",
+                                            "paddle1",
+                                            "paddle2",
+                                            "paddle3",
+                                            "paddle4",
+                                            "touchpad"};
+constexpr std::string_view PAD_AXES[] = {"leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger"};
+
+// A pad's button or stick direction (`source`) begins or stops holding a key; the key goes down
+// with the first source and up with the last, so the d-pad and the stick can share it.
+void padHold(const std::string& source, std::string_view key, bool down) {
+    if (key.empty()) {
+        return;
+    }
+    State& s = state();
+    auto it = s.padHolds.find(key);
+    if (it == s.padHolds.end()) {
+        it = s.padHolds.emplace(std::string(key), std::set<std::string>{}).first;
+    }
+    const bool wasHeld = !it->second.empty();
+    if (down) {
+        it->second.insert(source);
+    } else {
+        it->second.erase(source);
+    }
+    const bool held = !it->second.empty();
+    if (held != wasHeld) {
+        submit({held ? Kind::KeyDown : Kind::KeyUp, 0, glm::vec2(0.0f), std::string(key)});
+    }
+}
+
+// The stick's direction for a value, given the one it had (pushed beyond PAD_PUSH, let go below
+// PAD_LET_GO, as it was in between).
+int axisZone(int was, float value) {
+    if (!std::isfinite(value)) {
+        return 0;
+    }
+    const float v = std::clamp(value, -1.f, 1.f);
+    if (std::abs(v) >= Input::PAD_PUSH) {
+        return v < 0.f ? -1 : 1;
+    }
+    if (std::abs(v) < Input::PAD_LET_GO) {
+        return 0;
+    }
+    return (v < 0.f) == (was < 0) ? was : 0;
+}
+
+int zoneOf(std::string_view axis) {
+    const auto& zones = state().axisZones;
+    const auto it = zones.find(axis);
+    return it == zones.end() ? 0 : it->second;
+}
+
+// The keys an axis plays at its two ends.
+std::pair<std::string_view, std::string_view> axisKeys(std::string_view axis) {
+    if (axis == "leftx") {
+        return {"Left", "Right"};
+    }
+    if (axis == "lefty") {
+        return {"Up", "Down"};
+    }
+    return {};
+}
+
+void applyAxis(const std::string& axis, float value) {
+    const int was = zoneOf(axis);
+    const int now = axisZone(was, value);
+    if (now == was) {
+        return;
+    }
+    state().axisZones[axis] = now;
+    const auto [lowKey, highKey] = axisKeys(axis);
+    if (was != 0) {
+        padHold(axis + (was < 0 ? "-" : "+"), was < 0 ? lowKey : highKey, false);
+    }
+    if (now != 0) {
+        padHold(axis + (now < 0 ? "-" : "+"), now < 0 ? lowKey : highKey, true);
+    }
+}
+
 } // namespace
+
+bool Input::isPadButtonName(std::string_view name) {
+    return std::find(std::begin(PAD_BUTTONS), std::end(PAD_BUTTONS), name) != std::end(PAD_BUTTONS);
+}
+
+bool Input::isPadAxisName(std::string_view name) {
+    return std::find(std::begin(PAD_AXES), std::end(PAD_AXES), name) != std::end(PAD_AXES);
+}
+
+std::string_view Input::padButtonKey(std::string_view button) {
+    if (button == "a") {
+        return "Space";
+    }
+    if (button == "b" || button == "start") {
+        return "Escape";
+    }
+    if (button == "dpleft") {
+        return "Left";
+    }
+    if (button == "dpright") {
+        return "Right";
+    }
+    if (button == "dpup") {
+        return "Up";
+    }
+    if (button == "dpdown") {
+        return "Down";
+    }
+    return {};
+}
 
 int Input::touchCount() {
     return static_cast<int>(state().touches.size());
@@ -213,7 +345,12 @@ glm::vec2 Input::mouseScrollDelta() {
 }
 
 bool Input::getKeyDown(std::string_view key) {
-    return has(state().keys.pressed, key);
+    return has(state().keys.pressed, key) && !has(state().usedKeys, key);
+}
+void Input::useKeyDown(std::string_view key) {
+    if (!has(state().usedKeys, key)) {
+        state().usedKeys.emplace_back(key);
+    }
 }
 bool Input::getKey(std::string_view key) {
     return has(state().keys.held, key);
@@ -268,6 +405,7 @@ void Input::beginFrame() {
     s.typed.clear();
     s.keys.pressed.clear();
     s.keys.released.clear();
+    s.usedKeys.clear();
     std::vector<InputEvent> waiting;
     waiting.swap(s.heldBack);
     s.heldBackChannels.clear();
@@ -342,6 +480,17 @@ void Input::feed(const FedEvent& e) {
         break;
     case T::Text:
         state().typed += e.text;
+        break;
+    case T::PadButtonDown:
+    case T::PadButtonUp:
+        if (isPadButtonName(e.text)) {
+            padHold(e.text, padButtonKey(e.text), e.type == T::PadButtonDown);
+        }
+        break;
+    case T::PadAxis:
+        if (isPadAxisName(e.text)) {
+            applyAxis(e.text, e.position.x);
+        }
         break;
     case T::Focus:
         if (state().focused && e.id == 0) {
@@ -432,6 +581,42 @@ void Input::textInput(std::string_view utf8) {
     if (live(e)) {
         feed(e);
     }
+}
+
+bool Input::padButtonDown(std::string_view button) {
+    if (!isPadButtonName(button)) {
+        return false;
+    }
+    const FedEvent e{FedEvent::Type::PadButtonDown, 0, glm::vec2(0.0f), std::string(button)};
+    if (live(e)) {
+        feed(e);
+    }
+    return true;
+}
+bool Input::padButtonUp(std::string_view button) {
+    if (!isPadButtonName(button)) {
+        return false;
+    }
+    const FedEvent e{FedEvent::Type::PadButtonUp, 0, glm::vec2(0.0f), std::string(button)};
+    if (live(e)) {
+        feed(e);
+    }
+    return true;
+}
+bool Input::padAxis(std::string_view axis, float value) {
+    if (!isPadAxisName(axis)) {
+        return false;
+    }
+    // A stick sends a stream of small moves; only those that change what it holds are fed (and
+    // recorded), so a replay stays small.
+    if (axisZone(zoneOf(axis), value) == zoneOf(axis)) {
+        return true;
+    }
+    const FedEvent e{FedEvent::Type::PadAxis, 0, glm::vec2(value, 0.0f), std::string(axis)};
+    if (live(e)) {
+        feed(e);
+    }
+    return true;
 }
 
 void Input::reset() {

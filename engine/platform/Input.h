@@ -49,6 +49,9 @@ public:
     static bool getKeyDown(std::string_view key); // pressed this frame
     static bool getKey(std::string_view key);     // held
     static bool getKeyUp(std::string_view key);   // released this frame
+    // The UI took this frame's press of the key (a focused button was taken with it): getKeyDown
+    // answers false for it until the frame ends, so the game does not act on it as well.
+    static void useKeyDown(std::string_view key);
     // The text typed this frame (UTF-8), in typing order.
     static const std::string& inputString();
     // Whether a text field wants typed text (the window turns the platform's text input, with
@@ -88,6 +91,23 @@ public:
     // The window lost (false) or got back (true) the focus, or was minimised or restored.
     static void focusChanged(bool focused);
 
+    // Gamepads play through the keys, so that the game has one way of aiming, kicking and
+    // answering windows: the d-pad and the left stick hold "Left", "Right", "Up" and "Down", A
+    // presses "Space" (kick, take the focused button), B and Start press "Escape" (back, pause).
+    // Buttons and axes go by SDL's game controller names ("a", "dpleft", "leftx"); every pad
+    // plugged in counts as one. A name that is none of SDL's is ignored (false).
+    static bool padButtonDown(std::string_view button);
+    static bool padButtonUp(std::string_view button);
+    // value from -1 (left, up) to 1 (right, down). A stick counts as pushed beyond PAD_PUSH and as
+    // let go again below PAD_LET_GO, so a stick resting near the edge does not flicker.
+    static bool padAxis(std::string_view axis, float value);
+    static constexpr float PAD_PUSH = 0.5f;
+    static constexpr float PAD_LET_GO = 0.35f;
+    static bool isPadButtonName(std::string_view name);
+    static bool isPadAxisName(std::string_view name);
+    // The key a pad button plays ("" for one that plays none).
+    static std::string_view padButtonKey(std::string_view button);
+
     // One event as it was fed, for recording a run and playing it back.
     struct FedEvent {
         enum class Type {
@@ -102,12 +122,15 @@ public:
             KeyDown,
             KeyUp,
             Text,
-            Focus
+            Focus,
+            PadButtonDown,
+            PadButtonUp,
+            PadAxis
         };
         Type type = Type::TouchDown;
         int id = 0;               // finger or button; 1 focused, 0 not, for Focus
-        glm::vec2 position{0.0f}; // the wheel's delta for MouseWheel
-        std::string text;         // the key's name, the typed text
+        glm::vec2 position{0.0f}; // the wheel's delta for MouseWheel; x the value for PadAxis
+        std::string text;         // the key's name, the typed text, the pad's button or axis
     };
     // Hears every event fed from now on (none: empty function).
     static void setFeedListener(std::function<void(const FedEvent&)> listener);

@@ -271,12 +271,19 @@ Window::Window(WindowOptions options) : options_(std::move(options)) {
         setFullscreen(true);
     }
     updateScreenSize();
+    // Pads already plugged in arrive as "added" events too, with the first pumpEvents.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+        padsStarted_ = true;
+    } else {
+        log::info(std::string("No gamepads: ") + SDL_GetError());
+    }
     log::info("Window " + std::to_string(drawable_.x) + "x" + std::to_string(drawable_.y) + " (" + driver_ +
               ", " + glRenderer_ + ")");
 }
 
 Window::~Window() {
     detach();
+    closePads();
     ui_.reset(); // GL objects go while the context is still there
     scene_.reset();
     if (context_) {
@@ -345,6 +352,52 @@ void Window::releaseFinger(std::int64_t fingerId) {
     const int slot = fingerSlot(fingerId, false);
     if (slot >= 0) {
         fingerUsed_[static_cast<std::size_t>(slot)] = false;
+    }
+}
+
+void Window::padAdded(int deviceIndex) {
+    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    if (!controller) {
+        log::info(std::string("A gamepad could not be opened: ") + SDL_GetError());
+        return;
+    }
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    if (pads_.count(id)) {
+        SDL_GameControllerClose(controller); // one already open: SDL counted this opening
+        return;
+    }
+    pads_[id].controller = controller;
+    const char* name = SDL_GameControllerName(controller);
+    log::info(std::string("Gamepad connected: ") + (name ? name : "unnamed"));
+}
+
+void Window::padRemoved(std::int32_t instanceId) {
+    const auto it = pads_.find(instanceId);
+    if (it == pads_.end()) {
+        return;
+    }
+    // What it held lets go, or a key would stay down for good.
+    for (const std::string& button : it->second.heldButtons) {
+        Input::padButtonUp(button);
+    }
+    for (const auto& [axis, value] : it->second.axes) {
+        if (value != 0.f) {
+            Input::padAxis(axis, 0.f);
+        }
+    }
+    SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second.controller));
+    pads_.erase(it);
+    log::info("Gamepad disconnected");
+}
+
+void Window::closePads() {
+    for (auto& [id, pad] : pads_) {
+        SDL_GameControllerClose(static_cast<SDL_GameController*>(pad.controller));
+    }
+    pads_.clear();
+    if (padsStarted_) {
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        padsStarted_ = false;
     }
 }
 
@@ -429,14 +482,51 @@ void Window::pumpEvents() {
         case SDL_TEXTINPUT:
             Input::textInput(e.text.text);
             break;
+        case SDL_CONTROLLERDEVICEADDED:
+            padAdded(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            padRemoved(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            const auto it = pads_.find(e.cbutton.which);
+            const char* name =
+                SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button));
+            if (it == pads_.end() || !name) {
+                break;
+            }
+            if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+                it->second.heldButtons.insert(name);
+                Input::padButtonDown(name);
+            } else {
+                it->second.heldButtons.erase(name);
+                Input::padButtonUp(name);
+            }
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            const auto it = pads_.find(e.caxis.which);
+            const char* name =
+                SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(e.caxis.axis));
+            if (it == pads_.end() || !name) {
+                break;
+            }
+            const float value = std::clamp(static_cast<float>(e.caxis.value) / 32767.f, -1.f, 1.f);
+            it->second.axes[name] = value;
+            Input::padAxis(name, value);
+            break;
+        }
         case SDL_KEYUP:
             Input::keyUp(keyName(e.key.keysym.sym));
             break;
         case SDL_KEYDOWN:
             if (e.key.repeat) {
-                // A held BackSpace or arrow goes on deleting or moving, as typing does everywhere.
+                // A held BackSpace or arrow goes on deleting or moving, as typing does everywhere
+                // (and a held arrow or Tab moves the focus on).
                 const std::string name = keyName(e.key.keysym.sym);
-                if (name == "BackSpace" || name == "Delete" || name == "Left" || name == "Right") {
+                if (name == "BackSpace" || name == "Delete" || name == "Left" || name == "Right" ||
+                    name == "Up" || name == "Down" || name == "Tab") {
                     Input::keyUp(name);
                     Input::keyDown(name);
                 }

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -132,6 +134,19 @@ private:
     glm::ivec2 drawable_{0};
     std::array<std::int64_t, 10> fingers_{};
     std::array<bool, 10> fingerUsed_{};
+
+    // The gamepads plugged in, by SDL's instance id, with what each holds, so that one pulled out
+    // lets go of its buttons and sticks.
+    struct Pad {
+        void* controller = nullptr; // SDL_GameController
+        std::set<std::string> heldButtons;
+        std::map<std::string, float> axes;
+    };
+    void padAdded(int deviceIndex);
+    void padRemoved(std::int32_t instanceId);
+    void closePads();
+    std::map<std::int32_t, Pad> pads_;
+    bool padsStarted_ = false;
 };
 
 } // namespace engine

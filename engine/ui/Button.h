@@ -16,6 +16,10 @@ class Button : public Component {
 public:
     Event<> onClick;
 
+    // The keyboard's and the gamepad's focus starts on it when its window is first moved in (a
+    // window's main answer).
+    bool focusFirst = false;
+
     bool interactable() const { return interactable_; }
     void setInteractable(bool interactable);
     // A pointer went down on it and has not come up yet (for the pressed look).

@@ -33,6 +33,9 @@ public:
     CanvasScaleMode scaleMode = CanvasScaleMode::Expand;
     float matchWidthOrHeight = 0.5f; // MatchWidthOrHeight only
     int sortOrder = 0;
+    // Whether the keyboard's and the gamepad's focus goes to this root canvas's buttons: not to
+    // a heads-up display over a field of play, where the arrows and Space play the game.
+    bool takesFocus = true;
 
     // Screen pixels per canvas unit for the current screen size.
     float scaleFactor() const;

@@ -1,11 +1,14 @@
 #include "engine/ui/UiDrawList.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiEventSystem.h"
 
 namespace engine {
 namespace {
@@ -50,6 +53,37 @@ bool drawsSomething(UiDrawCommand::Type t) {
     return t != UiDrawCommand::Type::PushClip && t != UiDrawCommand::Type::PopClip;
 }
 
+// A frame of `thickness` pixels just inside the rectangle.
+void frame(UiDrawList& list, const UiRect& r, float thickness, glm::vec4 color) {
+    UiDrawCommand c;
+    c.type = UiDrawCommand::Type::Rect;
+    c.color = color;
+    const float t = std::min({thickness, r.width * 0.5f, r.height * 0.5f});
+    for (const UiRect& side : {UiRect{r.x, r.y, r.width, t}, UiRect{r.x, r.yMax() - t, r.width, t},
+                               UiRect{r.x, r.y + t, t, r.height - 2.f * t},
+                               UiRect{r.xMax() - t, r.y + t, t, r.height - 2.f * t}}) {
+        c.rect = side;
+        list.add(c);
+    }
+}
+
+// The keyboard's and the gamepad's focus: a bright frame with a dark edge round the button, over
+// everything, so that it shows on light and dark boards alike.
+void drawFocus(UiDrawList& list) {
+    const Button* b = UiEventSystem::focusedButton();
+    const RectTransform* rect = b ? b->rectTransform() : nullptr;
+    if (!rect) {
+        return;
+    }
+    const glm::vec2 screen = Canvas::screenSize();
+    const float t = std::max(3.f, std::round(std::min(screen.x, screen.y) * 0.008f));
+    const UiRect r = rect->screenRect();
+    const UiRect outer{r.x - 2.f * t, r.y - 2.f * t, r.width + 4.f * t, r.height + 4.f * t};
+    frame(list, outer, 2.f * t, {0.08f, 0.06f, 0.04f, 0.85f});
+    frame(list, UiRect{outer.x + 0.5f * t, outer.y + 0.5f * t, outer.width - t, outer.height - t}, t,
+          {1.f, 0.86f, 0.2f, 1.f});
+}
+
 } // namespace
 
 UiRect intersect(const UiRect& a, const UiRect& b) {
@@ -70,6 +104,7 @@ void UiDrawList::build() {
             visit(canvas->sceneObject(), canvas->scaleFactor(), *this);
         }
     }
+    drawFocus(*this);
 }
 
 bool UiDrawList::visible(const UiRect& rect) const {

@@ -7,6 +7,7 @@
 #include "engine/platform/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FocusRing.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
@@ -99,7 +100,209 @@ std::vector<Button*> buttonsNamed(std::string_view name, bool first) {
     return found;
 }
 
+// Every active, interactable button under the object, in hierarchy order.
+void collectAllButtons(SceneObject& object, std::vector<Button*>& out) {
+    if (!object.activeInHierarchy()) {
+        return;
+    }
+    for (Button* b : object.getComponents<Button>()) {
+        if (b->isActiveAndEnabled() && b->interactable() && b->rectTransform()) {
+            out.push_back(b);
+            break;
+        }
+    }
+    for (SceneObject* child : object.children()) {
+        collectAllButtons(*child, out);
+    }
+}
+
+// The scroll panel a button is in, when the panel itself can be reached (nothing covers its
+// middle), or nullptr.
+ScrollPanel* reachablePanelOf(const Button& b) {
+    ScrollPanel* panel = b.sceneObject().getComponentInParent<ScrollPanel>();
+    const RectTransform* rect = panel ? panel->sceneObject().getComponent<RectTransform>() : nullptr;
+    if (!rect) {
+        return nullptr;
+    }
+    SceneObject* hit = UiEventSystem::raycast(rect->screenRect().center());
+    return hit && hit->getComponentInParent<ScrollPanel>() == panel ? panel : nullptr;
+}
+
+// Whether the focus may be on the button: a tap could reach it, or it is in a list a reachable
+// panel has scrolled out of view.
+bool focusable(const Button& b) {
+    if (!b.isActiveAndEnabled() || !b.interactable() || !b.rectTransform()) {
+        return false;
+    }
+    Canvas* canvas = b.sceneObject().getComponentInParent<Canvas>();
+    if (!canvas || !canvas->rootCanvas()->takesFocus) {
+        return false;
+    }
+    if (UiEventSystem::reachablePoint(b)) {
+        return true;
+    }
+    ScrollPanel* panel = reachablePanelOf(b);
+    if (!panel) {
+        return false;
+    }
+    const UiRect view = panel->sceneObject().getComponent<RectTransform>()->screenRect();
+    return !view.contains(b.rectTransform()->screenRect().center());
+}
+
+// Moves the button's scroll panel so that the button is inside the panel's view.
+void scrollIntoView(const Button& b) {
+    ScrollPanel* panel = b.sceneObject().getComponentInParent<ScrollPanel>();
+    const RectTransform* panelRect = panel ? panel->sceneObject().getComponent<RectTransform>() : nullptr;
+    if (!panelRect) {
+        return;
+    }
+    const UiRect view = panelRect->screenRect();
+    const UiRect r = b.rectTransform()->screenRect();
+    if (r.yMin() < view.yMin()) {
+        panel->dragBy(std::min(view.yMin() - r.yMin(), view.yMax() - r.yMax())); // up, its top kept in view
+    } else if (r.yMax() > view.yMax()) {
+        panel->dragBy(view.yMax() - r.yMax());
+    }
+}
+
 } // namespace
+
+std::vector<Button*> UiEventSystem::focusOrder() {
+    std::vector<Button*> all;
+    for (Canvas* canvas : Canvas::rootCanvases()) {
+        if (canvas->isActiveAndEnabled() && canvas->takesFocus) {
+            collectAllButtons(canvas->sceneObject(), all);
+        }
+    }
+    // Units in reading order: a button alone, or a scroll panel with its buttons.
+    struct Unit {
+        const ScrollPanel* panel = nullptr;
+        UiRect rect;
+        std::vector<Button*> buttons;
+    };
+    std::vector<Unit> units;
+    for (Button* b : all) {
+        if (!focusable(*b)) {
+            continue;
+        }
+        const ScrollPanel* panel = b->sceneObject().getComponentInParent<ScrollPanel>();
+        if (panel) {
+            auto it =
+                std::find_if(units.begin(), units.end(), [&](const Unit& u) { return u.panel == panel; });
+            if (it != units.end()) {
+                it->buttons.push_back(b);
+                continue;
+            }
+            units.push_back({panel, panel->sceneObject().getComponent<RectTransform>()->screenRect(), {b}});
+        } else {
+            units.push_back({nullptr, b->rectTransform()->screenRect(), {b}});
+        }
+    }
+    std::vector<UiRect> unitRects;
+    for (const Unit& u : units) {
+        unitRects.push_back(u.rect);
+    }
+    std::vector<Button*> order;
+    for (std::size_t i : readingOrder(unitRects)) {
+        const Unit& u = units[i];
+        std::vector<UiRect> rects;
+        for (const Button* b : u.buttons) {
+            rects.push_back(b->rectTransform()->screenRect());
+        }
+        for (std::size_t j : readingOrder(rects)) {
+            order.push_back(u.buttons[j]);
+        }
+    }
+    return order;
+}
+
+Button* UiEventSystem::focusedButton() {
+    UiEventSystem* system = current();
+    Button* b = system && system->focusShown_ ? system->focus_.get() : nullptr;
+    return b && b->isActiveAndEnabled() && b->interactable() ? b : nullptr;
+}
+
+void UiEventSystem::updateFocus() {
+    bool pointerPressed = Input::getMouseButtonDown(Input::PRIMARY_BUTTON);
+    for (const Touch& t : Input::touches()) {
+        pointerPressed = pointerPressed || t.phase == TouchPhase::Began;
+    }
+    if (pointerPressed) {
+        focusShown_ = false; // a finger or the mouse plays: the highlight would only be in the way
+    }
+    if (Input::textInputWanted()) {
+        return;
+    }
+    std::optional<FocusMove> move;
+    if (Input::getKeyDown("Tab")) {
+        move = FocusMove::Next;
+    } else if (Input::getKeyDown("Left")) {
+        move = FocusMove::Left;
+    } else if (Input::getKeyDown("Right")) {
+        move = FocusMove::Right;
+    } else if (Input::getKeyDown("Up")) {
+        move = FocusMove::Up;
+    } else if (Input::getKeyDown("Down")) {
+        move = FocusMove::Down;
+    }
+    const char* take = Input::getKeyDown("Return")  ? "Return"
+                       : Input::getKeyDown("Space") ? "Space"
+                                                    : nullptr;
+    Button* focused = focus_.get();
+    const bool lost = focusShown_ && !(focused && focusable(*focused));
+    if (!move && !(take && focusShown_) && !lost) {
+        return; // nothing asked, and the highlight (if shown) stands where it was
+    }
+    const std::vector<Button*> order = focusOrder();
+    if (order.empty()) {
+        focusShown_ = false; // nothing to focus here (the field of play)
+        focus_.reset();
+        return;
+    }
+    const auto it = std::find(order.begin(), order.end(), focused);
+    if (it == order.end()) {
+        focus_.reset();
+        if (focusShown_ && !move) {
+            // What was focused went (its window closed, or one opened over it): the highlight
+            // waits for the next key, and Enter meanwhile takes the new window's main button.
+            focusShown_ = false;
+            return;
+        }
+    }
+    if (!focus_ || !focusShown_) {
+        // The first key shows the focus where it was left, or on the window's main button, or
+        // else on the first.
+        Button* start = focus_.get();
+        if (!start) {
+            const auto main =
+                std::find_if(order.begin(), order.end(), [](const Button* b) { return b->focusFirst; });
+            start = main != order.end() ? *main : order.front();
+        }
+        focus_ = Ref<Button>(start);
+        focusShown_ = move.has_value();
+        scrollIntoView(*start);
+        return;
+    }
+    const auto at = std::find(order.begin(), order.end(), focus_.get());
+    const std::size_t index = static_cast<std::size_t>(at - order.begin());
+    if (take) {
+        Button* b = order[index];
+        Input::useKeyDown(take);
+        World::guarded([b] { b->onClick.raise(); });
+        return;
+    }
+    if (move) {
+        std::vector<UiRect> rects;
+        rects.reserve(order.size());
+        for (const Button* b : order) {
+            rects.push_back(b->rectTransform()->screenRect());
+        }
+        if (const std::optional<std::size_t> to = focusMoveTarget(rects, index, *move)) {
+            focus_ = Ref<Button>(order[*to]);
+            scrollIntoView(*order[*to]);
+        }
+    }
+}
 
 SceneObject* UiEventSystem::raycast(glm::vec2 screenPoint) {
     const std::vector<Canvas*>& canvases = Canvas::rootCanvases();
@@ -302,6 +505,7 @@ void UiEventSystem::beforeFrame() {
             s->wheel(wheel.y);
         }
     }
+    updateFocus();
 }
 
 } // namespace engine

@@ -55,6 +55,20 @@ public:
     // mask, or covered by another element, so that a tap there would not reach the button.
     static std::optional<glm::vec2> reachablePoint(const Button& button);
 
+    // --- the keyboard's and the gamepad's focus ---
+    // Tab, the arrows (and so the d-pad and the left stick) move a focus through the buttons of
+    // the topmost window or screen; Enter or Space (so the pad's A) takes the focused button. The
+    // first of those keys only shows the highlight; a touch or a click hides it again. While a
+    // text field wants the keys, they are the field's.
+    //
+    // The buttons the focus goes through, in reading order: the active, interactable buttons a
+    // tap could reach now (nothing lies over them, so a window hides the screen under it), and
+    // those of a reachable scroll panel's list that are scrolled out of its view (focused, they
+    // are scrolled into it). A scroll panel's buttons come together, where the panel stands.
+    static std::vector<Button*> focusOrder();
+    // The focused button while the highlight is shown, or nullptr.
+    static Button* focusedButton();
+
 protected:
     void onEnable() override;
     void onDisable() override;
@@ -73,12 +87,15 @@ private:
     };
 
     void beforeFrame() override;
+    void updateFocus();
     void press(int id, glm::vec2 point);
     void move(int id, glm::vec2 point);
     void release(int id, glm::vec2 point, bool cancelled);
     Pointer* find(int id);
 
     std::array<Pointer, MAX_POINTERS + 1> pointers_{};
+    Ref<Button> focus_;
+    bool focusShown_ = false;
 };
 
 } // namespace engine

@@ -90,6 +90,26 @@ TEST(ReplayCli, AReplayGivesTheRecordedLogAndABadOneIsOneLine) {
     EXPECT_EQ(game("--headless --replay " + replay + " --script " + script).code, 2);
 }
 
+// Gamepad events are recorded and played again as they came.
+TEST(ReplayCli, AGamepadRunReplaysTheSame) {
+    testing_support::TestDir dir;
+    const std::string replay = dir.file("pad.replay");
+    const std::string script =
+        std::string(BARNFLING_SOURCE_DIR) + "/tests/e2e/level_windows/gamepad_pause.json";
+    const GameRun recorded = game(
+        "--headless --scene Scenes/Level --seed 7 --ads ready --ad-seconds 1 --data-dir " + dir.file("data") +
+        " --config-dir " + dir.file("config") + " --script " + script + " --seconds 10 --record " + replay);
+    ASSERT_EQ(recorded.code, 0) << recorded.out;
+    ASSERT_NE(recorded.out.find("Scene loaded: Scenes/Farm"), std::string::npos) << recorded.out;
+    EXPECT_NE(engine::files::readText(replay).find("[\"padDown\",0,0.0,0.0,\"start\"]"), std::string::npos);
+    const GameRun again = game("--headless --replay " + replay + " --ads ready --ad-seconds 1");
+    ASSERT_EQ(again.code, 0) << again.out;
+    // The script's own error line is the script's, not the recording's.
+    std::vector<std::string> expected = recorded.lines();
+    std::erase_if(expected, [](const std::string& l) { return l.rfind("[error] script:", 0) == 0; });
+    EXPECT_EQ(again.lines(), expected);
+}
+
 // A recording holds the save and the settings, not what the run writes into the data folder (the
 // analytics log, screenshots), so a folder with a big log still gives a replay that plays; and a
 // replay, played or refused, leaves no folder of its own behind.

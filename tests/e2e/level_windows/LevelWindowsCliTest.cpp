@@ -99,6 +99,29 @@ TEST_F(LevelWindowsCli, WinTheFirstLevelAndContinueSavesTheNextOne) {
     EXPECT_EQ(withSave().availableLevel, 1);
 }
 
+// A gamepad's A alone: the kick straight on wins level 0, and A again takes the win window's main
+// button to the farm.
+TEST_F(LevelWindowsCli, ALevelIsKickedWonAndLeftToTheFarmByButtonAAlone) {
+    const GameRun run = play("win_gamepad.json", 6.0);
+    ASSERT_EQ(run.code, 0) << run.all();
+    EXPECT_EQ(run.count("[Event triggered]: Level win!"), 1u) << run.all();
+    EXPECT_EQ(run.countStarting("[error] "), 0u) << run.all();
+    EXPECT_TRUE(wentToTheFarm(run)) << run.all();
+    EXPECT_EQ(withSave().availableLevel, 1);
+}
+
+// Start pauses and B answers the pause dialog (without B the kick would meet a paused level); a
+// button SDL does not have is one line and the run goes on; on the win window the d-pad shows the
+// focus on its first button and A takes it.
+TEST_F(LevelWindowsCli, StartPausesBGoesBackAndTheDpadFocusIsTakenByA) {
+    const GameRun run = play("gamepad_pause.json", 10.0);
+    ASSERT_EQ(run.code, 0) << run.all();
+    EXPECT_EQ(run.count("[Event triggered]: Level win!"), 1u) << run.all();
+    EXPECT_EQ(run.countStarting("[error] "), 1u) << run.all();
+    EXPECT_EQ(run.count("[error] script: no gamepad button \"select\""), 1u) << run.all();
+    EXPECT_TRUE(wentToTheFarm(run)) << run.all();
+}
+
 // The last egg's kick that wins the level is a win: no "Out of eggs" on the way, and the next
 // level is saved.
 TEST_F(LevelWindowsCli, TheLastEggWinsTheLevel) {
@@ -153,7 +176,8 @@ TEST_F(LevelWindowsCli, TimeUpThenMoreTimeForAnAdGoesOnAndTimesUpAgain15SecondsL
       {"t": 0.5, "type": "mouse", "phase": "down", "x": 700, "y": 300},
       {"t": 0.6, "type": "mouse", "phase": "move", "x": 160, "y": 300},
       {"t": 0.8, "type": "mouse", "phase": "up", "x": 160, "y": 300},
-    )" << tap(moreTimeAt, "MoreTimeButton") << ",\n"
+    )" << tap(moreTimeAt, "MoreTimeButton")
+                          << ",\n"
                           << tap(secondTimeUp + 1.5, "MoreTimeButton") << ",\n"
                           << tap(secondTimeUp + 2.0, "RetryButton") << "]";
     const GameRun before = playScript(script, secondTimeUp - 1.0, "Scenes/Level");

@@ -17,8 +17,10 @@
 #include "Scripts/Ui/Wish/WishButton.h"
 #include "Scripts/Ui/Wish/WishPanel.h"
 
+#include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextField.h"
+#include "engine/ui/UiEventSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -249,6 +251,71 @@ TEST_F(FarmScreenTest, EnterPlaysFromTheFarmButNotThroughAnOpenWindow) {
     loadFarm();
     enter();
     EXPECT_EQ(sceneName(), "Level");
+}
+
+// The farm by the keyboard's focus alone: the first key shows it on the play button, the arrows
+// reach Build and the sound button, Enter opens the wish panel, whose wishes and close button the
+// focus then goes through, and Space buys the wish the stars pay for.
+TEST_F(FarmScreenTest, TheFarmAndItsWishPanelArePlayedByTheFocusAlone) {
+    const auto key = [](const char* name) {
+        frame([&] {
+            engine::Input::keyDown(name);
+            engine::Input::keyUp(name);
+        });
+        frame();
+    };
+    const auto focused = [] {
+        const engine::Button* b = engine::UiEventSystem::focusedButton();
+        return b ? b->sceneObject().name() : std::string();
+    };
+    const auto order = [] {
+        std::vector<std::string> names;
+        for (const engine::Button* b : engine::UiEventSystem::focusOrder()) {
+            names.push_back(b->sceneObject().name());
+        }
+        return names;
+    };
+    returningPlayer();
+    FarmManager& manager = loadFarm();
+    const std::vector<FarmSectionItem*> items = offer(manager, {3, 2, 1});
+    data().stars().setValue(2);
+    runFor(0.2f);
+    const std::vector<std::string> farm = order();
+    for (const char* name : {"SoundButton", "BuildButton", "PlayButton"}) {
+        EXPECT_NE(std::find(farm.begin(), farm.end(), name), farm.end()) << name;
+    }
+    EXPECT_EQ(farm.back(), "PlayButton") << "reading order ends at the bottom";
+
+    key("Down");
+    EXPECT_EQ(focused(), "PlayButton") << "the screen's main button first";
+    key("Up");
+    EXPECT_EQ(focused(), "BuildButton");
+    key("Return");
+    runFor(0.6f);
+    WishPanel& panel = only<WishPanel>();
+    ASSERT_TRUE(panel.isWindowActive());
+    EXPECT_EQ(sceneName(), "Farm") << "Enter took the focused button, not the play button";
+
+    // The farm's buttons lie under the panel: only the panel's wishes and close button are there.
+    const std::vector<std::string> inPanel = order();
+    EXPECT_EQ(std::count(inPanel.begin(), inPanel.end(), "WishButton"), 3) << inPanel.size();
+    EXPECT_EQ(std::count(inPanel.begin(), inPanel.end(), "WishCloseButton"), 1);
+    EXPECT_EQ(inPanel.size(), 4u);
+    EXPECT_EQ(focused(), "") << "the highlight waits for the next key in a new window";
+    const std::vector<WishButton*> wishes = wishButtons(panel);
+    ASSERT_EQ(wishes.size(), 3u);
+    key("Tab");
+    for (int i = 0; i < 4 && engine::UiEventSystem::focusedButton() !=
+                                 wishes[1]->sceneObject().getComponent<engine::Button>();
+         ++i) {
+        key("Tab");
+    }
+    ASSERT_EQ(engine::UiEventSystem::focusedButton(),
+              wishes[1]->sceneObject().getComponent<engine::Button>());
+    key("Space");
+    EXPECT_FALSE(panel.isWindowActive());
+    EXPECT_EQ(data().stars().value(), 0);
+    EXPECT_TRUE(items[1]->sceneObject().activeSelf());
 }
 
 // Escape (a phone's back key) on the farm closes the window on top as its close or OK button does,

@@ -91,6 +91,22 @@ TEST(AppRunner, InputScriptParsing) {
     ])",
                                        "s.json");
     ASSERT_EQ(more.size(), 4u);
+    const std::vector<ScriptEvent> pad = parseInputScript(R"([
+        {"t": 0, "type": "gamepad", "button": "a"},
+        {"t": 0, "type": "gamepad", "button": "dpleft", "phase": "up"},
+        {"t": 0, "type": "gamepad", "button": "no-such-button"},
+        {"t": 0, "type": "gamepad", "axis": "leftx", "value": -0.8}
+    ])",
+                                                          "s.json");
+    ASSERT_EQ(pad.size(), 4u);
+    EXPECT_EQ(pad[0].device, ScriptEvent::Device::PadButton);
+    EXPECT_EQ(pad[0].phase, ScriptEvent::Phase::Press);
+    EXPECT_EQ(pad[0].text, "a");
+    EXPECT_EQ(pad[1].phase, ScriptEvent::Phase::Up);
+    EXPECT_EQ(pad[2].text, "no-such-button"); // refused when due, with the run going on
+    EXPECT_EQ(pad[3].device, ScriptEvent::Device::PadAxis);
+    EXPECT_EQ(pad[3].text, "leftx");
+    EXPECT_FLOAT_EQ(pad[3].value, -0.8f);
     EXPECT_EQ(more[0].device, ScriptEvent::Device::Key);
     EXPECT_EQ(more[0].phase, ScriptEvent::Phase::Press);
     EXPECT_EQ(more[0].text, "BackSpace");
@@ -126,6 +142,15 @@ TEST(AppRunner, InputScriptParsing) {
         {R"([{"t":0,"type":"touch","button":0,"phase":"down","x":1,"y":1}])", "\"button\" does not belong"},
         {R"([{"t":0,"type":"mouse","button":3,"phase":"down","x":1,"y":1}])", "\"button\" must be 0, 1 or 2"},
         {R"([{"t":0,"time":1,"type":"mouse","phase":"down","x":1,"y":1}])", "unknown member \"time\""},
+        {R"([{"t":0,"type":"gamepad","button":"a","phase":"press"}])",
+         "a gamepad button's \"phase\" is \"down\" or \"up\""},
+        {R"([{"t":0,"type":"gamepad","button":1}])", "\"button\": expected a string"},
+        {R"([{"t":0,"type":"gamepad"}])", "missing \"button\""},
+        {R"([{"t":0,"type":"gamepad","axis":"leftx"}])", "missing \"value\""},
+        {R"([{"t":0,"type":"gamepad","axis":"leftx","value":1.5}])", "\"value\" goes from -1 to 1"},
+        {R"([{"t":0,"type":"gamepad","axis":"leftx","value":1,"phase":"down"}])",
+         "\"phase\" does not belong to a \"gamepad\" event"},
+        {R"([{"t":0,"type":"key","key":"Space","value":1}])", "\"value\" does not belong to a \"key\" event"},
     };
     for (const Case& c : cases) {
         const std::string message = usageErrorOf([&] { parseInputScript(c.json, "s.json"); });

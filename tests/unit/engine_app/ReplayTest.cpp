@@ -62,6 +62,19 @@ TEST(Replay, ARecordingReadsBackAsItWasWritten) {
         std::regex_replace(replayText(), std::regex("\"seed\":42"), "\"seed\":42,\"date\":\"2027-03-05\"");
     EXPECT_EQ(Replay::parse(dated, "run.replay", BUILD).date, "2027-03-05");
     EXPECT_EQ(Replay::parse(Replay::parse(dated, "r", BUILD).toText(), "again", BUILD).date, "2027-03-05");
+    // Gamepad events keep their button or axis and the axis's value; a recording made before
+    // the gamepad (above) reads as before.
+    const Replay pad = Replay::parse(
+        replayText("42", "[1080,1920]", "{}",
+                   R"([[0.016,[["padDown",0,0,0,"a"],["padUp",0,0,0,"a"],["padAxis",0,-0.8,0,"leftx"]]]])"),
+        "pad.replay", BUILD);
+    ASSERT_EQ(pad.frames.at(0).events.size(), 3u);
+    EXPECT_EQ(pad.frames[0].events[0].type, Input::FedEvent::Type::PadButtonDown);
+    EXPECT_EQ(pad.frames[0].events[1].type, Input::FedEvent::Type::PadButtonUp);
+    EXPECT_EQ(pad.frames[0].events[2].type, Input::FedEvent::Type::PadAxis);
+    EXPECT_EQ(pad.frames[0].events[2].text, "leftx");
+    EXPECT_FLOAT_EQ(pad.frames[0].events[2].position.x, -0.8f);
+    EXPECT_EQ(Replay::parse(pad.toText(), "again", BUILD).toText(), pad.toText());
     // The largest seed a recording can hold, and the screen's limits.
     EXPECT_EQ(Replay::parse(replayText("18446744073709551615", "[32768,1]"), "r", BUILD).seed,
               18446744073709551615ull);

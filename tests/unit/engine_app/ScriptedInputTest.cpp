@@ -30,7 +30,7 @@ struct KeyRecorder : Component {
     static std::vector<std::string>* seen;
     void update() override {
         std::string line = Input::inputString();
-        for (const char* key : {"Return", "BackSpace"}) {
+        for (const char* key : {"Return", "BackSpace", "Space", "Left"}) {
             line += std::string(Input::getKeyDown(key) ? " +" : "") + (Input::getKeyDown(key) ? key : "");
             line += std::string(Input::getKeyUp(key) ? " -" : "") + (Input::getKeyUp(key) ? key : "");
         }
@@ -192,6 +192,28 @@ TEST_F(ScriptedInputTest, TextAndKeysReachTheInputState) {
     EXPECT_EQ(seen.at(2), " +BackSpace");
     EXPECT_EQ(seen.at(3), "");
     EXPECT_EQ(seen.at(5), " -BackSpace");
+}
+
+// A gamepad plays the keys; a name SDL does not have is one error line and the run goes on.
+TEST_F(ScriptedInputTest, GamepadEventsPlayKeysAndABadNameIsOneLine) {
+    std::vector<std::string> seen;
+    KeyRecorder::seen = &seen;
+    createObject("Recorder").addComponent<KeyRecorder>();
+    ScriptEvent stick = event(0.05, ScriptEvent::Device::PadAxis, "leftx");
+    stick.value = -0.8f;
+    ScriptEvent stickBack = event(0.1, ScriptEvent::Device::PadAxis, "leftx");
+    ScriptEvent badAxis = event(0.1, ScriptEvent::Device::PadAxis, "left-x");
+    log::Capture logs;
+    run({event(0.0, ScriptEvent::Device::PadButton, "A"), event(0.0, ScriptEvent::Device::PadButton, "a"),
+         stick, stickBack, badAxis},
+        8);
+    EXPECT_EQ(seen.at(0), " +Space");
+    EXPECT_EQ(seen.at(1), " -Space");
+    EXPECT_EQ(seen.at(2), " +Left");
+    EXPECT_EQ(seen.at(5), " -Left");
+    ASSERT_EQ(logs.errors().size(), 2u);
+    EXPECT_NE(logs.errors()[0].find("gamepad button \"A\""), std::string::npos) << logs.errors()[0];
+    EXPECT_NE(logs.errors()[1].find("gamepad axis \"left-x\""), std::string::npos) << logs.errors()[1];
 }
 
 } // namespace

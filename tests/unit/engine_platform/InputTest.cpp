@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 using engine::Input;
 using engine::Touch;
@@ -118,3 +121,129 @@ TEST_F(InputTest, ScreenSizeAndUiHitTest) {
 }
 
 } // namespace
+
+namespace {
+
+struct PadCase {
+    const char* button;
+    const char* key;
+};
+
+} // namespace
+
+// The pad plays the keys the game already reads, so there is one way to aim, kick and go back.
+TEST_F(InputTest, PadButtonsPlayTheirKeys) {
+    const PadCase cases[] = {{"a", "Space"},       {"b", "Escape"}, {"start", "Escape"}, {"dpleft", "Left"},
+                             {"dpright", "Right"}, {"dpup", "Up"},  {"dpdown", "Down"}};
+    for (const PadCase& c : cases) {
+        SCOPED_TRACE(c.button);
+        Input::reset();
+        Input::beginFrame();
+        EXPECT_TRUE(Input::padButtonDown(c.button));
+        EXPECT_TRUE(Input::getKeyDown(c.key));
+        EXPECT_TRUE(Input::getKey(c.key));
+        Input::beginFrame();
+        EXPECT_TRUE(Input::getKey(c.key));
+        EXPECT_FALSE(Input::getKeyDown(c.key));
+        EXPECT_TRUE(Input::padButtonUp(c.button));
+        EXPECT_TRUE(Input::getKeyUp(c.key));
+        EXPECT_FALSE(Input::getKey(c.key));
+    }
+    // A press and release in one frame shows the press now and the release in the next.
+    Input::reset();
+    Input::beginFrame();
+    Input::padButtonDown("a");
+    Input::padButtonUp("a");
+    EXPECT_TRUE(Input::getKeyDown("Space"));
+    Input::beginFrame();
+    EXPECT_TRUE(Input::getKeyUp("Space"));
+    // Buttons that play nothing, and names SDL does not have.
+    EXPECT_TRUE(Input::padButtonDown("x"));
+    EXPECT_FALSE(Input::padButtonDown("A"));
+    EXPECT_FALSE(Input::padButtonDown("dpad_left"));
+    EXPECT_FALSE(Input::padAxis("left_x", 1.f));
+    EXPECT_FALSE(Input::getKey("Space"));
+}
+
+TEST_F(InputTest, TheLeftStickHoldsArrowsWithALetGoBelowThePush) {
+    struct Step {
+        const char* axis;
+        float value;
+        bool left, right, up, down;
+    };
+    const Step steps[] = {
+        {"leftx", -0.3f, false, false, false, false}, // resting near the middle
+        {"leftx", -0.6f, true, false, false, false},
+        {"leftx", -0.4f, true, false, false, false}, // between let-go and push: still held
+        {"leftx", -0.2f, false, false, false, false},
+        {"leftx", 0.9f, false, true, false, false},
+        {"leftx", -0.4f, false, false, false, false}, // crossing over lets go first
+        {"lefty", -1.f, false, false, true, false},   // SDL's y grows downwards
+        {"lefty", 0.7f, false, false, false, true},
+        {"rightx", 1.f, false, false, false, true}, // the right stick plays nothing
+        {"lefty", std::numeric_limits<float>::quiet_NaN(), false, false, false, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.axis) + " " + std::to_string(s.value));
+        Input::beginFrame();
+        EXPECT_TRUE(Input::padAxis(s.axis, s.value));
+        Input::beginFrame(); // a let-go held back behind a press shows now
+        EXPECT_EQ(Input::getKey("Left"), s.left);
+        EXPECT_EQ(Input::getKey("Right"), s.right);
+        EXPECT_EQ(Input::getKey("Up"), s.up);
+        EXPECT_EQ(Input::getKey("Down"), s.down);
+    }
+}
+
+TEST_F(InputTest, DpadAndStickShareAKeyUntilBothLetGo) {
+    Input::beginFrame();
+    Input::padButtonDown("dpleft");
+    Input::padAxis("leftx", -1.f);
+    Input::beginFrame();
+    Input::padButtonUp("dpleft");
+    EXPECT_TRUE(Input::getKey("Left"));
+    EXPECT_FALSE(Input::getKeyUp("Left"));
+    Input::padAxis("leftx", 0.f);
+    EXPECT_FALSE(Input::getKey("Left"));
+    EXPECT_TRUE(Input::getKeyUp("Left"));
+}
+
+TEST_F(InputTest, PadEventsAreHeardOnlyWhenTheyChangeSomething) {
+    std::vector<Input::FedEvent> heard;
+    Input::setFeedListener([&](const Input::FedEvent& e) { heard.push_back(e); });
+    Input::beginFrame();
+    Input::padAxis("leftx", 0.1f);
+    Input::padAxis("leftx", 0.8f);
+    Input::padAxis("leftx", 0.9f);
+    Input::padButtonDown("a");
+    Input::padButtonDown("nonsense");
+    Input::setFeedListener(nullptr);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0].type, Input::FedEvent::Type::PadAxis);
+    EXPECT_EQ(heard[0].text, "leftx");
+    EXPECT_FLOAT_EQ(heard[0].position.x, 0.8f);
+    EXPECT_EQ(heard[1].type, Input::FedEvent::Type::PadButtonDown);
+    EXPECT_EQ(heard[1].text, "a");
+
+    // Fed again (a replay), they play the same keys.
+    Input::reset();
+    Input::beginFrame();
+    for (const Input::FedEvent& e : heard) {
+        Input::feed(e);
+    }
+    EXPECT_TRUE(Input::getKey("Right"));
+    EXPECT_TRUE(Input::getKeyDown("Space"));
+}
+
+TEST_F(InputTest, AKeyPressTheUiUsedIsNotSeenAgainThisFrame) {
+    Input::beginFrame();
+    Input::keyDown("Space");
+    Input::useKeyDown("Space");
+    EXPECT_FALSE(Input::getKeyDown("Space"));
+    EXPECT_TRUE(Input::getKey("Space"));
+    Input::beginFrame();
+    Input::keyUp("Space");
+    Input::keyDown("Space");
+    Input::beginFrame();
+    EXPECT_TRUE(Input::getKeyDown("Space")); // the next press is the game's again
+}

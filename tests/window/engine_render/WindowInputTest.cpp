@@ -183,3 +183,32 @@ TEST(WindowInput, FingerEventsBecomeTouchesAndCloseRequestsQuit) {
     fx.scoped.run(1);
     EXPECT_TRUE(fx.window->quitRequested());
 }
+
+// A gamepad through SDL's game controller API, as a virtual joystick: plugged in while the window
+// runs, its A and left stick play Space and Left; pulled out while held, they let go.
+TEST(WindowInput, AGamepadPluggedInPlaysKeysAndLetsGoWhenPulledOut) {
+    WindowFixture fx;
+    std::string why;
+    if (!fx.open(200, 400, &why)) {
+        GTEST_SKIP() << "no display: " << why;
+    }
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* pad = SDL_JoystickOpen(index);
+    ASSERT_NE(pad, nullptr) << SDL_GetError();
+    fx.scoped.run(2); // the window hears it come and opens it
+
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+    ASSERT_TRUE(frameUntil(fx.scoped, [] { return Input::getKey("Space"); }));
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, -30000);
+    ASSERT_TRUE(frameUntil(fx.scoped, [] { return Input::getKey("Left"); }));
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 1);
+    ASSERT_TRUE(frameUntil(fx.scoped, [] { return Input::getKey("Down"); }));
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0);
+    ASSERT_TRUE(frameUntil(fx.scoped, [] { return !Input::getKey("Down"); }));
+
+    SDL_JoystickClose(pad);
+    ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0) << SDL_GetError();
+    EXPECT_TRUE(frameUntil(fx.scoped, [] { return !Input::getKey("Space") && !Input::getKey("Left"); }));
+}
