@@ -90,12 +90,15 @@ bench: build
 	./scripts/run-benchmarks.sh $(BUILD_DIR)
 
 # Every shipped level played 50 times by the random, the aiming and the person-like player, on
-# every core; fails when a level is below a bar (the aiming player wins 80 %, 95 % of the first
-# five; the person 70 %, 90 % of the first five; from level 3 on random kicks win 30 % of the
-# plays fewer than the person). The table goes to the terminal and to $(BUILD_DIR)/levels-plays.json;
+# every core; fails when a level is below a bar (the aiming player wins 80 %; the person 90 % of
+# the first five, 40 % of the others) or the curve misses one (random kicks win at most 45 % from
+# level 10 on and 25 % over the last 30 levels; the person 55 to 85 % over the last 30, fewer than
+# over the 30 after the first five). The daily set is proven the same way, against the bars of
+# single levels. The table goes to the terminal and to $(BUILD_DIR)/levels-plays.json;
 # then the eggs, coins and stars of players who play as the person did (economy.py, its bars).
 levels: build
 	./$(BUILD_DIR)/barnfling-levels --plays 50 --json $(BUILD_DIR)/levels-plays.json
+	./$(BUILD_DIR)/barnfling-levels content/assets/LevelConfigs/daily.json --plays 20 --daily
 	python3 app/barnfling-levels/economy.py $(BUILD_DIR)/levels-plays.json
 
 # The game for the browser (WebAssembly + WebGL2) into $(WEB_DIR): index.html, barnfling.js,

@@ -16,7 +16,7 @@ void GoalProcessor::awake() {
         for (const Level::LevelGoal& goal : params.levelGoals) {
             engine::SceneObject& counterObject = engine::instantiate(*goalCounterPrefab, &sceneObject());
             if (auto* counter = counterObject.getComponent<Ui::Widgets::GoalCounter>()) {
-                counter->initialize(goal.mergeObjectLevel, goal.expectedCount);
+                counter->initialize(goal.mergeObjectLevel, goal.expectedCount, goal.actualCount);
             }
         }
     }

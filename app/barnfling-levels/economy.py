@@ -19,11 +19,14 @@ than the plain ones.
 
 The table follows player K (default 0), one row per level; a summary line follows for every
 player 0 .. plays-1 and the figures of the worst of them. Exit code 1 when the economy misses a
-bar (see problems()): the median player needs the ad row at all, or more than a tenth of the
-players need it more than MAX_EGG_ADS times (a player who loses often lives on it, as the game
-means); a player waits more than WAIT_BAR levels for a farm item; eggs are plentiful (the median
+bar (see problems()): the median player needs the ad row more than MEDIAN_EGG_ADS times (eggs
+run short from the middle of the game, so the shop, the doubled coins and now and then the ad
+row keep a player going, but not level after level), or more than a tenth of the players need it
+more than MAX_EGG_ADS times (a player who loses often lives on it, as the game means); a player waits more than WAIT_BAR levels for a farm item; eggs are plentiful (the median
 player never buys eggs in the first half of the levels); coins pile up (the median player holds
-more than COIN_CAP after half the levels or more); a level no play of the person won. Exit code 2 for a file that is no table of plays.
+more than COIN_CAP after half the levels or more); wins pay too little (the median player earns
+fewer than COINS_PER_WIN coins a won level from level PAYING_FROM on, before any doubling, or
+more than a tenth of those levels pay it nothing); a level no play of the person won. Exit code 2 for a file that is no table of plays.
 """
 import json
 import math
@@ -38,8 +41,11 @@ TIME_REWARD_DIVIDER = 10.0
 WISH_OFFERS = 3
 LOW_EGGS = 40
 WAIT_BAR = 3
-MAX_EGG_ADS = 2
-COIN_CAP = 60
+MEDIAN_EGG_ADS = 9
+MAX_EGG_ADS = 18
+COIN_CAP = 120
+COINS_PER_WIN = 3
+PAYING_FROM = 5
 
 
 def farm_plan(root):
@@ -153,6 +159,7 @@ def live(levels, sections, player=0):
             if play["won"]:
                 break
             losses += 1
+        paid = int(play["timeLeft"] // TIME_REWARD_DIVIDER)
         coins, doubled = wallet.win(play["timeLeft"])
         doubles += doubled
         item = farm.wish(wallet)
@@ -162,7 +169,7 @@ def live(levels, sections, player=0):
             wait += 1
             longest_wait = max(longest_wait, wait)
         rows.append({"level": entry["level"], "eggsBefore": before[0], "losses": losses, "spent": spent,
-                     "shop": wallet.shop - before[1], "eggAds": wallet.egg_ads - before[2], "coinsWon": coins,
+                     "shop": wallet.shop - before[1], "eggAds": wallet.egg_ads - before[2], "paid": paid, "coinsWon": coins,
                      "doubled": doubled, "eggs": wallet.eggs, "coins": wallet.coins, "stars": wallet.stars,
                      "item": item})
     totals = {"shop": wallet.shop, "eggAds": wallet.egg_ads, "doubles": doubles, "longestWait": longest_wait,
@@ -171,6 +178,10 @@ def live(levels, sections, player=0):
               "richLevels": sum(r["coins"] > COIN_CAP for r in rows),
               "firstHalfShop": sum(r["shop"] for r in rows[:len(rows) // 2]),
               "firstShop": next((r["level"] for r in rows if r["shop"]), None)}
+    paying = [r["paid"] for r in rows if r["level"] >= PAYING_FROM]
+    totals["paidPerWin"] = sum(paying) / len(paying) if paying else 0.0
+    totals["unpaid"] = sum(p == 0 for p in paying)
+    totals["paying"] = len(paying)
     return rows, totals
 
 
@@ -178,8 +189,9 @@ def problems(all_totals, level_count):
     """What the economy misses, one line each: over every player, and for the median one."""
     lines = []
     ads = sorted(t["eggAds"] for t in all_totals)
-    if statistics.median(ads) > 0:
-        lines.append(f"the median player needed the egg shop's ad row {statistics.median(ads):g} times")
+    if statistics.median(ads) > MEDIAN_EGG_ADS:
+        lines.append(f"the median player needed the egg shop's ad row {statistics.median(ads):g} times "
+                     f"(the bar is {MEDIAN_EGG_ADS})")
     many = sum(a > MAX_EGG_ADS for a in ads)
     if many > len(ads) / 10:
         lines.append(f"{many} of {len(ads)} players needed the egg shop's ad row more than {MAX_EGG_ADS} times "
@@ -189,6 +201,14 @@ def problems(all_totals, level_count):
         lines.append(f"a player waited {wait} levels for a farm item (the bar is {WAIT_BAR})")
     if statistics.median(t["firstHalfShop"] for t in all_totals) == 0:
         lines.append("eggs are plentiful: the median player buys none in the first half of the levels")
+    paid = statistics.median(t["paidPerWin"] for t in all_totals)
+    if all_totals and all_totals[0]["paying"] and paid < COINS_PER_WIN:
+        lines.append(f"wins pay too little: the median player earns {paid:.1f} coins a won level from level "
+                     f"{PAYING_FROM} on (the bar is {COINS_PER_WIN})")
+    unpaid = statistics.median(t["unpaid"] for t in all_totals)
+    if all_totals and unpaid > all_totals[0]["paying"] / 10:
+        lines.append(f"{unpaid:g} of {all_totals[0]['paying']} levels from level {PAYING_FROM} on pay the median "
+                     f"player no coins (the bar is a tenth of them)")
     rich = statistics.median(t["richLevels"] for t in all_totals)
     if rich >= level_count / 2:
         lines.append(f"coins pile up: the median player holds more than {COIN_CAP} after {rich:g} "
@@ -248,7 +268,9 @@ def main(argv):
     firsts = sorted(t["firstShop"] for t in all_totals if t["firstShop"] is not None)
     first = f"{firsts[0]} / {statistics.median(firsts):g} / {firsts[-1]}" if firsts else "none"
     print(f"{players} players (least / median / most): shop purchases {spread('shop')}, in the first half "
-          f"{spread('firstHalfShop')}, the first in level {first}; ads for eggs {spread('eggAds')}; ads for double coins {spread('doubles')}; "
+          f"{spread('firstHalfShop')}, the first in level {first}; coins a won level from level {PAYING_FROM} on "
+          f"{min(t['paidPerWin'] for t in all_totals):.1f} / {statistics.median(t['paidPerWin'] for t in all_totals):.1f}"
+          f" / {max(t['paidPerWin'] for t in all_totals):.1f}, levels paying nothing {spread('unpaid')}; ads for eggs {spread('eggAds')}; ads for double coins {spread('doubles')}; "
           f"levels above {COIN_CAP} coins {spread('richLevels')}; longest wait for an item {spread('longestWait')}; "
           f"items built {spread('built')}")
     lines = problems(all_totals, len(levels))

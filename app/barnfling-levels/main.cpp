@@ -1,6 +1,7 @@
 // barnfling-levels: checks a level configuration before it ships.
 //
-//   barnfling-levels [FILE] [--plays N [--seed S] [--jobs J] [--level L ...]] [--json OUT] [--previews DIR]
+//   barnfling-levels [FILE] [--plays N [--seed S] [--jobs J] [--level L ...] [--daily]] [--json OUT]
+//                    [--previews DIR]
 //
 // Reads FILE (default: the game's packaged "LevelConfigs/levels") as the game reads it, then
 // looks for what would make a level unplayable in the level scene (see LevelCheck.h): one line
@@ -14,8 +15,10 @@
 // terminal a progress bar shows the level, the plays done and the time taken; otherwise each row
 // is one plain line. --json OUT writes the same table for tools, with every play's outcome, eggs
 // spent and time left in play order besides, and the check's problems (without --plays, those
-// alone). A level below a bar (see missedBars) is named on a line of its own, and the exit code
-// is 1; so is an output that cannot be written (standard output, the table), with the reason.
+// alone). A level below a bar (see missedBars), and, when every level was played, a curve that
+// misses one of its bars (missedCurve), is named on a line of its own, and the exit code is 1;
+// so is an output that cannot be written (standard output, the table), with the reason.
+// --daily judges FILE as the daily set: single levels only, none teaching, no curve.
 // --previews DIR draws a PNG of every level with the game's renderer (see Previews.h).
 // A level the reader refuses (a number no float holds, more animals than the field holds): one
 // line on standard error and exit code 1. A file that cannot be read or is no level
@@ -122,43 +125,95 @@ float median(std::vector<float> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.f;
 }
 
-// The bars a level must pass, as shares of its plays. The aiming player shows that the level can
-// be won at all: every level 80 %, the first five, which teach the game, 95 %. The person shows
-// that people win it: 70 % of every level, 90 % of the first five. From the fourth level on,
-// aiming must pay: the random kicker wins at most RANDOM_GAP of the plays fewer than the person.
+// The bars of the curve, as shares of the plays. They are the curve's own bars less the noise of
+// 50 plays (about 7 points), so that they hold at any seed for levels made to the curve itself.
+// Every level is fair: the aiming player wins 80 % of it. People win: the person 90 % of each of
+// the first five, which teach the game, and 40 % of every later one (no wall).
 constexpr int TEACHING_LEVELS = 5;
-constexpr int FIRST_AIMING_LEVEL = 3;
-constexpr double RANDOM_GAP = 0.30;
+// Over the whole configuration: luck stops winning (random kicks win at most 45 % of the plays
+// of the levels from the eleventh on, 25 % of those of the last 30), and the game gets harder
+// for a person to a mean of 55 to 85 % over the last 30 levels, below the mean of the first 30
+// after the teaching ones.
+constexpr int LUCK_FROM = 10;
+constexpr int LAST_LEVELS = 30;
+constexpr double RANDOM_MEAN_BAR = 0.45;
+constexpr double RANDOM_LAST_BAR = 0.25;
+constexpr double PERSON_LAST_LOW = 0.55;
+constexpr double PERSON_LAST_HIGH = 0.85;
 
 int sharePlays(double share, int plays) {
     return static_cast<int>(std::ceil(share * plays - 1e-9));
 }
 
 // One line per bar the row misses.
-std::vector<std::string> missedBars(const LevelRow& row) {
+std::vector<std::string> missedBars(const LevelRow& row, bool daily) {
     std::vector<std::string> missed;
     char text[200];
-    const bool teaching = row.level < TEACHING_LEVELS;
-    const double aimingBar = teaching ? 0.95 : 0.80;
+    const bool teaching = !daily && row.level < TEACHING_LEVELS;
+    const double aimingBar = 0.80;
     if (row.aiming.wins < sharePlays(aimingBar, row.plays)) {
         std::snprintf(text, sizeof text,
                       "level %d: the aiming player won only %d of %d plays (the bar is %.0f %%)", row.level,
                       row.aiming.wins, row.plays, aimingBar * 100.0);
         missed.emplace_back(text);
     }
-    const double personBar = teaching ? 0.90 : 0.70;
+    const double personBar = teaching ? 0.90 : 0.40;
     if (row.person.wins < sharePlays(personBar, row.plays)) {
         std::snprintf(text, sizeof text, "level %d: the person won only %d of %d plays (the bar is %.0f %%)",
                       row.level, row.person.wins, row.plays, personBar * 100.0);
         missed.emplace_back(text);
     }
-    if (row.level >= FIRST_AIMING_LEVEL &&
-        row.random.wins > row.person.wins - sharePlays(RANDOM_GAP, row.plays)) {
-        std::snprintf(
-            text, sizeof text,
-            "level %d: random kicks won %d of %d plays, the person %d (random must win %.0f %% of the "
-            "plays fewer)",
-            row.level, row.random.wins, row.plays, row.person.wins, RANDOM_GAP * 100.0);
+    return missed;
+}
+
+// The share of the plays a player won over the rows of levels first .. last; -1 without rows.
+double meanWins(const std::vector<LevelRow>& rows, int first, int last, PlayerStats LevelRow::*player) {
+    long wins = 0, plays = 0;
+    for (const LevelRow& row : rows) {
+        if (row.level >= first && row.level <= last) {
+            wins += (row.*player).wins;
+            plays += row.plays;
+        }
+    }
+    return plays > 0 ? static_cast<double>(wins) / static_cast<double>(plays) : -1.0;
+}
+
+// The bars of the curve as a whole; looked at only when every level of the configuration was
+// played, since they are about all of it. One line per bar missed.
+std::vector<std::string> missedCurve(const std::vector<LevelRow>& rows, int levelCount) {
+    std::vector<std::string> missed;
+    const int last = levelCount - 1;
+    const int lastFirst = std::max(TEACHING_LEVELS, levelCount - LAST_LEVELS);
+    char text[240];
+    const double luck = meanWins(rows, LUCK_FROM, last, &LevelRow::random);
+    if (luck > RANDOM_MEAN_BAR) {
+        std::snprintf(text, sizeof text,
+                      "levels %d to %d: random kicks won %.0f %% of the plays (the bar is at most %.0f %%)",
+                      LUCK_FROM, last, luck * 100.0, RANDOM_MEAN_BAR * 100.0);
+        missed.emplace_back(text);
+    }
+    const double lateLuck = meanWins(rows, lastFirst, last, &LevelRow::random);
+    if (lateLuck > RANDOM_LAST_BAR) {
+        std::snprintf(text, sizeof text,
+                      "levels %d to %d: random kicks won %.0f %% of the plays (the bar is at most %.0f %%)",
+                      lastFirst, last, lateLuck * 100.0, RANDOM_LAST_BAR * 100.0);
+        missed.emplace_back(text);
+    }
+    const double late = meanWins(rows, lastFirst, last, &LevelRow::person);
+    if (late >= 0.0 && (late < PERSON_LAST_LOW || late > PERSON_LAST_HIGH)) {
+        std::snprintf(text, sizeof text,
+                      "levels %d to %d: the person won %.0f %% of the plays (the bar is %.0f to %.0f %%)",
+                      lastFirst, last, late * 100.0, PERSON_LAST_LOW * 100.0, PERSON_LAST_HIGH * 100.0);
+        missed.emplace_back(text);
+    }
+    const double early = meanWins(rows, TEACHING_LEVELS, std::min(last, TEACHING_LEVELS + LAST_LEVELS - 1),
+                                  &LevelRow::person);
+    if (levelCount >= TEACHING_LEVELS + 2 * LAST_LEVELS && late >= early) {
+        std::snprintf(text, sizeof text,
+                      "levels %d to %d: the person won %.0f %% of the plays, no fewer than the %.0f %% of "
+                      "levels %d to %d (the levels must get harder)",
+                      lastFirst, last, late * 100.0, early * 100.0, TEACHING_LEVELS,
+                      TEACHING_LEVELS + LAST_LEVELS - 1);
         missed.emplace_back(text);
     }
     return missed;
@@ -534,6 +589,10 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 256).description(""))
         ->type_name("N");
     std::string jsonFile;
+    bool daily = false;
+    app.add_flag("--daily", daily,
+                 "FILE is a set of daily levels: each level is judged alone, none as a teaching level, "
+                 "and the set is no curve");
     std::vector<int> only;
     std::string previews;
     app.add_option("--previews", previews, "Write a PNG picture of every level into this folder")
@@ -636,7 +695,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         for (const LevelRow& row : rows) {
-            for (const std::string& line : missedBars(row)) {
+            for (const std::string& line : missedBars(row, daily)) {
                 std::printf("%s\n", line.c_str());
                 belowBar = true;
             }
@@ -647,6 +706,12 @@ int main(int argc, char** argv) {
             entry["aiming"] = statsJson(row.aiming);
             entry["person"] = statsJson(row.person);
             table["levels"].push_back(entry);
+        }
+        if (only.empty() && !daily) {
+            for (const std::string& line : missedCurve(rows, static_cast<int>(levels.size()))) {
+                std::printf("%s\n", line.c_str());
+                belowBar = true;
+            }
         }
     }
     // An output that cannot be written fails the run with the reason, as a level with a problem

@@ -17,15 +17,17 @@ using engine::Color;
 // Sized to read on a phone: the egg, the smallest, spans a sixteenth of the field's width (about
 // 48 pixels of a 540-pixel-wide window), and each kind is a step larger than the one it comes
 // from, up to a cow under twice the egg's width, so that a full field still has room to aim.
+// The masses grow gently: a kicked egg still moves a cow, and a well-aimed shove of a goose or a
+// goat carries it the length of a few bodies rather than stopping a hand's width short.
 constexpr std::array<AnimalTraits, 8> TRAITS{{
     {"Egg", 0.64f, 0.6f, Color(0.97f, 0.93f, 0.82f), Color(0.85f, 0.78f, 0.62f)},
-    {"Hatchling", 0.70f, 0.8f, Color(1.00f, 0.88f, 0.30f), Color(1.00f, 0.55f, 0.10f)},
-    {"Chicken", 0.77f, 1.1f, Color(0.98f, 0.98f, 0.96f), Color(0.90f, 0.15f, 0.12f)},
-    {"Goose", 0.84f, 1.5f, Color(0.88f, 0.90f, 0.92f), Color(1.00f, 0.60f, 0.15f)},
-    {"Goat", 0.92f, 2.1f, Color(0.80f, 0.72f, 0.60f), Color(0.45f, 0.38f, 0.30f)},
-    {"Pig", 1.00f, 2.8f, Color(0.98f, 0.70f, 0.74f), Color(0.90f, 0.50f, 0.56f)},
-    {"Sheep", 1.08f, 3.4f, Color(0.95f, 0.95f, 0.93f), Color(0.20f, 0.20f, 0.22f)},
-    {"Cow", 1.17f, 4.2f, Color(0.98f, 0.98f, 0.98f), Color(0.12f, 0.12f, 0.12f)},
+    {"Hatchling", 0.70f, 0.7f, Color(1.00f, 0.88f, 0.30f), Color(1.00f, 0.55f, 0.10f)},
+    {"Chicken", 0.77f, 0.8f, Color(0.98f, 0.98f, 0.96f), Color(0.90f, 0.15f, 0.12f)},
+    {"Goose", 0.84f, 0.95f, Color(0.88f, 0.90f, 0.92f), Color(1.00f, 0.60f, 0.15f)},
+    {"Goat", 0.92f, 1.1f, Color(0.80f, 0.72f, 0.60f), Color(0.45f, 0.38f, 0.30f)},
+    {"Pig", 1.00f, 1.3f, Color(0.98f, 0.70f, 0.74f), Color(0.90f, 0.50f, 0.56f)},
+    {"Sheep", 1.08f, 1.5f, Color(0.95f, 0.95f, 0.93f), Color(0.20f, 0.20f, 0.22f)},
+    {"Cow", 1.17f, 1.75f, Color(0.98f, 0.98f, 0.98f), Color(0.12f, 0.12f, 0.12f)},
 }};
 
 } // namespace

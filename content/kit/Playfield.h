@@ -44,7 +44,8 @@ constexpr float KICK_SPEED = 4.0f * 4.3f;
 constexpr float ANIMAL_DRAG = 1.35f;
 constexpr float ANIMAL_ANGULAR_DRAG = 2.0f;
 constexpr float ANIMAL_FRICTION = 0.2f;
-constexpr float ANIMAL_BOUNCINESS = 0.45f;
+// Lively between animals, so that a shove passes most of the kick on.
+constexpr float ANIMAL_BOUNCINESS = 0.7f;
 constexpr float FENCE_BOUNCINESS = 0.5f;
 } // namespace tuning
 

@@ -77,6 +77,15 @@ class LiveTest(unittest.TestCase):
         rows, _ = economy.live(levels, FARM, player=1)
         self.assertEqual([(r["losses"], r["spent"]) for r in rows], [(0, 4), (0, 9)])
 
+    def test_the_coins_a_win_pays_from_level_five_on_are_counted_before_any_doubling(self):
+        # Few eggs from level 5 on, so that the win window's ad doubles some of those coins.
+        levels = table(*[[play(True, 1, 50.0)]] * 5, [play(True, 150, 39.0)], [play(True, 1, 5.0)],
+                       [play(True, 1, 61.0)])
+        rows, totals = economy.live(levels, FARM)
+        self.assertTrue(rows[5]["doubled"], rows[5])
+        self.assertEqual([r["paid"] for r in rows[5:]], [3, 0, 6])
+        self.assertEqual((totals["paidPerWin"], totals["unpaid"], totals["paying"]), (3.0, 1, 3))
+
     def test_the_wish_panel_buys_the_dearest_offer_the_stars_pay_and_counts_the_waits(self):
         won = [play(True, 1, 5.0)]
         rows, totals = economy.live(table(*[won] * 6), FARM)
@@ -95,20 +104,27 @@ class LiveTest(unittest.TestCase):
 class ProblemsTest(unittest.TestCase):
     @staticmethod
     def totals(**over):
-        t = {"eggAds": 0, "longestWait": 1, "firstHalfShop": 1, "richLevels": 0}
+        t = {"eggAds": 0, "longestWait": 1, "firstHalfShop": 1, "richLevels": 0, "paidPerWin": 4.0, "unpaid": 1,
+             "paying": 25}
         t.update(over)
         return t
 
     def test_each_bar_is_named_when_missed_and_only_then(self):
         cases = [
             ([self.totals()] * 10, []),
-            ([self.totals(eggAds=1)] * 10, ["median player needed"]),
-            ([self.totals(eggAds=3)] * 1 + [self.totals()] * 9, []),  # one player in ten lives on ads
-            ([self.totals(eggAds=3)] * 2 + [self.totals()] * 8, ["2 of 10 players"]),
+            ([self.totals(eggAds=economy.MEDIAN_EGG_ADS)] * 10, []),
+            ([self.totals(eggAds=economy.MEDIAN_EGG_ADS + 1)] * 10, ["median player needed"]),
+            # One player in ten lives on ads.
+            ([self.totals(eggAds=economy.MAX_EGG_ADS + 1)] * 1 + [self.totals()] * 9, []),
+            ([self.totals(eggAds=economy.MAX_EGG_ADS + 1)] * 2 + [self.totals()] * 8, ["2 of 10 players"]),
             ([self.totals(longestWait=4)] + [self.totals()] * 9, ["waited 4 levels"]),
             ([self.totals(firstHalfShop=0)] * 10, ["eggs are plentiful"]),
             ([self.totals(richLevels=14)] * 10, []),
             ([self.totals(richLevels=15)] * 10, ["coins pile up"]),
+            ([self.totals(paidPerWin=3.0)] * 10, []),
+            ([self.totals(paidPerWin=2.9)] * 6 + [self.totals()] * 4, ["wins pay too little"]),
+            ([self.totals(unpaid=2)] * 10, []),  # a tenth of 25 levels
+            ([self.totals(unpaid=3)] * 10, ["3 of 25 levels"]),
         ]
         for all_totals, want in cases:
             with self.subTest(want=want):

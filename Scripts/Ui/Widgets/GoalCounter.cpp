@@ -31,9 +31,10 @@ void GoalCounter::awake() {
     }
 }
 
-void GoalCounter::initialize(GameSystem::MergeObjectLevel level, int expectedCount) {
+void GoalCounter::initialize(GameSystem::MergeObjectLevel level, int expectedCount, int actualCount) {
     targetMergeLevel = level;
     targetCount = expectedCount;
+    currentCount = std::max(0, actualCount);
     std::shared_ptr<engine::ObjectTemplate> animal =
         MergeObjectProvider::requireInstance().getObjectPrefabOfLevel(level);
     // Animals in play tag themselves "MergeObject" when they are made, so this only marks the preview.

@@ -51,8 +51,9 @@ public:
     // Floats what a goal lost ("-2") off the counter when two of its animals merge on.
     engine::Ref<Effects::FloatingText> lossText;
 
-    // Called by the goal processor on each counter it makes, one per goal.
-    void initialize(GameSystem::MergeObjectLevel level, int expectedCount);
+    // Called by the goal processor on each counter it makes, one per goal. The count starts
+    // where the goal's does: goal animals that stand on the field from the start count already.
+    void initialize(GameSystem::MergeObjectLevel level, int expectedCount, int actualCount = 0);
     // The counter's tap: the merge chain, with this goal's kind marked.
     void openChain();
 

@@ -60,33 +60,43 @@ protected:
 TEST_F(LevelChecker, TheShippedLevelsHaveNoProblems) {
     const Check c = runChecker("");
     EXPECT_EQ(c.code, 0) << c.out;
-    EXPECT_EQ(c.out, "30 levels, no problems\n");
+    EXPECT_EQ(c.out, std::to_string(shipped()["_serializedList"].size()) + " levels, no problems\n");
+    EXPECT_GE(shipped()["_serializedList"].size(), 90u);
 }
 
 TEST_F(LevelChecker, ProblemsAreListedOnePerLineWithExitCodeOne) {
     engine::Json levels = shipped();
-    // A level with a pair of portals.
-    engine::Json& level21 = levels["_serializedList"][21]["Value"];
-    for (engine::Json& obstacle : level21["obstacles"]) {
+    // The first level with a pair of portals.
+    std::size_t withPortals = 0;
+    const auto hasPortals = [&](std::size_t i) {
+        for (const engine::Json& obstacle : levels["_serializedList"][i]["Value"]["obstacles"]) {
+            if (obstacle["obstacleId"] == 9) {
+                return true;
+            }
+        }
+        return false;
+    };
+    while (withPortals < levels["_serializedList"].size() && !hasPortals(withPortals)) {
+        ++withPortals;
+    }
+    ASSERT_LT(withPortals, levels["_serializedList"].size()) << "no shipped level has portals";
+    engine::Json& level = levels["_serializedList"][withPortals]["Value"];
+    for (engine::Json& obstacle : level["obstacles"]) {
         if (obstacle["obstacleId"] == 9) {
             obstacle["layoutPortal"]["portalId"] = 5; // not the orange template's id
         }
     }
-    level21["mergeObjects"][0]["position"]["x"] = 0.0; // in front of the launcher
-    level21["mergeObjects"][0]["position"]["z"] = -7.0;
+    level["mergeObjects"][0]["position"]["x"] = 0.0; // in front of the launcher
+    level["mergeObjects"][0]["position"]["z"] = -7.0;
     const Check c = runChecker(write("levels.json", levels.dump(2)));
     EXPECT_EQ(c.code, 1) << c.out;
-    EXPECT_NE(c.out.find("level 21: animal 0: at (0, 1, -7) stands in the launcher's gate\n"),
-              std::string::npos)
-        << c.out;
-    EXPECT_NE(
-        c.out.find("level 21: Obstacles/PortalOrange: portal id 5, but the template registers under 102\n"),
-        std::string::npos)
-        << c.out;
-    EXPECT_NE(
-        c.out.find("level 21: Obstacles/PortalBlue: linked to 102, which no other portal of the level has\n"),
-        std::string::npos)
-        << c.out;
+    const std::string name = "level " + std::to_string(withPortals) + ": ";
+    for (const std::string& line :
+         {name + "animal 0: at (0, 1, -7) stands in the launcher's gate\n",
+          name + "Obstacles/PortalOrange: portal id 5, but the template registers under 102\n",
+          name + "Obstacles/PortalBlue: linked to 102, which no other portal of the level has\n"}) {
+        EXPECT_NE(c.out.find(line), std::string::npos) << line << c.out;
+    }
     EXPECT_EQ(c.out.find("no problems"), std::string::npos);
 }
 
@@ -267,24 +277,39 @@ TEST_F(LevelChecker, ALevelBelowTheBarIsNamedWithExitCodeOne) {
     levels["_serializedList"][1]["Value"]["levelParams"]["levelMaxTime"] = 1;
     const Check c = runChecker(write("short.json", levels.dump(2)) + " --plays 2 --level 1");
     EXPECT_EQ(c.code, 1) << c.out;
-    EXPECT_NE(c.out.find("level 1: the aiming player won only 0 of 2 plays (the bar is 95 %)"),
+    EXPECT_NE(c.out.find("level 1: the aiming player won only 0 of 2 plays (the bar is 80 %)"),
               std::string::npos)
         << c.out;
     EXPECT_NE(c.out.find("level 1: the person won only 0 of 2 plays (the bar is 90 %)"), std::string::npos)
         << c.out;
 }
 
-// From the fourth level on, a level that kicks at random win as often as aimed ones is below the
-// bar: the first level's single straight kick, put in the place of the fourth.
-TEST_F(LevelChecker, ALaterLevelThatRandomKicksWinIsNamed) {
+// The curve as a whole: forty levels that are all the first one's single straight kick are won
+// by random kicks as often as by aimed ones and never get harder, which misses every bar of the
+// curve. Played only in part (--level), the curve is not judged.
+TEST_F(LevelChecker, ACurveThatLuckWinsAndThatNeverGetsHarderIsNamed) {
     engine::Json levels = shipped();
-    levels["_serializedList"][3]["Value"] = levels["_serializedList"][0]["Value"];
-    const Check c = runChecker(write("easy.json", levels.dump(2)) + " --plays 2 --level 3");
+    engine::Json list = engine::Json::array();
+    for (int i = 0; i < 70; ++i) {
+        engine::Json entry = engine::Json::object();
+        entry["Key"] = i;
+        entry["Value"] = levels["_serializedList"][0]["Value"];
+        list.push_back(entry);
+    }
+    levels["_serializedList"] = list;
+    const std::string file = write("flat.json", levels.dump(2));
+    const Check c = runChecker(file + " --plays 1 --jobs 4");
     EXPECT_EQ(c.code, 1) << c.out;
-    EXPECT_NE(c.out.find("level 3: random kicks won 2 of 2 plays, the person 2 (random must win 30 % of the "
-                         "plays fewer)"),
-              std::string::npos)
-        << c.out;
+    for (const char* line : {"levels 10 to 69: random kicks won 100 % of the plays (the bar is at most 45 %)",
+                             "levels 40 to 69: random kicks won 100 % of the plays (the bar is at most 25 %)",
+                             "levels 40 to 69: the person won 100 % of the plays (the bar is 55 to 85 %)",
+                             "levels 40 to 69: the person won 100 % of the plays, no fewer than the 100 % of "
+                             "levels 5 to 34 (the levels must get harder)"}) {
+        EXPECT_NE(c.out.find(line), std::string::npos) << line << "\n" << c.out;
+    }
+    const Check part = runChecker(file + " --plays 1 --level 50");
+    EXPECT_EQ(part.code, 0) << part.out;
+    EXPECT_EQ(part.out.find("levels "), std::string::npos) << part.out;
 }
 
 // Pictures of the levels through the game's renderer: one PNG per level where a display (or

@@ -16,6 +16,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/SaveWriter.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/VirtualCamera.h"
@@ -231,6 +232,8 @@ TEST_F(FarmLookAroundTest, TheLineUnderTheCountersSaysWhatTheStarsAreFor) {
 // Looking around is per-frame work: a settled farm's frames, and a drag's, allocate nothing.
 TEST_F(FarmLookAroundTest, ASettledFarmAndADragAllocateNothingFrameByFrame) {
     loadBuiltFarm();
+    // The farm's load saves; the writer's thread allocates as it writes, and counts here too.
+    engine::SaveWriter::instance().flush();
     frame([] { engine::Input::touchDown(0, {500.f, 1000.f}); });
     frame([] { engine::Input::touchMove(0, {520.f, 1040.f}); });
     runFor(0.2f);

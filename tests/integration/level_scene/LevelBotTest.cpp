@@ -12,10 +12,14 @@ namespace {
 // times slower, two seeds per level keep the check within the suite's time. One seed was too few:
 // a level the aiming player wins nine times in ten loses one seed in ten, and a sanitizer build's
 // arithmetic differs enough from the release build's to pick another play.
+// With some ninety levels, the sanitizer build plays a sample: the first five and every third
+// one after them (`make levels` plays them all on 50 seeds).
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int SHIPPED_SEEDS = 2;
+constexpr int SHIPPED_STRIDE = 3;
 #else
 constexpr int SHIPPED_SEEDS = 3;
+constexpr int SHIPPED_STRIDE = 1;
 #endif
 
 struct Tally {
@@ -52,14 +56,17 @@ TEST_F(LevelBotTest, TheAimingPlayerBeatsTheRandomOneWhereAimMatters) {
 }
 
 // The bar of the shipped levels (checked on 50 seeds by `make levels`): the aiming player wins
-// 80 % of the plays, 95 % of the first five. A few fixed seeds here, of which the first five
-// levels must win all and the others all but one: a level that slips well below the bar fails
-// here.
+// 80 % of the plays of every level (they are made to win 95 %). A few fixed seeds here, of which
+// the first five levels must win all and the others all but one: a level that slips well below
+// the bar fails here.
 TEST_F(LevelBotTest, TheAimingPlayerWinsEveryShippedLevel) {
     engine::Resources::setAssetsDir("");
     const auto levels = GameSystem::Level::LevelManager::readConfigResource();
-    ASSERT_GE(levels.size(), 30u);
+    ASSERT_GE(levels.size(), 90u);
     for (const auto& [number, level] : levels) {
+        if (number >= 5 && (number - 5) % SHIPPED_STRIDE != 0) {
+            continue;
+        }
         SCOPED_TRACE("level " + std::to_string(number));
         const int wins = playSeeds(number, content::Player::aiming, SHIPPED_SEEDS).wins;
         EXPECT_GE(wins, number < 5 ? SHIPPED_SEEDS : SHIPPED_SEEDS - 1);

@@ -33,10 +33,10 @@ std::string lines(const std::vector<std::string>& texts) {
 
 } // namespace
 
-TEST(ShippedLevels, ThirtyLevelsFromOneHatchlingToCowsWithEveryObstacle) {
+TEST(ShippedLevels, NinetyLevelsFromOneHatchlingToCowsWithEveryObstacle) {
     const LevelManager::Levels levels = shipped();
     EXPECT_EQ(lines(content::checkLevels(levels)), "");
-    ASSERT_GE(levels.size(), 30u);
+    ASSERT_GE(levels.size(), 90u);
     const auto& first = levels.at(0).levelParams;
     ASSERT_EQ(first.levelGoals.size(), 1u);
     EXPECT_EQ(first.levelGoals[0].mergeObjectLevel, MergeObjectLevel::hatchling);
@@ -57,6 +57,15 @@ TEST(ShippedLevels, ThirtyLevelsFromOneHatchlingToCowsWithEveryObstacle) {
     for (MergeObjectLevel high : {MergeObjectLevel::pig, MergeObjectLevel::sheep, MergeObjectLevel::cow}) {
         EXPECT_TRUE(goalKinds.contains(high)) << static_cast<int>(high);
     }
+}
+
+// The daily set is a level configuration of its own, read and checked like the main one.
+TEST(ShippedLevels, TheDailySetHoldsAYearOfLevelsWithoutProblems) {
+    engine::Resources::setAssetsDir("");
+    const LevelManager::Levels daily =
+        LevelManager::parseConfig(engine::Resources::loadText("LevelConfigs/daily"), "LevelConfigs/daily");
+    EXPECT_GE(daily.size(), 365u);
+    EXPECT_EQ(lines(content::checkLevels(daily)), "");
 }
 
 // One small level per fault: the checker names the level, the record and the field.

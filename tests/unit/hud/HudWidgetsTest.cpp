@@ -133,6 +133,9 @@ TEST_F(HudWidgets, GoalCounterShowsItsGoalAndFollowsOnlyItsOwnKind) {
         c.label = engine::Ref<engine::Text>(&label);
         c.goalPreview = engine::Ref<engine::PreviewWidget>(&preview);
     });
+    // A goal whose animals stand on the field from the start counts them already.
+    counter.initialize(MergeObjectLevel::goose, 3, 2);
+    EXPECT_EQ(label.text(), "2/3");
     counter.initialize(MergeObjectLevel::goose, 3);
     EXPECT_EQ(label.text(), "0/3");
     EXPECT_EQ(counter.targetMergeLevel, MergeObjectLevel::goose);
