@@ -120,11 +120,14 @@ test-web: web
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 	node tests/web/run.mjs $(WEB_DIR)
 
-# Frame times, the first frame and the transferred size of the web build in headless Chromium.
+# Frame times (the game's and the browser's frame-to-frame intervals), the first frame and the
+# transferred size of the web build in headless Chromium, on all cores and with the CPU slowed 4
+# times (for two cores: taskset -c 0,1 node tests/web/bench.mjs $(WEB_DIR)).
 bench-web: web
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_DIR) -j $(JOBS) --target barnfling-bench
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 	node tests/web/bench.mjs $(WEB_DIR)
+	node tests/web/bench.mjs $(WEB_DIR) 300 --throttle 4
 
 format:
 	find engine Scripts content app tests bench _Packages -name '*.h' -o -name '*.cpp' 2>/dev/null | xargs -r clang-format -i

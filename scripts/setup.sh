@@ -34,7 +34,7 @@ TEST_TOOLS=(
 # npm may come from elsewhere than Debian (a newer node brings its own npm).
 WEB_TOOLS=(
   emscripten cmake ninja-build python3 dpkg-dev
-  libglm-dev nlohmann-json3-dev libcli11-dev libstb-dev fonts-dejavu-core
+  libglm-dev nlohmann-json3-dev libcli11-dev libstb-dev fonts-dejavu-core fonttools vorbis-tools
   chromium
 )
 command -v node >/dev/null 2>&1 || WEB_TOOLS+=(nodejs)

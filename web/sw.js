@@ -1,8 +1,8 @@
 // Keeps a copy of the game so that it starts without a network. The network comes first while
 // there is one (a new build is picked up at once); the copy answers when there is none.
 const CACHE = 'barnfling';
-const FILES = ['./', 'index.html', 'barnfling.js', 'barnfling.wasm', 'barnfling.data', 'manifest.webmanifest',
-               'icon-192.png', 'icon-512.png'];
+const FILES = ['./', 'index.html', 'page.js', 'barnfling.js', 'barnfling.wasm', 'barnfling.data', 'manifest.webmanifest',
+               'icon-192.png', 'icon-512.png', 'licenses.html'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));

@@ -63,6 +63,8 @@ void LauncherController::processTouchDown() {
 
 void LauncherController::processTouchUp() {
     trajectory->setEnabled(false);
+    // The touch's end position is known now; this frame's aiming may have run before it came.
+    aim();
     prevAngle = currentAngle;
     if (canKick) {
         kickObject();
@@ -92,6 +94,10 @@ float LauncherController::aimAngle(float prevAngle, float swipeX, float sensitiv
 
 void LauncherController::update() {
     watchWaitingAnimal();
+    aim();
+}
+
+void LauncherController::aim() {
     const GameSystem::TouchController* touch = touchController.get();
     if (!touch) {
         return;

@@ -109,6 +109,8 @@ protected:
 
 private:
     void spawnNewObject();
+    // Turns the launcher by the touch's sideways distance from where the last touch left it.
+    void aim();
     // The waiting animal was destroyed or moved off the launcher without a kick (water, an
     // anvil, a portal, a shove): what is left of it joins the play, and the next animal follows
     // after the usual delay, as after a kick.

@@ -117,6 +117,13 @@ void TouchController::update() {
 
     if (m_isTouching) {
         if (touchEnded || mouseUp) {
+            // Where it was lifted counts: at a low frame rate a quick swipe's last moves come in
+            // the frame that lifts it, and the turn would otherwise lose them.
+            if (touchEnded && touch.phase == engine::TouchPhase::Ended) {
+                currentTouchPos = touch.position;
+            } else if (mouseUp) {
+                currentTouchPos = Input::mousePosition();
+            }
             endTouch();
             // A touch that has ended has no position: the positions stay (0, 0) until the next.
             return;

@@ -71,7 +71,9 @@ Ui::FarmUi::StatsPanel& statsBar(SceneObject& safe, engine::RectTransform*& eggC
     engine::Text& eggs = counter(bar, "Eggs", "egg", 0.f);
     stats.eggsCountLabel = engine::Ref<engine::Text>(&eggs);
     stats.coinsCountLabel = engine::Ref<engine::Text>(&counter(bar, "Coins", "coin", 290.f));
-    eggCounter = eggs.sceneObject().parent()->getComponent<engine::RectTransform>();
+    SceneObject& eggsCounter = *eggs.sceneObject().parent();
+    stats.eggsButton = engine::Ref<engine::Button>(&eggsCounter.addComponent<engine::Button>());
+    eggCounter = eggsCounter.getComponent<engine::RectTransform>();
     return stats;
 }
 
@@ -233,7 +235,7 @@ engine::Text& buildFarmScreenUi(Farm::FarmManager& manager) {
     safe.addComponent<engine::SafeArea>();
 
     engine::RectTransform* eggCounter = nullptr;
-    statsBar(safe, eggCounter);
+    Ui::FarmUi::StatsPanel& stats = statsBar(safe, eggCounter);
     soundButton(safe);
     // What the stars are for, under the counters; a holder keeps it awake while the line is hidden.
     SceneObject& target = object("NextTarget", &safe);
@@ -250,6 +252,7 @@ engine::Text& buildFarmScreenUi(Farm::FarmManager& manager) {
 
     SceneObject& underlay = kit::buildWindowLayer("FarmWindows");
     Ui::Windows::EggShop::EggShopWindow& eggShop = kit::buildEggShopWindow(underlay, eggCounter);
+    stats.eggShop = engine::Ref<Ui::Windows::Modal::AnimatedModalWindow>(&eggShop);
     Ui::Windows::Modal::AnimatedModalWindow& noMoreLevels = noMoreLevelsWindow(underlay);
     const engine::Ref<Ui::Windows::FarmNamePrompt> prompt(&namePrompt(underlay));
     const engine::Ref<Ui::Wish::WishPanel> panel(&wishPanel(underlay));

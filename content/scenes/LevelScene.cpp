@@ -1,3 +1,4 @@
+#include "Scripts/Ui/ControlsHint.h"
 #include "Scripts/Ui/HideAfterFirstRelease.h"
 #include "Scripts/Ui/ObstacleHints.h"
 #include "content/kit/Looks.h"
@@ -500,7 +501,7 @@ engine::Canvas& buildHud(bool withTutorial) {
         SceneObject& hint = object("Hint", &tutorial);
         rect(hint, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, -70.f}, {900.f, 160.f});
         auto& hintLabel = label(hint, 48, engine::TextAnchor::MiddleCenter);
-        hintLabel.setText("Swipe to aim, let go to kick!\nKeys: \u2190 \u2192 aim, Space kicks");
+        hint.addComponent<Ui::ControlsHint>().label = engine::Ref<engine::Text>(&hintLabel);
         auto& component = tutorial.addComponent<Ui::Tutorial>();
         component.fingerImage = engine::Ref<engine::Image>(&fingerImage);
         component.label = engine::Ref<engine::Text>(&hintLabel);

@@ -133,13 +133,17 @@ AudioClipPtr AudioClips::load(std::string_view path) {
     if (AudioClipPtr known = find(path)) {
         return known;
     }
-    const std::optional<std::filesystem::path> file = Resources::findFile(path, {".wav", ""});
+    // A sound ships as Ogg Vorbis where its size counts (the browser's download), else as WAV.
+    const std::optional<std::filesystem::path> file = Resources::findFile(path, {".ogg", ".wav", ""});
     if (!file) {
         throw ResourceError("no sound \"" + std::string(path) + "\" (looked for " +
-                            (std::filesystem::path(Resources::assetsDir()) / path).string() + ".wav)");
+                            (std::filesystem::path(Resources::assetsDir()) / path).string() +
+                            ".ogg or .wav)");
     }
-    AudioClipPtr clip =
-        AudioClip::fromWav(std::filesystem::path(path).stem().string(), files::readText(file->string()));
+    std::string name = std::filesystem::path(path).stem().string();
+    const std::string bytes = files::readText(file->string());
+    AudioClipPtr clip = file->extension() == ".ogg" ? AudioClip::fromOggVorbis(std::move(name), bytes)
+                                                    : AudioClip::fromWav(std::move(name), bytes);
     registry().emplace(std::string(path), clip);
     return clip;
 }

@@ -42,6 +42,8 @@ public:
 
     // Parses a RIFF/WAVE image: 16-bit PCM, mono or stereo; unknown chunks are skipped.
     static std::shared_ptr<AudioClip> fromWav(std::string name, std::string_view bytes);
+    // Decodes an Ogg Vorbis image, mono or stereo (AudioError when it is none).
+    static std::shared_ptr<AudioClip> fromOggVorbis(std::string name, std::string_view bytes);
     // Reads and parses a file (FileError when it cannot be read, AudioError when it is no such WAV).
     static std::shared_ptr<AudioClip> loadWav(const std::string& filePath);
 

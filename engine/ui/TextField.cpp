@@ -19,6 +19,11 @@ Ref<TextField>& focusedField() {
     return field;
 }
 
+std::vector<TextField*>& fieldsEnabled() {
+    static std::vector<TextField*> fields;
+    return fields;
+}
+
 // Byte offsets of code points; a stray continuation byte counts as a character of its own.
 std::size_t byteOffset(const std::string& s, int codePoint) {
     std::size_t i = 0;
@@ -113,6 +118,18 @@ void TextField::setText(const std::string& text) {
     show();
 }
 
+void TextField::replaceText(const std::string& text, int caret) {
+    const std::string before = text_;
+    text_.clear();
+    caret_ = 0;
+    insert(text);
+    setCaretPosition(caret);
+    if (text_ != before) {
+        show();
+        World::guarded([this] { onValueChanged.raise(text_); });
+    }
+}
+
 void TextField::setCaretPosition(int position) {
     caret_ = std::clamp(position, 0, length());
 }
@@ -140,7 +157,16 @@ void TextField::unfocus() {
     }
 }
 
+const std::vector<TextField*>& TextField::enabledFields() {
+    return fieldsEnabled();
+}
+
+void TextField::onEnable() {
+    fieldsEnabled().push_back(this);
+}
+
 void TextField::onDisable() {
+    std::erase(fieldsEnabled(), this);
     unfocus();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <glm/vec4.hpp>
 
@@ -41,6 +42,10 @@ public:
     // Sets the value as it is typed would be: characters that are not allowed are dropped and
     // the value is cut at the limit. The caret goes to the end.
     void setText(const std::string& text);
+    // The value as a text box of the platform has it after an edit there (a phone's keyboard
+    // types into the page's own box and sends no keys): taken as setText takes it, the caret put
+    // at `caret` characters, and onValueChanged raised when the value changed.
+    void replaceText(const std::string& text, int caret);
     // In characters from the start.
     int caretPosition() const { return caret_; }
     void setCaretPosition(int position);
@@ -50,12 +55,16 @@ public:
     void unfocus();
     // The focused field, or nullptr.
     static TextField* focused();
+    // The fields active and enabled now, in the order they became so (none in most scenes, so a
+    // look every frame costs nothing).
+    static const std::vector<TextField*>& enabledFields();
 
     void drawUi(UiDrawList& list, float scale) const override;
 
 protected:
     void awake() override;
     void update() override;
+    void onEnable() override;
     void onDisable() override;
 
 private:

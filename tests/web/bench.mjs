@@ -1,16 +1,24 @@
 // The web build's figures in headless Chromium (SwiftShader, a 540x960 page as on a phone):
-// the level frame at 0, 20 and 100 animals moving and resting (bench.html), the time from the
+// the level frame at 0, 20 and 100 animals moving and resting (bench.html): the game's own time
+// per frame, and the intervals between the browser's frame callbacks (what a player sees, the
+// browser's drawing included), whose p95 at 100 moving animals is the goal; the time from the
 // page's load to its first frame and what the page transfers (gzip), for a first visit.
 //
-//   node tests/web/bench.mjs BUILD_DIR [FRAMES]
+//   node tests/web/bench.mjs BUILD_DIR [FRAMES] [--throttle N]
+//
+// --throttle N slows Chromium's CPU N times (a slower phone); run under `taskset -c 0,1` for two
+// cores.
 import fs from 'node:fs';
 import path from 'node:path';
 
 import { startServer } from './serve.mjs';
 import { launch, openGame, waitForLine } from './browser.mjs';
 
-const buildDir = path.resolve(process.argv[2] || 'build-web');
-const frames = process.argv[3] || '300';
+const flags = process.argv.slice(2);
+const throttleAt = flags.indexOf('--throttle');
+const throttle = throttleAt >= 0 ? Number(flags.splice(throttleAt, 2)[1]) : 1;
+const buildDir = path.resolve(flags[0] || 'build-web');
+const frames = flags[1] || '300';
 if (!fs.existsSync(path.join(buildDir, 'barnfling-bench.wasm'))) {
   console.error(`no benchmark in ${buildDir}: run make bench-web`);
   process.exit(2);
@@ -54,12 +62,19 @@ try {
         const page = await chromium.browser.newPage();
         page.lines = [];
         page.on('console', (m) => page.lines.push(m.text()));
+        if (throttle > 1) {
+          const cdp = await page.createCDPSession();
+          await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
+        }
         await page.goto(`${url}bench.html?n=${n}&state=${state}&frames=${frames}`, { waitUntil: 'load' });
-        const line = await waitForLine(page, /^bench: /, 240);
-        console.log(line);
+        const line = await waitForLine(page, /^bench: /, 600);
+        const raf = await waitForLine(page, /^raf: /, 30);
+        console.log(line + (throttle > 1 ? ` (CPU /${throttle})` : ''));
+        console.log('  ' + raf);
         const ms = Number(line.match(/frame_ms=([\d.]+)/)[1]);
-        results.push({ name: `frame_ms_${state}_${n}`, value: ms });
-        if (state === 'moving' && n === 100 && ms > GOALS.frameMs) failed = true;
+        const p95 = Number(raf.match(/p95_ms=([\d.]+)/)[1]);
+        results.push({ name: `frame_ms_${state}_${n}`, value: ms }, { name: `raf_p95_ms_${state}_${n}`, value: p95 });
+        if (state === 'moving' && n === 100 && p95 > GOALS.frameMs) failed = true;
         await page.close();
       }
     }
@@ -69,5 +84,5 @@ try {
 } finally {
   server.close();
 }
-fs.writeFileSync(path.join(buildDir, 'bench-web.json'), JSON.stringify(results, null, 2) + '\n');
+fs.writeFileSync(path.join(buildDir, throttle > 1 ? `bench-web-throttle${throttle}.json` : 'bench-web.json'), JSON.stringify(results, null, 2) + '\n');
 console.log(`figures in ${path.join(buildDir, 'bench-web.json')}${failed ? '; a goal is missed' : ''}`);

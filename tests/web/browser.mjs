@@ -53,8 +53,12 @@ export async function launch({ width = 540, height = 960, profile } = {}) {
 }
 
 // Opens the game with its flags in the query string; `lines` collects its console lines.
-export async function openGame(browser, baseUrl, args = [], { page: given } = {}) {
+// `viewport`: the device to emulate (puppeteer's viewport: width, height, deviceScaleFactor,
+// isMobile, hasTouch); `beforeLoad(page)` runs before the page's first script (to take a feature away).
+export async function openGame(browser, baseUrl, args = [], { page: given, viewport, beforeLoad } = {}) {
   const page = given || (await browser.newPage());
+  if (viewport) await page.setViewport(viewport);
+  if (beforeLoad) await beforeLoad(page);
   const lines = [];
   if (!given) {
     page.on('console', (m) => lines.push(m.text()));

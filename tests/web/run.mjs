@@ -195,6 +195,193 @@ test('first start by touches, a level won by a swipe, the progress kept over a r
   }
 });
 
+// The phones the game is tried on: a large Android phone and a small one.
+const PHONES = [
+  { name: '393x851', viewport: { width: 393, height: 851, deviceScaleFactor: 2.75, isMobile: true, hasTouch: true } },
+  { name: '360x640', viewport: { width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true } },
+];
+
+async function shoot(page, name) {
+  const dir = path.join(buildDir, 'test-web');
+  fs.mkdirSync(dir, { recursive: true });
+  const file = path.join(dir, name + '.png');
+  fs.writeFileSync(file, await page.screenshot({ type: 'png' }));
+  return file;
+}
+
+// A phone's keyboard sends no key events: it composes a word and commits it (CDP's IME calls and
+// Input.insertText are what Chromium's Android keyboard does). The first start, as a phone player
+// makes it by touch alone, with a picture of every step.
+test('a phone names its farm with its on-screen keyboard and opens level 1 by touch alone', async () => {
+  for (const phone of PHONES) {
+    // A fresh profile each: a first start.
+    const chromium = await launch();
+    try {
+      const page = await openGame(chromium.browser, baseUrl, [], { viewport: phone.viewport });
+      await page.evaluate(() => {
+        window.keysSeen = 0;
+        for (const t of ['keydown', 'keypress', 'keyup']) window.addEventListener(t, () => (window.keysSeen += 1), true);
+      });
+      await waitForLine(page, 'Scene loaded: Consent');
+      await sleep(600);
+      await shoot(page, `phone-${phone.name}-1-terms`);
+      await tapUntil(page, 'AcceptButton', 'Scene loaded: Scenes/Farm');
+      await poll(page, () => window.barnfling.textFieldAt(), null, 'no name field');
+      await sleep(600); // the prompt has slid in
+      await shoot(page, `phone-${phone.name}-2-name-prompt`);
+
+      // The tap lands on the page's own text box, which takes the focus (the keyboard opens).
+      await tap(page, await page.evaluate(() => window.barnfling.textFieldAt()));
+      const focused = await page.evaluate(() => document.activeElement?.tagName === 'INPUT' &&
+        document.activeElement.getAttribute('enterkeyhint'));
+      assert.equal(focused, 'done', 'the tap on the name field focused no text box with an Enter hint');
+      const cdp = await page.createCDPSession();
+      await cdp.send('Input.imeSetComposition', { text: 'Ann', selectionStart: 3, selectionEnd: 3 });
+      await cdp.send('Input.insertText', { text: 'Anna' });
+      await cdp.send('Input.insertText', { text: ' <Farm>' }); // markup the name does not take
+      assert.equal(await page.evaluate(() => window.keysSeen), 0, 'the keyboard was played with key events');
+      // The game shows what the box holds, cut by the name's rules, and the box follows the game.
+      await poll(page, () => document.activeElement.value === 'Anna Farm' || null, null,
+        'the box does not hold the name as the game took it', 10);
+      await sleep(300);
+      await shoot(page, `phone-${phone.name}-3-name-typed`);
+      await tapButton(page, 'SubmitButton');
+      const state = await poll(page, async () => {
+        const file = window.barnfling.dataDir + '/stats.dat';
+        return window.barnfling.fs.analyzePath(file).exists ? window.barnfling.fs.readFile(file, { encoding: 'utf8' }) : null;
+      }, null, 'no save after naming').then(decryptSave);
+      assert.equal(state.farmConfig.farmName, 'Anna Farm', JSON.stringify(state));
+      // The keyboard closes with the prompt.
+      await poll(page, () => document.activeElement?.tagName !== 'INPUT' || null, null, 'the keyboard stayed open', 10);
+      await sleep(1500);
+      await shoot(page, `phone-${phone.name}-4-farm`);
+      await tapUntil(page, 'PlayButton', 'Scene loaded: Scenes/Level');
+      await waitForLine(page, '[Event triggered]: Level is loaded!');
+      await sleep(1200);
+      await shoot(page, `phone-${phone.name}-5-level-1`);
+      assert.ok(!page.lines.some((l) => l.startsWith('[pageerror]') || /Content.Security.Policy/i.test(l)),
+        page.lines.join('\n'));
+    } finally {
+      await chromium.close();
+    }
+  }
+});
+
+// One finger's swipe by CDP's touch events, `dx` CSS pixels sideways from `at`. A flick sends its
+// moves and the lift at once, so that at a low frame rate they come in one frame (where a swipe
+// used to turn the launcher not at all); a slow swipe waits a little between moves.
+async function cdpSwipe(cdp, at, dx, { flick }) {
+  const point = (x) => [{ x, y: at.y }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(at.x) });
+  const steps = 13;
+  const sends = [];
+  for (let i = 1; i <= steps; ++i) {
+    const move = cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(at.x + (dx * i) / steps) });
+    if (flick) sends.push(move);
+    else {
+      await move;
+      await sleep(25);
+    }
+  }
+  sends.push(cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }));
+  await Promise.all(sends);
+}
+
+// The turn of a swipe is the swipe's length as the player sees it: the same at every pixel ratio,
+// at full and at a throttled frame rate, in every level, slow or flicked. Each pixel ratio plays a
+// third of the first nine levels at each frame rate, so that every level is played at both.
+test('a swipe turns the launcher by its length at every pixel ratio, frame rate and level', async () => {
+  const dx = 40; // CSS pixels: a tenth of a phone's width
+  const turns = [];
+  for (const [k, ratio] of [1, 2, 2.75].entries()) {
+    const chromium = await launch();
+    try {
+      const page = await openGame(chromium.browser, baseUrl, ['--scene', 'Scenes/Level', '--seed', '5'], {
+        viewport: { width: 393, height: 851, deviceScaleFactor: ratio, isMobile: true, hasTouch: true },
+      });
+      await waitForLine(page, 'Scene loaded: Scenes/Level');
+      const cdp = await page.createCDPSession();
+      for (const throttle of [1, 4]) {
+        await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
+        for (const level of [k, k + 3, k + 6]) {
+          const from = page.lines.length;
+          await page.evaluate((l) => window.barnfling.playLevel(l), level);
+          await waitForLine(page, '[Event triggered]: Level is loaded!', 60, from);
+          await sleep(400 * throttle);
+          const fps = await page.evaluate(() => new Promise((resolve) => {
+            let n = 0;
+            const t0 = performance.now();
+            const tick = () => (++n === 10 ? resolve((10000 / (performance.now() - t0)).toFixed(0)) : requestAnimationFrame(tick));
+            requestAnimationFrame(tick);
+          }));
+          const at = { x: 393 / 2, y: 851 * 0.78 };
+          for (const [flick, sign] of [[true, 1], [false, -1]]) {
+            const before = await page.evaluate(() => window.barnfling.launcherAngle());
+            await cdpSwipe(cdp, at, sign * dx, { flick });
+            await sleep(250 * throttle);
+            const after = await page.evaluate(() => window.barnfling.launcherAngle());
+            turns.push({ ratio, throttle, level: level + 1, fps, flick, turn: sign * (after - before) });
+          }
+        }
+      }
+    } finally {
+      await chromium.close();
+    }
+  }
+  // The reference: the slow swipe at a pixel ratio of 1 and the full frame rate.
+  const reference = turns[1].turn;
+  console.log('# turns of a 40 px swipe: ' + turns.map((t) =>
+    `x${t.ratio}${t.throttle > 1 ? ' /' + t.throttle : ''} L${t.level} ${t.fps} fps ${t.flick ? 'flick' : 'slow'} ${t.turn.toFixed(2)}°`).join('; '));
+  assert.ok(reference > 5, `a ${dx} px swipe turned the launcher ${reference.toFixed(1)}°`);
+  const off = turns.filter((t) => Math.abs(t.turn - reference) > 0.1 * reference);
+  assert.deepEqual(off, [], `turns off by more than 10 % from ${reference.toFixed(2)}°:\n` +
+    off.map((t) => JSON.stringify(t)).join('\n'));
+});
+
+// What the page says when the game cannot run as it should, in words a player reads on the page
+// itself: no WebGL 2, no JavaScript, no storage.
+test('without WebGL 2, JavaScript or storage the page says so in words', async () => {
+  const chromium = await launch();
+  try {
+    const noGl = await openGame(chromium.browser, baseUrl, [], {
+      beforeLoad: (p) => p.evaluateOnNewDocument(() => {
+        const getContext = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+          return type === 'webgl2' ? null : getContext.call(this, type, ...rest);
+        };
+      }),
+    });
+    const said = await poll(noGl, () => document.getElementById('page-message')?.innerText ?? null, null,
+      'no message without WebGL 2', 10);
+    assert.match(said, /cannot draw the game/);
+    assert.match(said, /Try an up-to-date/);
+    await shoot(noGl, 'no-webgl2');
+    assert.equal(await noGl.evaluate(() => typeof Module.calledRun), 'undefined', 'the game was started all the same');
+
+    const noJs = await chromium.browser.newPage();
+    await noJs.setJavaScriptEnabled(false);
+    await noJs.goto(baseUrl, { waitUntil: 'load' });
+    assert.match(await noJs.evaluate(() => document.body.innerText), /needs JavaScript[\s\S]*Turn JavaScript on/);
+
+    // A private window's IndexedDB refused: the game starts all the same, and says what is lost.
+    const noStore = await openGame(chromium.browser, baseUrl, [], {
+      beforeLoad: (p) => p.evaluateOnNewDocument(() => {
+        Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true });
+      }),
+    });
+    await waitForLine(noStore, 'Scene loaded: Consent');
+    const notice = await poll(noStore, () => {
+      const n = document.getElementById('notice');
+      return n && getComputedStyle(n).display !== 'none' ? n.innerText : null;
+    }, null, 'no notice that progress will not be kept', 10);
+    assert.match(notice, /progress will not be kept/);
+    await sleep(500);
+    await shoot(noStore, 'no-storage');
+  } finally {
+    await chromium.close();
+  }
+});
+
 test('flags in the query string: a script fetched from the page, the log on the console, the end of a run', async () => {
   const chromium = await launch();
   try {

@@ -1,6 +1,8 @@
 // A static server for the web build on 127.0.0.1, as a phone's browser would be served it:
-// gzip where the browser takes it, the WebAssembly MIME type, no caching by the browser itself
-// (the service worker keeps the offline copy).
+// gzip where the browser takes it, the WebAssembly MIME type, and every file kept by the browser
+// but asked after each time (no-cache with an ETag): a new build is picked up at once, and a file
+// the browser has already (a reload, the service worker's copy of what the page just loaded)
+// costs a "304 Not Modified" instead of its bytes.
 //
 //   node tests/web/serve.mjs DIR [PORT]      serves DIR and prints its address
 //
@@ -48,10 +50,19 @@ export function startServer(roots, port = 0) {
       res.end('not found\n');
       return;
     }
+    const stat = fs.statSync(file);
+    const etag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`;
     const headers = {
       'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
       'Cache-Control': 'no-cache',
+      ETag: etag,
+      Vary: 'Accept-Encoding',
     };
+    if ((req.headers['if-none-match'] || '').split(/\s*,\s*/).includes(etag)) {
+      res.writeHead(304, headers);
+      res.end();
+      return;
+    }
     let body = fs.readFileSync(file);
     if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
       const mtime = fs.statSync(file).mtimeMs;

@@ -29,9 +29,22 @@ bool levelExists(int level) {
 } // namespace
 
 void PlayButton::awake() {
-    // Past the last level there is no "Level N" to promise; the tap says why.
-    const int level = GameSystem::GameDataManager::getInstance().getCurrentLevel();
-    label->setText(levelExists(level) ? Widgets::LevelLabel::levelTitle(level) : std::string(ALL_DONE_LABEL));
+    auto& data = GameSystem::GameDataManager::getInstance();
+    const int level = data.getCurrentLevel();
+    levelTitle_ = levelExists(level) ? Widgets::LevelLabel::levelTitle(level) : std::string(ALL_DONE_LABEL);
+    listen(data.eggs().onChange, &PlayButton::eggsChanged);
+    refreshLabel();
+}
+
+void PlayButton::eggsChanged(Aspects::Aspect<int>&, int, int) {
+    refreshLabel();
+}
+
+void PlayButton::refreshLabel() {
+    // The button says what the tap does: without eggs it opens the shop, and past the last level
+    // there is no "Level N" to promise.
+    const bool noEggs = GameSystem::GameDataManager::getInstance().eggs().value() <= 0;
+    label->setText(noEggs ? std::string(NO_EGGS_LABEL) : levelTitle_);
 }
 
 void PlayButton::PlayLevel() {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "Scripts/Aspects/Aspect.h"
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Graphic.h"
 
+#include <string>
 #include <string_view>
 
 namespace Ui::Windows::Modal {
@@ -18,6 +21,9 @@ class PlayButton : public engine::Component {
 public:
     // The label past the last level.
     static constexpr std::string_view ALL_DONE_LABEL = "All done";
+    // The label while there are no eggs to kick (the counter beside it shows 0): the tap opens the
+    // egg shop.
+    static constexpr std::string_view NO_EGGS_LABEL = "Get eggs";
 
     engine::Ref<engine::Text> label;
     engine::Ref<Windows::Modal::AnimatedModalWindow> eggShop;
@@ -33,6 +39,13 @@ protected:
         wiring.need("eggShop", eggShop);
         wiring.need("noMoreLevelsWindow", noMoreLevelsWindow);
     }
+
+private:
+    void eggsChanged(Aspects::Aspect<int>& aspect, int oldValue, int newValue);
+    void refreshLabel();
+
+    // The level to play, read once: it does not change while the farm is on screen.
+    std::string levelTitle_;
 };
 
 } // namespace Ui::FarmUi

@@ -1,6 +1,9 @@
 #include "Scripts/Ui/FarmUi/StatsPanel.h"
 
 #include "Scripts/GameSystem/GameDataManager.h"
+#include "Scripts/Ui/Windows/Modal/AnimatedModalWindow.h"
+
+#include "engine/ui/Button.h"
 
 #include <string>
 
@@ -19,9 +22,14 @@ void StatsPanel::awake() {
     listen(data.stars().onChange, &StatsPanel::starsChanged);
     listen(data.eggs().onChange, &StatsPanel::eggsChanged);
     listen(data.coins().onChange, &StatsPanel::coinsChanged);
+    listen(eggsButton->onClick, &StatsPanel::openEggShop);
     show(starCountLabel, data.stars().value());
     show(eggsCountLabel, data.eggs().value());
     show(coinsCountLabel, data.coins().value());
+}
+
+void StatsPanel::openEggShop() {
+    eggShop->show();
 }
 
 void StatsPanel::starsChanged(Aspects::Aspect<int>&, int, int newValue) {

@@ -1,5 +1,7 @@
 #include "engine/app/FrameLoop.h"
 
+#include "engine/app/web/PageTextField.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
@@ -75,6 +77,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const float* barnfling_text_field_centre() {
 }
 
 int runFrames(std::unique_ptr<FrameDriver> driver) {
+    attachPageTextField();
     emscripten_set_main_loop_arg(&onFrame, driver.release(), 0, true);
     return 0; // not reached: the simulated infinite loop hands the thread back to the browser
 }

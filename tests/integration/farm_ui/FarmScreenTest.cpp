@@ -102,13 +102,17 @@ TEST_F(FarmScreenTest, TheCountersThePlayButtonAndTheSoundButtonShowTheGameState
     EXPECT_EQ(labelText(stats.starCountLabel), std::to_string(data().stars().value()));
     EXPECT_EQ(labelText(stats.eggsCountLabel), std::to_string(data().eggs().value()));
     EXPECT_EQ(labelText(stats.coinsCountLabel), std::to_string(data().coins().value()));
+    // Level number 3 is the fourth level a player plays.
+    EXPECT_EQ(labelText(only<Ui::FarmUi::PlayButton>().label), "Level 4");
     data().stars().setValue(7);
     data().eggs().setValue(0);
     data().coins().setValue(1234);
     EXPECT_EQ(labelText(stats.starCountLabel), "7");
     EXPECT_EQ(labelText(stats.eggsCountLabel), "0");
     EXPECT_EQ(labelText(stats.coinsCountLabel), "1234");
-    // Level number 3 is the fourth level a player plays.
+    // Without eggs the button says what its tap does instead; eggs bought bring the level back.
+    EXPECT_EQ(labelText(only<Ui::FarmUi::PlayButton>().label), "Get eggs");
+    data().eggs().setValue(2);
     EXPECT_EQ(labelText(only<Ui::FarmUi::PlayButton>().label), "Level 4");
 
     const Ui::SoundToggleButton& sound = only<Ui::SoundToggleButton>();
@@ -134,10 +138,10 @@ TEST_F(FarmScreenTest, ThePlayButtonStartsTheLevelOnlyWithEggsAndALevelToPlay) {
         bool shop, notice;
         std::string label;
     } cases[] = {
-        {"no eggs", 0, 0, "Farm", true, false, "Level 1"},
+        {"no eggs", 0, 0, "Farm", true, false, "Get eggs"},
         {"one egg", 1, 0, "Level", false, false, "Level 1"},
         {"past the last level", 5, pastTheLast, "Farm", false, true, "All done"},
-        {"past the last level without eggs", 0, pastTheLast, "Farm", true, false, "All done"},
+        {"past the last level without eggs", 0, pastTheLast, "Farm", true, false, "Get eggs"},
     };
     for (const Case& c : cases) {
         GameSystem::GameDataManager::discardInstance();
@@ -158,6 +162,22 @@ TEST_F(FarmScreenTest, ThePlayButtonStartsTheLevelOnlyWithEggsAndALevelToPlay) {
                 << c.what;
             EXPECT_TRUE(log.errors().empty()) << c.what << ": " << log.errors().front();
         }
+    }
+}
+
+// The egg counter is where a player looks for more eggs: a tap on it opens the shop, eggs or not.
+TEST_F(FarmScreenTest, ATapOnTheEggCounterOpensTheEggShop) {
+    for (int eggs : {0, 3}) {
+        GameSystem::GameDataManager::discardInstance();
+        returningPlayer();
+        data().eggs().setValue(eggs);
+        loadFarm();
+        const auto& shop = only<Ui::Windows::EggShop::EggShopWindow>();
+        ASSERT_FALSE(shop.isWindowActive());
+        ASSERT_TRUE(tapButton("Eggs")) << eggs << " eggs";
+        frame();
+        EXPECT_TRUE(shop.isWindowActive()) << eggs << " eggs";
+        EXPECT_EQ(sceneName(), "Farm");
     }
 }
 

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -43,6 +45,36 @@ TEST_F(LevelHints, TheSwipeHintGoesWithTheFirstRelease) {
     EXPECT_EQ(stats().eggs.value(), eggs - 1) << "the release kicked the egg as before";
     runFor(2.f);
     EXPECT_FALSE(hint.activeInHierarchy()) << "the hint came back";
+}
+
+// The hint speaks of what the player uses: swipes at first (most play on a phone), the keys once
+// one of the game's keys is pressed, the mouse once it is pressed, and swipes again on a touch.
+TEST_F(LevelHints, TheHintSpeaksOfTheInputThePlayerUses) {
+    startLevel(0);
+    const std::vector<Ui::Tutorial*> tutorials = engine::findObjectsOfType<Ui::Tutorial>(true);
+    ASSERT_EQ(tutorials.size(), 1u);
+    const engine::Text& label = *tutorials[0]->label;
+    EXPECT_EQ(label.text(), "Swipe to aim, let go to kick!");
+    EXPECT_EQ(label.text().find("Key"), std::string::npos) << "a phone player has no keys";
+    // One after another with nothing lifted: a release would kick, and the hint go with it.
+    const std::function<void()> inputs[] = {
+        [] { Input::keyDown("Left"); },
+        [] {
+            Input::touchDown(0, {540.f, 300.f});
+        },
+        [] {
+            Input::mouseDown(Input::PRIMARY_BUTTON, {540.f, 300.f});
+        },
+    };
+    const char* said[] = {"\u2190 \u2192 to aim, Space to kick!", "Swipe to aim, let go to kick!",
+                          "Drag to aim, let go to kick!"};
+    for (std::size_t i = 0; i < std::size(inputs); ++i) {
+        frame(inputs[i]);
+        EXPECT_EQ(label.text(), said[i]) << i;
+        runFor(0.1f);
+        EXPECT_EQ(label.text(), said[i]) << i << ": held, nothing new";
+    }
+    ASSERT_TRUE(tutorials[0]->sceneObject().activeInHierarchy());
 }
 
 // The first level's hint: a hand picture (not the demo overlay's touch icon) that starts right of

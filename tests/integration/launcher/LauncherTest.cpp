@@ -134,6 +134,55 @@ TEST_F(Launcher, SwipesTurnFromWhereTheLastOneEndedWithinSixtyDegrees) {
     EXPECT_NEAR(launcher->transform().forward().y, 0.f, 1e-6f);
 }
 
+// At a low frame rate the last moves of a quick swipe come in the frame that lifts the finger (or
+// the mouse): the turn is the swipe's whole length all the same, by any pointer and whatever the
+// frames in between.
+TEST_F(Launcher, ASwipeTurnsByItsWholeLengthWhenTheReleaseComesWithItsLastMoves) {
+    sensitivity = 100.f;
+    buildScene();
+    struct Case {
+        const char* what;
+        bool touch;
+        int framesBetween; // frames of moves before the one that moves and lifts
+    } cases[] = {
+        {"a flick: every move in the lifting frame", true, 0},
+        {"a swipe of a few frames", true, 3},
+        {"a mouse drag let go with its last move", false, 0},
+    };
+    float expected = 0.f;
+    for (const Case& c : cases) {
+        const glm::vec2 start{500.f, 600.f};
+        const float dx = 200.f; // 0.2 of the width at 100 degrees a width: 20 degrees
+        if (c.touch) {
+            frame([&] { engine::Input::touchDown(0, start); });
+        } else {
+            frame([&] { engine::Input::mouseDown(engine::Input::PRIMARY_BUTTON, start); });
+        }
+        for (int i = 1; i <= c.framesBetween; ++i) {
+            const glm::vec2 at =
+                start +
+                glm::vec2(dx * 0.5f * static_cast<float>(i) / static_cast<float>(c.framesBetween), 0.f);
+            frame([&] { c.touch ? engine::Input::touchMove(0, at) : engine::Input::mouseMove(at); });
+        }
+        const glm::vec2 end = start + glm::vec2(dx, 0.f);
+        frame([&] {
+            if (c.touch) {
+                engine::Input::touchMove(0, end - glm::vec2(dx * 0.25f, 0.f));
+                engine::Input::touchMove(0, end);
+                engine::Input::touchUp(0, end);
+            } else {
+                engine::Input::mouseMove(end);
+                engine::Input::mouseUp(engine::Input::PRIMARY_BUTTON, end);
+            }
+        });
+        frames(2);
+        expected += 20.f;
+        EXPECT_NEAR(launcher->getCurrentAngle(), expected, 1e-3f) << c.what;
+        EXPECT_NEAR(yaw(launcher->transform()), expected, 1e-3f) << c.what;
+        frames(60); // the next animal
+    }
+}
+
 TEST_F(Launcher, TouchUpInAPauseKicksNothingButKeepsTheAngle) {
     launchSfx = {std::make_shared<engine::AudioClip>("kick", 0.3f)};
     buildScene();

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/platform/Resources.h"
@@ -35,6 +39,36 @@ TEST(Wav, ReadsSixteenBitPcmMonoAndStereo) {
     EXPECT_EQ(music->channels(), 2);
     EXPECT_EQ(music->samples(), 11025u * 3);
     EXPECT_FLOAT_EQ(music->length(), 3.f);
+}
+
+// The browser's sounds ship as Ogg Vorbis: a stereo fifth of a second (440 Hz left, 660 Hz right,
+// encoded by oggenc) decodes to its length and channels, and what is not Ogg says so.
+TEST(OggVorbis, DecodesStereoToItsLengthAndRefusesWhatIsNoOgg) {
+    std::ifstream in(std::string(BARNFLING_SOURCE_DIR) + "/tests/unit/engine_audio/tone.ogg",
+                     std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 100u);
+    auto clip = AudioClip::fromOggVorbis("tone", bytes);
+    EXPECT_EQ(clip->channels(), 2);
+    EXPECT_EQ(clip->frequency(), 22050);
+    EXPECT_EQ(clip->samples(), 4410u);
+    EXPECT_NEAR(clip->length(), 0.2f, 1e-6f);
+    // A tone, not silence: the loudest sample near the encoded amplitude.
+    int loudest = 0;
+    for (std::int16_t s : clip->data()) {
+        loudest = std::max(loudest, std::abs(static_cast<int>(s)));
+    }
+    EXPECT_GT(loudest, 9000);
+    EXPECT_LT(loudest, 15000);
+
+    for (const std::string& bad : {std::string(), std::string("OggS not really"), bytes.substr(0, 60)}) {
+        try {
+            AudioClip::fromOggVorbis("broken", bad);
+            ADD_FAILURE() << "no error for " << bad.size() << " bytes";
+        } catch (const AudioError& e) {
+            EXPECT_NE(std::string(e.what()).find("\"broken\""), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(Wav, RefusesWhatItCannotPlayWithAClearReason) {

@@ -184,6 +184,42 @@ TEST_F(TextFieldTest, ReturnSubmitsTheTextAsItIs) {
     EXPECT_TRUE(field->isFocused());
 }
 
+// A phone's keyboard edits the page's own box and the field takes the whole value from it: the
+// same rules as typing, the caret where the box has it, one change event per real change.
+TEST_F(TextFieldTest, TakesTheWholeValueOfThePlatformsBoxByTheTypingRules) {
+    field->characterLimit = 6;
+    field->allowedCharacters = "abcdefghijklmnopqrstuvwxyzö ";
+    std::vector<std::string> changes;
+    struct Changes {
+        std::vector<std::string>* seen;
+        void changed(const std::string& v) { seen->push_back(v); }
+    } listener{&changes};
+    field->onValueChanged.subscribe(&listener, &Changes::changed);
+    field->focus();
+    struct Case {
+        const char* box;
+        int caret;
+        const char* value;
+        int caretAfter;
+    };
+    const Case cases[] = {
+        {"mo", 2, "mo", 2},              // a word being composed grows
+        {"möw", 3, "möw", 3},            // ö is one character
+        {"möw", 1, "möw", 1},            // the caret moved in the box only: no change
+        {"m1öw!", 5, "möw", 3},          // not allowed characters dropped, caret kept inside
+        {"meadowland", 10, "meadow", 6}, // cut at the limit
+        {"", 0, "", 0},                  // all deleted
+    };
+    for (const Case& c : cases) {
+        field->replaceText(c.box, c.caret);
+        EXPECT_EQ(field->text(), c.value) << c.box;
+        EXPECT_EQ(field->caretPosition(), c.caretAfter) << c.box;
+        EXPECT_EQ(label->text(), c.value) << c.box;
+    }
+    EXPECT_EQ(changes, (std::vector<std::string>{"mo", "möw", "meadow", ""}));
+    EXPECT_TRUE(placeholder->enabled());
+}
+
 // --- links ---
 
 struct LinkTest : ui_test::UiFixture {};
