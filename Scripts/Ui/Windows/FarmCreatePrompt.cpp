@@ -37,7 +37,7 @@ void FarmNamePrompt::awake() {
     field.allowedCharacters = ALLOWED_CHARACTERS;
     listen(field.onValueChanged, &FarmNamePrompt::processValueChanged);
     listen(field.onSubmit, &FarmNamePrompt::processReturn);
-    listen(submitButton->onClick, &FarmNamePrompt::submit);
+    listen(submitButton->onClick, &FarmNamePrompt::accept);
     refreshSubmitButton();
     refreshLengthLabel();
 }
@@ -48,6 +48,20 @@ void FarmNamePrompt::show() {
     refreshLengthLabel();
     // The window is active now, so the field can take the keyboard at once.
     inputField->focus();
+}
+
+// The name the field suggests while it is empty, if it suggests one.
+std::string FarmNamePrompt::suggestedName() const {
+    return inputField->placeholder ? trimmed(inputField->placeholder->text()) : std::string();
+}
+
+// The button and Return: a blank field first takes the name it suggests, so that a player with no
+// keyboard at hand (a gamepad, a phone whose keyboard is closed) can still start.
+void FarmNamePrompt::accept() {
+    if (isBlank(inputField->text()) && !suggestedName().empty()) {
+        inputField->setText(suggestedName());
+    }
+    submit();
 }
 
 void FarmNamePrompt::submit() {
@@ -65,13 +79,13 @@ void FarmNamePrompt::processValueChanged(const std::string&) {
 
 void FarmNamePrompt::processReturn(const std::string& value) {
     // Return does what the button does, and only when the button could be tapped.
-    if (isWindowActive() && !isBlank(value)) {
-        submit();
+    if (isWindowActive() && (!isBlank(value) || !suggestedName().empty())) {
+        accept();
     }
 }
 
 void FarmNamePrompt::refreshSubmitButton() {
-    submitButton->setInteractable(!isBlank(inputField->text()));
+    submitButton->setInteractable(!isBlank(inputField->text()) || !suggestedName().empty());
 }
 
 void FarmNamePrompt::refreshLengthLabel() {

@@ -37,6 +37,10 @@ public:
     // Raises onSubmit with the field's text without the spaces before and after it, then closes
     // the prompt.
     void submit();
+    // What the button and Return do: submit(), a blank field taking the suggested name first.
+    void accept();
+    // The name the empty field suggests (its placeholder), or "" when it suggests none.
+    std::string suggestedName() const;
 
     // Opens the prompt with the field ready for typing.
     void show() override;

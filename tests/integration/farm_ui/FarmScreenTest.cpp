@@ -203,9 +203,7 @@ TEST_F(FarmScreenTest, ANewFarmIsNamedInThePromptWithinTheNameRules) {
         ASSERT_TRUE(prompt.isWindowActive()) << c.what;
         EXPECT_TRUE(prompt.inputField->isFocused()) << c.what << ": ready for typing";
         EXPECT_EQ(prompt.lengthLabel->text(), "0/16") << c.what;
-        EXPECT_FALSE(tapButton("SubmitButton")) << c.what << ": a blank name cannot be submitted";
         type("   ");
-        EXPECT_FALSE(tapButton("SubmitButton")) << c.what;
         frame([] { engine::Input::keyDown("BackSpace"); });
         frame([] { engine::Input::keyUp("BackSpace"); });
         frame([] { engine::Input::keyDown("BackSpace"); });
@@ -394,6 +392,29 @@ TEST_F(FarmScreenTest, TheNamePromptAndThePlayButtonFitEveryWindowShapeAndEnterS
         EXPECT_TRUE(r.x >= 0.f && r.y >= 0.f && r.xMax() <= w && r.yMax() <= h)
             << "the play button is cut off";
         EXPECT_TRUE(engine::UiEventSystem::reachablePoint(*play));
+    }
+}
+
+// A player with no keyboard at hand (a gamepad, a phone's closed keyboard) takes the name the field
+// suggests, by the button or by Return.
+TEST_F(FarmScreenTest, ABlankNameTakesTheSuggestedOne) {
+    for (const bool byReturn : {false, true}) {
+        GameSystem::GameDataManager::discardInstance();
+        std::filesystem::remove(GameSystem::GameDataManager::saveFilePath());
+        data().termsOfUseAccepted().setValue(true);
+        FarmManager& manager = loadFarm();
+        FarmNamePrompt& prompt = only<FarmNamePrompt>();
+        ASSERT_EQ(prompt.suggestedName(), "Sunny Acres");
+        type("  ");
+        if (byReturn) {
+            frame([] { engine::Input::keyDown("Return"); });
+            frame([] { engine::Input::keyUp("Return"); });
+        } else {
+            ASSERT_TRUE(tapButton("SubmitButton"));
+        }
+        EXPECT_FALSE(prompt.isWindowActive()) << byReturn;
+        EXPECT_EQ(manager.getName(), "Sunny Acres") << byReturn;
+        EXPECT_EQ(saved().farmConfig.farmName, "Sunny Acres") << byReturn;
     }
 }
 
