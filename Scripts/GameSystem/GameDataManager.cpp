@@ -112,7 +112,7 @@ void GameDataManager::processSaveOutcome(bool ok, std::uint64_t ticket, const st
     }
 }
 
-std::optional<GameDataStructure> GameDataManager::readSaveFile(const std::string& path) {
+std::optional<std::string> GameDataManager::readEncryptedFile(const std::string& path) {
     // What was saved last, not what happened to be on disk while it was being written.
     engine::SaveWriter::instance().flush();
     std::error_code ec;
@@ -124,10 +124,16 @@ std::optional<GameDataStructure> GameDataManager::readSaveFile(const std::string
         throw engine::FileError("cannot read " + path + ": " + ec.message());
     }
     // readText refuses anything but a regular file (a folder in its place included), so such a
-    // thing is never taken for "no save yet" and later replaced by a new game.
-    const std::string plainText =
-        Utils::EncryptionUtility::Decrypt(engine::files::readText(path), ENCRYPTION_KEY);
-    return GameDataStructure::fromJsonText(plainText, path);
+    // thing is never taken for "no file yet" and later replaced by a new one.
+    return Utils::EncryptionUtility::Decrypt(engine::files::readText(path), ENCRYPTION_KEY);
+}
+
+std::optional<GameDataStructure> GameDataManager::readSaveFile(const std::string& path) {
+    const std::optional<std::string> plainText = readEncryptedFile(path);
+    if (!plainText) {
+        return std::nullopt;
+    }
+    return GameDataStructure::fromJsonText(*plainText, path);
 }
 
 void GameDataManager::loadState() {

@@ -75,6 +75,9 @@ public:
     // cannot be read, decoded, decrypted or parsed. Neither the file nor the instance is touched, so
     // the start can check the save before the game asks for its state.
     static std::optional<GameDataStructure> readSaveFile(const std::string& path);
+    // The plain text of a file written as the save is (encrypted, whole), or nothing when there is
+    // no file; the file system's and the cipher's errors reach the caller.
+    static std::optional<std::string> readEncryptedFile(const std::string& path);
 
 private:
     GameDataManager();

@@ -58,6 +58,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -185,19 +186,17 @@ std::vector<std::string> missedCurve(const std::vector<LevelRow>& rows, int leve
     const int last = levelCount - 1;
     const int lastFirst = std::max(TEACHING_LEVELS, levelCount - LAST_LEVELS);
     char text[240];
-    const double luck = meanWins(rows, LUCK_FROM, last, &LevelRow::random);
-    if (luck > RANDOM_MEAN_BAR) {
-        std::snprintf(text, sizeof text,
-                      "levels %d to %d: random kicks won %.0f %% of the plays (the bar is at most %.0f %%)",
-                      LUCK_FROM, last, luck * 100.0, RANDOM_MEAN_BAR * 100.0);
-        missed.emplace_back(text);
-    }
-    const double lateLuck = meanWins(rows, lastFirst, last, &LevelRow::random);
-    if (lateLuck > RANDOM_LAST_BAR) {
-        std::snprintf(text, sizeof text,
-                      "levels %d to %d: random kicks won %.0f %% of the plays (the bar is at most %.0f %%)",
-                      lastFirst, last, lateLuck * 100.0, RANDOM_LAST_BAR * 100.0);
-        missed.emplace_back(text);
+    // Luck stops winning: from LUCK_FROM on, and harder over the last levels.
+    for (const auto& [first, bar] :
+         {std::pair{LUCK_FROM, RANDOM_MEAN_BAR}, std::pair{lastFirst, RANDOM_LAST_BAR}}) {
+        const double luck = meanWins(rows, first, last, &LevelRow::random);
+        if (luck > bar) {
+            std::snprintf(
+                text, sizeof text,
+                "levels %d to %d: random kicks won %.0f %% of the plays (the bar is at most %.0f %%)", first,
+                last, luck * 100.0, bar * 100.0);
+            missed.emplace_back(text);
+        }
     }
     const double late = meanWins(rows, lastFirst, last, &LevelRow::person);
     if (late >= 0.0 && (late < PERSON_LAST_LOW || late > PERSON_LAST_HIGH)) {
@@ -206,8 +205,8 @@ std::vector<std::string> missedCurve(const std::vector<LevelRow>& rows, int leve
                       lastFirst, last, late * 100.0, PERSON_LAST_LOW * 100.0, PERSON_LAST_HIGH * 100.0);
         missed.emplace_back(text);
     }
-    const double early = meanWins(rows, TEACHING_LEVELS, std::min(last, TEACHING_LEVELS + LAST_LEVELS - 1),
-                                  &LevelRow::person);
+    const double early =
+        meanWins(rows, TEACHING_LEVELS, std::min(last, TEACHING_LEVELS + LAST_LEVELS - 1), &LevelRow::person);
     if (levelCount >= TEACHING_LEVELS + 2 * LAST_LEVELS && late >= early) {
         std::snprintf(text, sizeof text,
                       "levels %d to %d: the person won %.0f %% of the plays, no fewer than the %.0f %% of "

@@ -70,18 +70,11 @@ std::string DailyProgress::filePath() {
 }
 
 std::optional<DailyProgress> DailyProgress::readFile(const std::string& path) {
-    engine::SaveWriter::instance().flush();
-    std::error_code ec;
-    const auto status = std::filesystem::symlink_status(path, ec);
-    if (status.type() == std::filesystem::file_type::not_found) {
+    const std::optional<std::string> plainText = GameDataManager::readEncryptedFile(path);
+    if (!plainText) {
         return std::nullopt;
     }
-    if (ec) {
-        throw engine::FileError("cannot read " + path + ": " + ec.message());
-    }
-    const std::string plainText =
-        Utils::EncryptionUtility::Decrypt(engine::files::readText(path), GameDataManager::ENCRYPTION_KEY);
-    return fromJsonText(plainText, path);
+    return fromJsonText(*plainText, path);
 }
 
 void DailyProgress::save() const {
