@@ -90,6 +90,11 @@ struct Library {
     Library() {
         regular = findFont("DejaVuSans.ttf", false);
         bold = findFont("DejaVuSans-Bold.ttf", true);
+#ifndef __EMSCRIPTEN__
+        // Nothing else in the game asks fontconfig anything: its configuration, which it keeps
+        // until it is told otherwise, goes now, so that a leak checker sees only real leaks.
+        FcFini();
+#endif
         if (bold.empty()) {
             bold = regular;
         }
