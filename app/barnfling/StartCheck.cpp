@@ -58,49 +58,79 @@ std::string technicalDetail(const std::string& path, std::string detail) {
     return detail;
 }
 
+// A file the game keeps in the data folder and reads at the start (the save, the daily
+// progress): what it is called, what is lost without it, and the way on that sets it aside.
+struct KeptFile {
+    const char* name;     // "The saved game"
+    const char* holds;    // "your progress"
+    const char* notAFile; // what a folder or a FIFO in its place is called
+    const char* wayOn;    // what the button does, up to the name it keeps the old file under
+    const char* button;
+    const char* folder; // how the folder is introduced
+};
+
+const KeptFile SAVE{
+    "The saved game",
+    "your progress",
+    "what is there is not a save file",
+    "\"Start a new game\" starts again from the first level and keeps the file beside the new "
+    "save as ",
+    "Start a new game",
+    "The saved game is in "};
+// What the daily progress holds is worth less (a streak of days), so its way on starts the streak
+// again and keeps the save as it is.
+const KeptFile DAILY{
+    "The daily level's progress",
+    "your daily streak",
+    "what is there is not a progress file",
+    "\"Start a new streak\" keeps your game and farm, starts the daily streak again and keeps "
+    "the file beside the new one as ",
+    "Start a new streak",
+    "It is in "};
+
 // What the player reads: what happened, that nothing is lost either way, and where the file is;
 // the reader's detail goes to the log only.
-engine::StartupError unreadableSave(const std::string& savePath, const std::string& why,
-                                    const std::string& detail) {
-    engine::log::error("The saved game " + savePath +
-                       " cannot be read: " + technicalDetail(savePath, detail));
-    const std::filesystem::path path(savePath);
+engine::StartupError unreadable(const KeptFile& file, const std::string& filePath, const std::string& why,
+                                const std::string& detail) {
+    engine::log::error(std::string(file.name) + " " + filePath +
+                       " cannot be read: " + technicalDetail(filePath, detail));
+    const std::filesystem::path path(filePath);
     return engine::StartupError(
-        "The saved game cannot be read: " + why +
-            ", so your progress cannot be loaded. Nothing is lost: if you quit, the file stays as it is. "
-            "\"Start a new game\" starts again from the first level and keeps the file beside the new save "
-            "as " +
-            path.filename().string() + ".unreadable-(date and time). The saved game is in " +
+        std::string(file.name) + " cannot be read: " + why + ", so " + file.holds +
+            " cannot be loaded. Nothing is lost: if you quit, the file stays as it is. " + file.wayOn +
+            path.filename().string() + ".unreadable-(date and time). " + file.folder +
             path.parent_path().string() + ".",
-        [savePath] { putAside(savePath, "unreadable"); }, "Start a new game");
+        [filePath, name = std::string(file.name)] { putAside(filePath, "unreadable", name); }, file.button);
 }
 
-// A save the game may not open is no damaged save: the progress in it is whole, so no new game
-// is offered over it; what the player can do is give the permission back.
-engine::StartupError notPermitted(const std::string& path, const std::string& detail,
-                                  const std::string& what = "The saved game") {
-    engine::log::error(what + " " + path + " cannot be opened: " + technicalDetail(path, detail));
+// A file the game may not open is no damaged file: what is in it is whole, so nothing new is
+// offered over it; what the player can do is give the permission back.
+engine::StartupError notPermitted(const KeptFile& file, const std::string& path, const std::string& detail) {
+    engine::log::error(std::string(file.name) + " " + path +
+                       " cannot be opened: " + technicalDetail(path, detail));
     return engine::StartupError(
-        what + " cannot be opened: this user has no permission to read it. Your progress is still in "
-        "it and nothing has been changed. Give your user permission to read and write " +
+        std::string(file.name) +
+        " cannot be opened: this user has no permission to read it. Your progress is "
+        "still in it and nothing has been changed. Give your user permission to read and write " +
         path + " (its owner can, with chmod u+rw), or start the game as the user it belongs to.");
 }
 
-// The daily level's progress is kept beside the save and read as it is; what it holds is worth
-// less (a streak of days), so the way on starts the streak again and keeps the save as it is.
-engine::StartupError unreadableDailyProgress(const std::string& dailyPath, const std::string& why,
-                                             const std::string& detail) {
-    engine::log::error("The daily level's progress " + dailyPath +
-                       " cannot be read: " + technicalDetail(dailyPath, detail));
-    const std::filesystem::path path(dailyPath);
-    return engine::StartupError(
-        "The daily level's progress cannot be read: " + why +
-            ", so your daily streak cannot be loaded. Nothing is lost: if you quit, the file stays as it is. "
-            "\"Start a new streak\" keeps your game and farm, starts the daily streak again and keeps the "
-            "file beside the new one as " +
-            path.filename().string() + ".unreadable-(date and time). It is in " +
-            path.parent_path().string() + ".",
-        [dailyPath] { putAside(dailyPath, "unreadable", "The daily progress"); }, "Start a new streak");
+// `read(path)`, with whatever stops it said as the start's error.
+template <typename Read> auto readKept(const KeptFile& file, const std::string& path, Read read) {
+    try {
+        return read(path);
+    } catch (const engine::FileError& e) {
+        if (e.code() == std::errc::permission_denied || e.code() == std::errc::operation_not_permitted) {
+            throw notPermitted(file, path, e.what());
+        }
+        // A folder, a FIFO or a huge file in its place.
+        throw unreadable(file, path,
+                         e.code() ? "the file cannot be opened (" + e.code().message() + ")"
+                                  : std::string(file.notAFile),
+                         e.what());
+    } catch (const std::exception& e) {
+        throw unreadable(file, path, "the file is damaged", e.what());
+    }
 }
 
 } // namespace
@@ -113,36 +143,9 @@ std::string putAside(const std::string& path, const std::string& why, const std:
 
 void checkStart(bool levelSceneFirst) {
     const std::string savePath = GameDataManager::saveFilePath();
-    std::optional<GameDataStructure> saved;
-    try {
-        saved = GameDataManager::readSaveFile(savePath);
-    } catch (const engine::FileError& e) {
-        if (e.code() == std::errc::permission_denied || e.code() == std::errc::operation_not_permitted) {
-            throw notPermitted(savePath, e.what());
-        }
-        // A folder, a FIFO or a huge file in its place.
-        throw unreadableSave(savePath,
-                             e.code() ? "the file cannot be opened (" + e.code().message() + ")"
-                                      : std::string("what is there is not a save file"),
-                             e.what());
-    } catch (const std::exception& e) {
-        throw unreadableSave(savePath, "the file is damaged", e.what());
-    }
-
-    const std::string dailyPath = GameSystem::Daily::DailyProgress::filePath();
-    try {
-        GameSystem::Daily::DailyProgress::readFile(dailyPath);
-    } catch (const engine::FileError& e) {
-        if (e.code() == std::errc::permission_denied || e.code() == std::errc::operation_not_permitted) {
-            throw notPermitted(dailyPath, e.what(), "The daily level's progress");
-        }
-        throw unreadableDailyProgress(dailyPath,
-                                      e.code() ? "the file cannot be opened (" + e.code().message() + ")"
-                                               : std::string("what is there is not a progress file"),
-                                      e.what());
-    } catch (const std::exception& e) {
-        throw unreadableDailyProgress(dailyPath, "the file is damaged", e.what());
-    }
+    const std::optional<GameDataStructure> saved = readKept(SAVE, savePath, &GameDataManager::readSaveFile);
+    readKept(DAILY, GameSystem::Daily::DailyProgress::filePath(),
+             &GameSystem::Daily::DailyProgress::readFile);
 
     LevelManager::Levels levels;
     try {
@@ -158,9 +161,9 @@ void checkStart(bool levelSceneFirst) {
         try {
             LevelManager::parseConfig(*daily, GameSystem::Daily::DailyLevel::DAILY_CONFIG_RESOURCE_PATH);
         } catch (const std::exception& e) {
-            throw engine::StartupError("The daily levels " +
-                                       std::string(GameSystem::Daily::DailyLevel::DAILY_CONFIG_RESOURCE_PATH) +
-                                       " cannot be read (" + e.what() + ").");
+            throw engine::StartupError(
+                "The daily levels " + std::string(GameSystem::Daily::DailyLevel::DAILY_CONFIG_RESOURCE_PATH) +
+                " cannot be read (" + e.what() + ").");
         }
     }
     if (!levelSceneFirst) {
