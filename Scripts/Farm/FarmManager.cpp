@@ -45,7 +45,7 @@ void FarmManager::loadFromConfig() {
     applyToFarm(data.farmConfig());
     settleSections();
     frameCurrentSection({});
-    if (getFirstIncompleteSection() == entranceSection.get() && data.farmConfig().farmName.empty()) {
+    if (awaitsName()) {
         if (namePrompt) {
             namePrompt([self = engine::Ref<FarmManager>(this)](const std::string& name) {
                 if (FarmManager* manager = self.get()) {
@@ -57,6 +57,11 @@ void FarmManager::loadFromConfig() {
         }
     }
     FarmEventBus::getInstance().triggerFarmLoaded();
+}
+
+bool FarmManager::awaitsName() const {
+    return getFirstIncompleteSection() == entranceSection.get() &&
+           GameDataManager::getInstance().farmConfig().farmName.empty();
 }
 
 // A section with every item built but saved incomplete would stay current for good, with nothing

@@ -57,6 +57,9 @@ public:
     const std::string& getName() const { return farmName; }
 
     FarmSection* getFirstIncompleteSection() const;
+    // A new farm still at its entrance and without a name: the name prompt comes before anything
+    // else the farm offers.
+    bool awaitsName() const;
     std::vector<FarmSectionItem*> getCurrentSectionAffordableItems(int limit) const;
     // What the wish panel offers a player holding `stars`: up to `limit` hidden items of the
     // current section, those the stars pay for first (the dearest of them), the rest of the places

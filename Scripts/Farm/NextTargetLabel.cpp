@@ -55,8 +55,7 @@ void NextTargetLabel::update() {
     dirty_ = false;
     const FarmManager* manager = FarmManager::getInstance();
     // A farm still to be named has its prompt to answer first.
-    const bool named = manager && !(manager->getFirstIncompleteSection() == manager->entranceSection.get() &&
-                                    manager->gate && !manager->gate->sceneObject().activeSelf());
+    const bool named = manager && !manager->awaitsName();
     (line ? *line : label->sceneObject()).setActive(named);
     if (named) {
         label->setText(textFor(*manager, GameSystem::GameDataManager::getInstance().stars().value()));
