@@ -661,10 +661,8 @@ TEST_F(FarmScreenTest, EveryLevelWonOnceFinishesTheWholeFarmByBuildAndWishTapsAl
     EXPECT_EQ(data().stars().value(), 1000 - cost);
 
     const int levels = static_cast<int>(GameSystem::Level::LevelManager::readConfigResource().size());
-    if (levels < cost) {
-        GTEST_SKIP() << "the " << levels << " shipped levels pay " << levels << " stars; the farm costs "
-                     << cost;
-    }
+    ASSERT_GE(levels, cost) << "the " << levels << " shipped levels pay " << levels
+                            << " stars, one a win; the farm costs " << cost;
     engine::World::reset();
     GameSystem::GameDataManager::discardInstance();
     std::filesystem::remove(GameSystem::GameDataManager::saveFilePath());
